@@ -1,0 +1,31 @@
+#ifndef WENDREL_C_NAME_H
+#define WENDREL_C_NAME_H
+
+#include <cstddef>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+// 1 for 'A'-'Z', 'a'-'z', '0'-'9' and '_', 0 for every other byte.
+int is_valid_char_for_c_var(char x);
+
+// The C names registered so far in the run, in registration order, with a
+// hash set beside the list so that a lookup does not walk every name.
+class NameRegistry {
+public:
+  bool contains(const std::string &name) const { return set_.count(name) != 0; }
+  void register_filename(const std::string &name);
+  const std::vector<std::string> &names() const { return list_; }
+
+private:
+  std::vector<std::string> list_;
+  std::unordered_set<std::string> set_;
+};
+
+// Turns the qualified name in name (a buffer of max_len bytes) into a C name
+// that no registered name equals: invalid characters become '_', and a taken
+// name gets the first free decimal suffix from 1 to 998. Ends the run when
+// the name is too long or no suffix is free.
+void fix_filename_for_c(std::string &name, std::size_t max_len, const NameRegistry &registry);
+
+#endif

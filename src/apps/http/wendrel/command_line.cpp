@@ -1,0 +1,154 @@
+#include "command_line.h"
+
+#include "path_limits.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+// "Server: ", the value and "\r\n" fill at most 1023 characters; a longer
+// value is cut so that the line keeps its closing CR LF.
+constexpr std::size_t kMaxServerValue = 1023 - 10;
+
+enum class Match { Whole, Prefix };
+
+struct Option {
+  const char *text;
+  Match match;
+  void (*apply)(CommandLine &cl, const char *rest);
+};
+
+std::string first_chars(const char *text, std::size_t n)
+{
+  return std::string(text, strnlen(text, n));
+}
+
+const Option kOptions[] = {
+    {"-svr:", Match::Prefix,
+     [](CommandLine &cl, const char *rest) {
+       cl.settings.serverID = "Server: " + first_chars(rest, kMaxServerValue) + "\r\n";
+       std::printf("Using Server-ID: \"%s\"\n", cl.settings.serverID.c_str());
+     }},
+    {"-s", Match::Whole, [](CommandLine &cl, const char *) { cl.settings.processSubs = 0; }},
+    {"-e", Match::Whole, [](CommandLine &cl, const char *) { cl.settings.includeHttpHeader = 0; }},
+    {"-11", Match::Whole, [](CommandLine &cl, const char *) { cl.settings.useHttp11 = 1; }},
+    {"-nossi", Match::Whole, [](CommandLine &cl, const char *) { cl.settings.supportSsi = 0; }},
+    {"-ssi:", Match::Prefix,
+     [](CommandLine &cl, const char *rest) {
+       // A failed load keeps the list in force.
+       if (auto list = checkSsiByFilelist(rest)) {
+         cl.ssi = std::move(list);
+         std::printf("Reading list of SSI files from \"%s\"\n", rest);
+       } else {
+         std::printf("Failed to load list of SSI files from \"%s\"\n", rest);
+       }
+     }},
+    {"-c", Match::Whole, [](CommandLine &cl, const char *) { cl.settings.precalcChksum = 1; }},
+    {"-f:", Match::Prefix,
+     [](CommandLine &cl, const char *rest) {
+       cl.targetfile = first_chars(rest, kPathBufferSize - 1);
+       std::printf("Writing to file \"%s\"\n", cl.targetfile.c_str());
+     }},
+    {"-m", Match::Whole, [](CommandLine &cl, const char *) { cl.settings.includeLastModified = 1; }},
+    {"-defl", Match::Prefix, [](CommandLine &, const char *) { std::puts("WARNING: Deflate support is disabled"); }},
+    {"-x:", Match::Prefix,
+     [](CommandLine &cl, const char *rest) {
+       cl.settings.exclude_list = rest;
+       std::printf("Excluding files with extensions %s\r\n", rest);
+     }},
+    {"-xc:", Match::Prefix,
+     [](CommandLine &cl, const char *rest) {
+       cl.settings.ncompress_list = rest;
+       std::printf("Skipping compression for files with extensions %s\r\n", rest);
+     }},
+};
+
+// The option row that takes arg, in table order, or null.
+const Option *find_option(std::string_view arg)
+{
+  for (const Option &opt : kOptions) {
+    const bool hit = opt.match == Match::Whole ? arg == opt.text : arg.starts_with(opt.text);
+    if (hit) {
+      return &opt;
+    }
+  }
+  return nullptr;
+}
+
+} // namespace
+
+void print_banner()
+{
+  std::puts("\r\n wendrel v2.2.0d - HTML to C source converter\r");
+  std::puts("     written for the vorn TCP/IP stack's HTTP server\r");
+  std::puts("     by the wendrel developers\r");
+  std::puts("");
+}
+
+std::string usage_text()
+{
+  static const char *const kLines[] = {
+      " Usage: wendrel [targetdir] [-s] [-e] [-11] [-nossi] [-ssi:<filename>] [-c] [-f:<filename>] [-m] "
+      "[-svr:<name>] [-x:<ext_list>] [-xc:<ext_list>\r\n\r",
+      "   targetdir: relative or absolute path to files to convert\r",
+      "   switch -s: toggle processing of subdirectories (default is on)\r",
+      "   switch -e: exclude HTTP header from file (header is created at runtime, default is off)\r",
+      "   switch -11: include HTTP 1.1 header (1.0 is default)\r",
+      "   switch -nossi: no support for SSI (cannot calculate Content-Length for SSI)\r",
+      "   switch -ssi: ssi filename (ssi support controlled by file list, not by extension)\r",
+      "   switch -c: precalculate checksums for all pages (default is off)\r",
+      "   switch -f: target filename (default is \"fsdata.c\")\r",
+      "   switch -m: include \"Last-Modified\" header based on file time\r",
+      "   switch -svr: server identifier sent in HTTP response header ('Server' field)\r",
+      "   switch -x: comma separated list of extensions of files to exclude (e.g., -x:json,txt)\r",
+      "   switch -xc: comma separated list of extensions of files to not compress (e.g., -xc:mp3,jpg)\r",
+      "   if targetdir not specified, wendrel will attempt to\r",
+      "   process files in subdirectory 'fs'\r",
+  };
+  std::string text;
+  for (const char *line : kLines) {
+    text += line;
+    text += '\n';
+  }
+  return text;
+}
+
+void print_usage()
+{
+  std::fputs(usage_text().c_str(), stdout);
+}
+
+CommandLine parse_command_line(int argc, const char *const *argv)
+{
+  CommandLine cl;
+  for (int n = 1; n < argc; ++n) {
+    const std::string_view arg = argv[n];
+    if (arg.starts_with('-')) {
+      if (const Option *opt = find_option(arg)) {
+        opt->apply(cl, argv[n] + std::strlen(opt->text));
+      } else if (arg.find("-h") != std::string_view::npos || arg.find("-?") != std::string_view::npos) {
+        cl.usage_requested = true;
+        return cl;
+      }
+    } else if (arg == "/?") {
+      cl.usage_requested = true;
+      return cl;
+    } else {
+      cl.path = first_chars(argv[n], kPathBufferSize - 1);
+    }
+  }
+  return cl;
+}
+
+int check_path(std::string &path, std::size_t size)
+{
+  if (path.empty() || path.size() >= size) {
+    return 0;
+  }
+  while (!path.empty() && (path.back() == '/' || path.back() == '\\')) {
+    path.pop_back();
+  }
+  return path.empty() ? 0 : 1;
+}

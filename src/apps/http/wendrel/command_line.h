@@ -1,0 +1,31 @@
+#ifndef WENDREL_COMMAND_LINE_H
+#define WENDREL_COMMAND_LINE_H
+
+#include "settings.h"
+#include "ssi.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+struct CommandLine {
+  Settings settings;
+  std::optional<SsiList> ssi;
+  std::string path = "fs";
+  std::string targetfile = "fsdata.c";
+  // "-h", "-?" or "/?": the usage text was asked for; nothing else runs.
+  bool usage_requested = false;
+};
+
+void print_banner();
+void print_usage();
+std::string usage_text();
+
+// Reads the arguments after the program name in order, printing each
+// option's message. Stops at a request for the usage text.
+CommandLine parse_command_line(int argc, const char *const *argv);
+
+// Trims trailing "/" and "\\" from path; 1 when what is left is usable.
+int check_path(std::string &path, std::size_t size);
+
+#endif

@@ -1,0 +1,121 @@
+#include "file_conversion.h"
+
+#include "byte_list.h"
+#include "checksum_table.h"
+#include "ext_list.h"
+#include "file_reader.h"
+#include "http_header.h"
+#include "path_limits.h"
+#include "text.h"
+
+namespace {
+
+// Name run, zero fill and the closing "\r\n"; returns the name offset N.
+int write_name_section(Sink &data_file, const std::string &qualifiedName)
+{
+  int i = 0;
+  file_put_ascii(data_file, qualifiedName.c_str(), static_cast<int>(qualifiedName.size()) + 1, &i);
+  // The fill stays on the name's last line: it never ends on a new line.
+  while (i % 4 != 0) {
+    data_file.write("0x00,");
+    ++i;
+  }
+  data_file.write("\r\n");
+  return i;
+}
+
+void write_array_start(Sink &data_file, RunState &state, const std::string &varname)
+{
+  data_file.write("#if FSDATA_FILE_ALIGNMENT==1\r\n");
+  data_file.writef("static const unsigned int dummy_align_%s = %d;\r\n", varname.c_str(),
+                   state.payload_alingment_dummy_counter++);
+  data_file.write("#endif\r\n");
+  data_file.writef("static const unsigned char FSDATA_ALIGN_PRE data_%s[] FSDATA_ALIGN_POST = {\r\n",
+                   varname.c_str());
+}
+
+void write_record(Sink &struct_file, const RunState &state, const std::string &varname, int name_offset,
+                  u8_t flags, int chksum_count)
+{
+  const char *v = varname.c_str();
+  struct_file.writef("const struct fsdata_file file_%s[] = { {\r\n", v);
+  struct_file.writef("file_%s,\r\n", state.lastFileVar.c_str());
+  struct_file.writef("data_%s,\r\n", v);
+  struct_file.writef("data_%s + %d,\r\n", v, name_offset);
+  struct_file.writef("sizeof(data_%s) - %d,\r\n", v, name_offset);
+  struct_file.writef("%s,\r\n", flags_expression(flags).c_str());
+  if (state.settings.precalcChksum) {
+    struct_file.write("#if HTTPD_PRECALCULATED_CHECKSUM\r\n");
+    struct_file.writef("%d, chksums_%s,\r\n", chksum_count, v);
+    struct_file.write("#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n");
+  }
+  struct_file.write("}};\r\n\r\n");
+}
+
+} // namespace
+
+std::string flags_expression(u8_t flags)
+{
+  static const char *const kNames[] = {"FS_FILE_FLAGS_HEADER_INCLUDED", "FS_FILE_FLAGS_HEADER_PERSISTENT",
+                                       "FS_FILE_FLAGS_HEADER_HTTPVER_1_1", "FS_FILE_FLAGS_SSI"};
+  std::string expr;
+  for (int bit = 0; bit < 4; ++bit) {
+    if ((flags & (1u << bit)) != 0) {
+      expr += expr.empty() ? "" : " | ";
+      expr += kNames[bit];
+    }
+  }
+  return expr.empty() ? "0" : expr;
+}
+
+std::string qualified_name(const std::string &curSubdir, const char *filename)
+{
+  std::string name = curSubdir + "/" + filename;
+  if (name.size() >= kPathBufferSize) {
+    name.resize(kPathBufferSize - 1);
+  }
+  return name;
+}
+
+void process_file(Sink &data_file, Sink &struct_file, RunState &state, const char *filename)
+{
+  const Settings &settings = state.settings;
+  const std::string qualifiedName = qualified_name(state.curSubdir, filename);
+  std::string varname = qualifiedName;
+  fix_filename_for_c(varname, kPathBufferSize, state.names);
+  state.names.register_filename(varname);
+
+  write_array_start(data_file, state, varname);
+  data_file.writef("/* %s (%lu chars) */\r\n", comment_safe(qualifiedName).c_str(),
+                   static_cast<unsigned long>(qualifiedName.size() + 1));
+  const int name_offset = write_name_section(data_file, qualifiedName);
+
+  const bool is_ssi = is_ssi_file(settings, state.ssi, state.curSubdir, filename) != 0;
+  u8_t flags = is_ssi ? kFlagSsi : 0;
+  const int can_be_compressed =
+      settings.includeHttpHeader && !is_ssi ? (file_can_be_compressed(settings, filename) ? 1 : 0) : 0;
+  int file_size = 0;
+  const auto file_data = get_file_data(filename, &file_size, can_be_compressed);
+
+  u16_t http_hdr_len = 0;
+  u16_t http_hdr_chksum = 0;
+  if (settings.includeHttpHeader) {
+    file_write_http_header(data_file, settings, filename, file_size, &http_hdr_len, &http_hdr_chksum,
+                           is_ssi ? 0 : 1);
+    flags |= kFlagHeaderIncluded;
+    if (!is_ssi) {
+      flags |= kFlagHeaderPersistent | (settings.useHttp11 ? kFlagHttp11 : 0);
+    }
+  }
+  int chksum_count = 0;
+  if (settings.precalcChksum) {
+    chksum_count = write_checksums(struct_file, varname, http_hdr_len, http_hdr_chksum, file_data.get(),
+                                   static_cast<std::size_t>(file_size));
+  }
+  write_record(struct_file, state, varname, name_offset, flags, chksum_count);
+  state.lastFileVar = varname;
+
+  data_file.writef("\r\n/* raw file data (%d bytes) */\r\n", file_size);
+  process_file_data(data_file, file_data.get(), static_cast<std::size_t>(file_size));
+  data_file.write("};\r\n\r\n");
+}

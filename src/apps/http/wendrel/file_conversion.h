@@ -1,0 +1,29 @@
+#ifndef WENDREL_FILE_CONVERSION_H
+#define WENDREL_FILE_CONVERSION_H
+
+#include "run_state.h"
+#include "sink.h"
+#include "vorn/arch.h"
+
+#include <string>
+
+// Flag bits, in the order in which the flags line names them.
+enum FileFlags : u8_t {
+  kFlagHeaderIncluded = 1,
+  kFlagHeaderPersistent = 2,
+  kFlagHttp11 = 4,
+  kFlagSsi = 8,
+};
+
+// The flags line's expression: the names joined by " | ", or "0".
+std::string flags_expression(u8_t flags);
+
+// The qualified name: curSubdir, "/" and the name, cut to 255 characters.
+std::string qualified_name(const std::string &curSubdir, const char *filename);
+
+// Converts the file filename of the current directory (the walk's directory
+// curSubdir) into its data array and its file record. Every failure ends
+// the run.
+void process_file(Sink &data_file, Sink &struct_file, RunState &state, const char *filename);
+
+#endif

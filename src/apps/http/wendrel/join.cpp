@@ -1,0 +1,145 @@
+#include "join.h"
+
+#include "fatal.h"
+#include "sink.h"
+#include "text.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kBlockSize = 1024 * 1024;
+
+class Fd {
+public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd()
+  {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+  }
+  Fd(const Fd &) = delete;
+  Fd &operator=(const Fd &) = delete;
+  int get() const { return fd_; }
+  // Closes now, reporting the result.
+  bool close()
+  {
+    const int rc = ::close(fd_);
+    fd_ = -1;
+    return rc == 0;
+  }
+
+private:
+  int fd_;
+};
+
+[[noreturn]] void write_failed(const std::string &name)
+{
+  fail(strprintf("Failed to write file \"%s\"\n", name.c_str()));
+}
+
+// Copies in the kernel where it can; false when the kernel cannot copy
+// between these two files at all, before any byte moved.
+bool kernel_copy(int in, int out, const std::string &out_name)
+{
+  bool moved = false;
+  for (;;) {
+    const ssize_t n = copy_file_range(in, nullptr, out, nullptr, kBlockSize * 64, 0);
+    if (n == 0) {
+      return true;
+    }
+    if (n > 0) {
+      moved = true;
+      continue;
+    }
+    if (errno == EINTR) {
+      continue;
+    }
+    const bool unsupported = errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+                             errno == EBADF || errno == ETXTBSY;
+    if (!moved && unsupported) {
+      return false;
+    }
+    write_failed(out_name);
+  }
+}
+
+void block_copy(const char *filename_in, int in, int out, const std::string &out_name)
+{
+  std::unique_ptr<char[]> block(new (std::nothrow) char[kBlockSize]);
+  if (!block) {
+    fail("Failed to allocate the 1 MiB copy buffer\n");
+  }
+  for (;;) {
+    const ssize_t n = ::read(in, block.get(), kBlockSize);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n < 0) {
+      fail(strprintf("Failed to read file \"%s\"\n", filename_in));
+    }
+    if (n == 0) {
+      return;
+    }
+    if (!write_all(out, block.get(), static_cast<std::size_t>(n))) {
+      write_failed(out_name);
+    }
+  }
+}
+
+bool same_file(const std::string &a, const char *b)
+{
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+void remove_if_regular(const std::string &path)
+{
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    std::remove(path.c_str());
+  }
+}
+
+} // namespace
+
+void copy_file(const char *filename_in, int fout, const std::string &fout_name)
+{
+  const Fd in(::open(filename_in, O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) {
+    fail(strprintf("Failed to open file \"%s\"\n", filename_in));
+  }
+  if (!kernel_copy(in.get(), fout, fout_name)) {
+    block_copy(filename_in, in.get(), fout, fout_name);
+  }
+}
+
+void concat_files(const char *file1, const char *file2, const std::string &targetfile)
+{
+  // Creating such a target would empty the input it is made from.
+  if (same_file(targetfile, file1) || same_file(targetfile, file2)) {
+    fail(strprintf("Target file \"%s\" is an intermediate file of this run; choose another target\n",
+                   targetfile.c_str()));
+  }
+  Fd target(::open(targetfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (target.get() < 0) {
+    fail(strprintf("Failed to open file \"%s\"\n", targetfile.c_str()));
+  }
+  try {
+    copy_file(file1, target.get(), targetfile);
+    copy_file(file2, target.get(), targetfile);
+    if (!target.close()) {
+      fail(strprintf("Failed to close file \"%s\"\n", targetfile.c_str()));
+    }
+  } catch (const Fatal &) {
+    remove_if_regular(targetfile);
+    throw;
+  }
+}

@@ -1,0 +1,16 @@
+#ifndef WENDREL_JOIN_H
+#define WENDREL_JOIN_H
+
+#include <string>
+
+// Appends every byte of the file filename_in to the open file fout, named
+// fout_name in messages. Ends the run on any failure.
+void copy_file(const char *filename_in, int fout, const std::string &fout_name);
+
+// Creates targetfile as the bytes of file1 followed by those of file2.
+// Refuses a target that is file1 or file2; after any failure once the target
+// was created, a regular target file is removed so that no truncated output
+// stays behind. Ends the run on failure.
+void concat_files(const char *file1, const char *file2, const std::string &targetfile);
+
+#endif

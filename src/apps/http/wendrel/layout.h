@@ -1,0 +1,14 @@
+#ifndef WENDREL_LAYOUT_H
+#define WENDREL_LAYOUT_H
+
+#include "sink.h"
+
+#include <string>
+
+// The fixed text at the start of the data stream.
+void write_preamble(Sink &data_file);
+
+// The end of both streams: FS_ROOT names lastFileVar's record.
+void write_trailer(Sink &data_file, Sink &struct_file, const std::string &lastFileVar, int filesProcessed);
+
+#endif

@@ -1,0 +1,122 @@
+#include "run.h"
+
+#include "command_line.h"
+#include "fatal.h"
+#include "join.h"
+#include "layout.h"
+#include "path_limits.h"
+#include "run_state.h"
+#include "sink.h"
+#include "text.h"
+#include "walk.h"
+
+#include <cstdio>
+#include <new>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char *kDataFile = "fsdata.tmp";
+constexpr const char *kRecordFile = "fshdr.tmp";
+
+[[noreturn]] void invalid_path(const std::string &path)
+{
+  fail(strprintf("Invalid path: \"%s\".\r\n", path.c_str()));
+}
+
+// Returns the start directory.
+std::string startup_checks(std::string &path)
+{
+  if (!check_path(path, kPathBufferSize)) {
+    invalid_path(path);
+  }
+  char appPath[kPathBufferSize];
+  if (getcwd(appPath, sizeof appPath) == nullptr) {
+    fail("Unable to get current dir.\r\n");
+  }
+  if (chdir(path.c_str()) != 0) {
+    fail(strprintf(" Failed to open directory \"%s\".\r\n\r\n", path.c_str()) + usage_text());
+  }
+  if (chdir(appPath) != 0) {
+    invalid_path(appPath);
+  }
+  return appPath;
+}
+
+void announce(const Settings &s, const std::string &path)
+{
+  const char *version = !s.includeHttpHeader ? "" : s.useHttp11 ? "1.1 " : "1.0 ";
+  std::printf("HTTP %sheader will %s statically included.\r\n", version, s.includeHttpHeader ? "be" : "not be");
+  std::printf("  Processing all files in directory %s", path.c_str());
+  std::puts(s.processSubs ? " and subdirectories...\r\n\r" : "...\r\n\r");
+}
+
+// Walks the content directory into the two intermediate files; returns the
+// file count.
+int generate(RunState &state, const std::string &path, const std::string &appPath)
+{
+  auto data_file = FileSink::create(kDataFile);
+  if (!data_file) {
+    fail("Failed to create file \"fsdata.tmp\"\n");
+  }
+  auto struct_file = FileSink::create(kRecordFile);
+  if (!struct_file) {
+    data_file->close();
+    fail("Failed to create file \"fshdr.tmp\"\n");
+  }
+  if (chdir(path.c_str()) != 0) {
+    invalid_path(path);
+  }
+  write_preamble(*data_file);
+  const int filesProcessed = process_sub(*data_file, *struct_file, state);
+  write_trailer(*data_file, *struct_file, state.lastFileVar, filesProcessed);
+  data_file->close();
+  struct_file->close();
+  if (chdir(appPath.c_str()) != 0) {
+    invalid_path(appPath);
+  }
+  return filesProcessed;
+}
+
+int run_checked(int argc, const char *const *argv)
+{
+  CommandLine cl = parse_command_line(argc, argv);
+  if (cl.usage_requested) {
+    print_usage();
+    return 0;
+  }
+  const std::string appPath = startup_checks(cl.path);
+  announce(cl.settings, cl.path);
+  RunState state;
+  state.settings = std::move(cl.settings);
+  state.ssi = std::move(cl.ssi);
+  const int filesProcessed = generate(state, cl.path, appPath);
+
+  std::puts("\r\nCreating target file...\r\n\r");
+  concat_files(kDataFile, kRecordFile, cl.targetfile);
+  if (std::remove(kDataFile) != 0) {
+    std::puts("Warning: failed to delete fsdata.tmp");
+  }
+  if (std::remove(kRecordFile) != 0) {
+    std::puts("Warning: failed to delete fshdr.tmp");
+  }
+  std::printf("\r\nProcessed %d files - done.\r\n", filesProcessed);
+  std::puts("\r");
+  return 0;
+}
+
+} // namespace
+
+int run(int argc, const char *const *argv)
+{
+  print_banner();
+  try {
+    return run_checked(argc, argv);
+  } catch (const Fatal &fatal) {
+    std::fputs(fatal.what(), stdout);
+  } catch (const std::bad_alloc &) {
+    std::fputs("Out of memory\n", stdout);
+  }
+  std::fflush(stdout);
+  return -1;
+}

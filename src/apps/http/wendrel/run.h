@@ -1,0 +1,9 @@
+#ifndef WENDREL_RUN_H
+#define WENDREL_RUN_H
+
+// One whole run of the tool from its command line; returns the exit status:
+// 0 at the normal end or after the usage text, -1 after a fatal condition,
+// whose message it prints.
+int run(int argc, const char *const *argv);
+
+#endif

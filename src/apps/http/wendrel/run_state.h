@@ -1,0 +1,25 @@
+#ifndef WENDREL_RUN_STATE_H
+#define WENDREL_RUN_STATE_H
+
+#include "c_name.h"
+#include "path_limits.h"
+#include "settings.h"
+#include "ssi.h"
+
+#include <optional>
+#include <string>
+
+// What the walk and the conversion share during one run.
+struct RunState {
+  Settings settings;
+  std::optional<SsiList> ssi;
+  // The walked directory relative to the content directory: empty there,
+  // else "/" and a name per level; at most kMaxSubdirLen characters.
+  std::string curSubdir;
+  // The C name of the last converted file, "NULL" before the first.
+  std::string lastFileVar = "NULL";
+  NameRegistry names;
+  int payload_alingment_dummy_counter = 0;
+};
+
+#endif

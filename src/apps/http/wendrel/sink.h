@@ -1,0 +1,70 @@
+#ifndef WENDREL_SINK_H
+#define WENDREL_SINK_H
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// Where generated text goes: a file during a run, a string in tests.
+class Sink {
+public:
+  virtual ~Sink() = default;
+
+  // Takes every byte or reports false; a false leaves the sink unusable.
+  virtual bool try_write(const char *data, std::size_t len) = 0;
+
+  // As try_write, but a failure ends the run with a message naming the sink.
+  void write(std::string_view text);
+  void writef(const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+
+  const std::string &name() const { return name_; }
+
+protected:
+  explicit Sink(std::string name) : name_(std::move(name)) {}
+
+private:
+  std::string name_;
+};
+
+class StringSink : public Sink {
+public:
+  StringSink() : Sink("(string)") {}
+  bool try_write(const char *data, std::size_t len) override;
+  const std::string &text() const { return text_; }
+
+private:
+  std::string text_;
+};
+
+// A file created (or emptied) for writing, buffered, every write and the
+// close checked. Dropping it unclosed flushes what it can and ignores errors,
+// as a process end would.
+class FileSink : public Sink {
+public:
+  // Null when the file cannot be created.
+  static std::unique_ptr<FileSink> create(const std::string &path);
+  ~FileSink() override;
+  FileSink(const FileSink &) = delete;
+  FileSink &operator=(const FileSink &) = delete;
+
+  bool try_write(const char *data, std::size_t len) override;
+  // Flushes and closes; a failure ends the run naming the file.
+  void close();
+  int fd() const { return fd_; }
+
+private:
+  FileSink(std::string path, int fd);
+  bool flush();
+
+  static constexpr std::size_t kBufferSize = 256 * 1024;
+  int fd_;
+  bool failed_ = false;
+  std::size_t used_ = 0;
+  std::unique_ptr<char[]> buffer_;
+};
+
+// Writes all of len bytes to fd, retrying short writes and interruptions.
+bool write_all(int fd, const char *data, std::size_t len);
+
+#endif
