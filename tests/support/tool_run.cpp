@@ -1,0 +1,52 @@
+#include "support/tool_run.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+ToolResult run_tool(const std::string &cwd, const std::vector<std::string> &args)
+{
+  int pipefd[2];
+  if (pipe(pipefd) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipefd[1], 1);
+    close(pipefd[0]);
+    close(pipefd[1]);
+    if (chdir(cwd.c_str()) != 0) {
+      _exit(127);
+    }
+    std::vector<char *> argv;
+    argv.push_back(const_cast<char *>(WENDREL_BINARY));
+    for (const std::string &a : args) {
+      argv.push_back(const_cast<char *>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    execv(WENDREL_BINARY, argv.data());
+    _exit(127);
+  }
+  close(pipefd[1]);
+  ToolResult result;
+  char buf[65536];
+  ssize_t n;
+  while ((n = read(pipefd[0], buf, sizeof buf)) > 0) {
+    result.out.append(buf, static_cast<std::size_t>(n));
+  }
+  close(pipefd[0]);
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  return result;
+}
+
+std::string banner()
+{
+  return "\r\n wendrel v2.2.0d - HTML to C source converter\r\n"
+         "     written for the vorn TCP/IP stack's HTTP server\r\n"
+         "     by the wendrel developers\r\n"
+         "\n";
+}

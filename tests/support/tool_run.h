@@ -1,0 +1,18 @@
+#ifndef WENDREL_TESTS_TOOL_RUN_H
+#define WENDREL_TESTS_TOOL_RUN_H
+
+#include <string>
+#include <vector>
+
+struct ToolResult {
+  int status = -1; // exit status as a shell sees it (255 for -1)
+  std::string out; // standard output
+};
+
+// Runs the built wendrel binary in directory cwd with these arguments.
+ToolResult run_tool(const std::string &cwd, const std::vector<std::string> &args);
+
+// The banner that opens every run's output.
+std::string banner();
+
+#endif
