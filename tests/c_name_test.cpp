@@ -1,0 +1,76 @@
+#include "c_name.h"
+#include "fatal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Converts the names in order, registering each, as a run does.
+std::vector<std::string> convert_all(const std::vector<std::string> &qualified)
+{
+  NameRegistry registry;
+  std::vector<std::string> out;
+  for (std::string name : qualified) {
+    fix_filename_for_c(name, 256, registry);
+    registry.register_filename(name);
+    out.push_back(name);
+  }
+  return out;
+}
+
+TEST(CName, InvalidBytesBecomeUnderscoresOneEach)
+{
+  EXPECT_EQ(convert_all({"/img/my-logo.png"}), std::vector<std::string>{"_img_my_logo_png"});
+  EXPECT_EQ(convert_all({"/caf\xc3\xa9.txt"}), std::vector<std::string>{"_caf___txt"});
+  EXPECT_EQ(is_valid_char_for_c_var('\xe9'), 0);
+  EXPECT_EQ(is_valid_char_for_c_var('Z'), 1);
+  EXPECT_EQ(is_valid_char_for_c_var('_'), 1);
+  EXPECT_EQ(is_valid_char_for_c_var('0'), 1);
+  EXPECT_EQ(is_valid_char_for_c_var('.'), 0);
+}
+
+TEST(CName, CollisionsTakeTheFirstFreeSuffixOfTheirOwnBase)
+{
+  EXPECT_EQ(convert_all({"/a-b.txt", "/a_b.txt", "/a.b.txt"}),
+            (std::vector<std::string>{"_a_b_txt", "_a_b_txt1", "_a_b_txt2"}));
+  EXPECT_EQ(convert_all({"/x/y.z", "/x_y/z"}), (std::vector<std::string>{"_x_y_z", "_x_y_z1"}));
+  EXPECT_EQ(convert_all({"/a-b", "/a_b", "/a_b1"}), (std::vector<std::string>{"_a_b", "_a_b1", "_a_b11"}));
+}
+
+TEST(CName, FailsWhenAllNineHundredNinetyNineCandidatesAreTaken)
+{
+  NameRegistry registry;
+  for (int n = 0; n < 999; ++n) {
+    std::string name = "/a-b";
+    fix_filename_for_c(name, 256, registry);
+    EXPECT_EQ(name, n == 0 ? "_a_b" : "_a_b" + std::to_string(n));
+    registry.register_filename(name);
+  }
+  std::string name = "/a-b";
+  try {
+    fix_filename_for_c(name, 256, registry);
+    FAIL() << "expected a failure";
+  } catch (const Fatal &f) {
+    EXPECT_STREQ(f.what(), "Failed to get unique file name: \"/a-b\"\n");
+  }
+}
+
+TEST(CName, NamesOf253CharactersOrMoreAreTooLong)
+{
+  NameRegistry registry;
+  std::string ok = "/" + std::string(251, 'a');
+  fix_filename_for_c(ok, 256, registry);
+  EXPECT_EQ(ok.size(), 252u);
+  std::string longer = "/" + std::string(252, 'a');
+  try {
+    fix_filename_for_c(longer, 256, registry);
+    FAIL() << "expected a failure";
+  } catch (const Fatal &f) {
+    EXPECT_EQ(std::string(f.what()), "File name too long: \"" + longer + "\"\n");
+  }
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+#include "checksum_table.h"
+
+#include "core/inet_chksum.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string table(u16_t hdr_len, u16_t hdr_sum, const std::vector<unsigned char> &data, int *count)
+{
+  StringSink sink;
+  *count = write_checksums(sink, "_f", hdr_len, hdr_sum, data.data(), data.size());
+  return sink.text();
+}
+
+std::string row(std::size_t offset, const unsigned char *p, std::size_t len)
+{
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "{%zu, 0x%04x, %zu},\r\n", offset,
+                vorn_standard_chksum(p, static_cast<int>(len)), len);
+  return buf;
+}
+
+const std::string kOpen = "#if HTTPD_PRECALCULATED_CHECKSUM\r\nconst struct fsdata_chksum chksums__f[] = {\r\n";
+const std::string kClose = "};\r\n#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n";
+
+TEST(ChecksumTable, AbcWithoutHeader)
+{
+  int count = 0;
+  EXPECT_EQ(table(0, 0, {'a', 'b', 'c'}, &count), kOpen + "{0, 0x62c4, 3},\r\n" + kClose);
+  EXPECT_EQ(count, 1);
+}
+
+TEST(ChecksumTable, EmptyFile)
+{
+  int count = -1;
+  EXPECT_EQ(table(0, 0, {}, &count), kOpen + kClose);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(table(80, 0xab, {}, &count), kOpen + "{0, 0x00ab, 80},\r\n" + kClose);
+  EXPECT_EQ(count, 1);
+}
+
+TEST(ChecksumTable, RowsCoverTheFileInChunksOf1024AfterTheHeader)
+{
+  for (std::size_t size : {1024u, 1025u, 2 * 1024u + 10}) {
+    std::vector<unsigned char> data(size);
+    for (std::size_t i = 0; i < size; ++i) {
+      data[i] = static_cast<unsigned char>(i * 7 + 3);
+    }
+    for (u16_t hdr : {0, 77}) {
+      std::string expected = kOpen;
+      if (hdr != 0) {
+        expected += "{0, 0x1234, 77},\r\n";
+      }
+      int rows = hdr != 0 ? 1 : 0;
+      for (std::size_t pos = 0; pos < size; pos += 1024, ++rows) {
+        expected += row(hdr + pos, data.data() + pos, std::min<std::size_t>(1024, size - pos));
+      }
+      int count = 0;
+      EXPECT_EQ(table(hdr, 0x1234, data, &count), expected + kClose) << size << " " << hdr;
+      EXPECT_EQ(count, rows);
+    }
+  }
+}
+
+} // namespace

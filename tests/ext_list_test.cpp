@@ -1,0 +1,44 @@
+#include "ext_list.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ExtCase {
+  const char *list;
+  const char *name;
+  bool match;
+};
+
+TEST(ExtInList, EntryRules)
+{
+  const ExtCase cases[] = {
+      {"png,jpg", "logo.png", true},   {"png,jpg", "a.jpg", true},      {"png,jpg", "a.JPG", false},
+      {"png,jpg", "a.jpeg", false},    {"png", ".png", true},           {"png", "png", false},
+      {"png", "apng", false},          {".png", "logo.png", false},     {".png", "logo..png", true},
+      {"tar.gz", "x.tar.gz", true},    {"gz", "x.tar.gz", true},        {"", "foo.", false},
+      {"", "a.png", false},            {"png,", "a.png", true},         {"png,", "foo.", false},
+      {"png,,jpg", "foo.", true},      {",png", "foo.", true},          {",", "foo.", true},
+      {",", "foo", false},             {"png, jpg", "a.jpg", false},    {"png, jpg", "a. jpg", true},
+      {"html", "index.html", true},    {"xhtml", "index.html", false},  {"index.html", "index.html", false},
+  };
+  for (const ExtCase &c : cases) {
+    EXPECT_EQ(ext_in_list(c.name, std::string(c.list)) != 0, c.match) << "list \"" << c.list << "\", name \""
+                                                                       << c.name << "\"";
+  }
+}
+
+TEST(ExtInList, UnsetListsMatchNothing)
+{
+  Settings s;
+  EXPECT_EQ(ext_in_list("a.png", std::nullopt), 0);
+  EXPECT_EQ(file_to_exclude(s, "a.png"), 0);
+  EXPECT_NE(file_can_be_compressed(s, "a.png"), 0);
+  s.exclude_list = "png";
+  s.ncompress_list = "png";
+  EXPECT_NE(file_to_exclude(s, "a.png"), 0);
+  EXPECT_EQ(file_can_be_compressed(s, "a.png"), 0);
+  EXPECT_NE(file_can_be_compressed(s, "a.jpg"), 0);
+}
+
+} // namespace

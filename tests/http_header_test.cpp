@@ -1,0 +1,184 @@
+#include "http_header.h"
+
+#include "core/inet_chksum.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace {
+
+struct HeaderResult {
+  std::string text;
+  u16_t len = 0;
+  u16_t sum = 0;
+};
+
+HeaderResult header(const Settings &s, const char *name, int size, bool content_len = true)
+{
+  StringSink sink;
+  HeaderResult r;
+  file_write_http_header(sink, s, name, size, &r.len, &r.sum, content_len ? 1 : 0);
+  r.text = sink.text();
+  return r;
+}
+
+Settings with_server(const char *line)
+{
+  Settings s;
+  s.serverID = line;
+  return s;
+}
+
+TEST(HttpHeader, WorkedExampleWithServerDemo)
+{
+  const HeaderResult r = header(with_server("Server: demo\r\n"), "index.html", 1234);
+  EXPECT_EQ(r.text, "\r\n/* HTTP header */"
+                    "\r\n/* \"HTTP/1.0 200 OK\r\n\" (17 bytes) */\r\n"
+                    "0x48,0x54,0x54,0x50,0x2f,0x31,0x2e,0x30,0x20,0x32,0x30,0x30,0x20,0x4f,0x4b,0x0d,\r\n"
+                    "0x0a,"
+                    "\r\n/* \"Server: demo\r\n\" (14 bytes) */\r\n"
+                    "0x53,0x65,0x72,0x76,0x65,0x72,0x3a,0x20,0x64,0x65,0x6d,0x6f,0x0d,0x0a,"
+                    "\r\n/* \"Content-Length: 1234\r\n\" (18+ bytes) */\r\n"
+                    "0x43,0x6f,0x6e,0x74,0x65,0x6e,0x74,0x2d,0x4c,0x65,0x6e,0x67,0x74,0x68,0x3a,0x20,\r\n"
+                    "0x31,0x32,0x33,0x34,0x0d,0x0a,"
+                    "\r\n/* \"Content-Type: text/html\r\n\r\n\" (27 bytes) */\r\n"
+                    "0x43,0x6f,0x6e,0x74,0x65,0x6e,0x74,0x2d,0x54,0x79,0x70,0x65,0x3a,0x20,0x74,0x65,\r\n"
+                    "0x78,0x74,0x2f,0x68,0x74,0x6d,0x6c,0x0d,0x0a,0x0d,0x0a,");
+  EXPECT_EQ(r.len, 0) << "no checksums asked for";
+}
+
+TEST(HttpHeader, CollectsTheHeaderAndItsSumWithChecksums)
+{
+  Settings s = with_server("Server: demo\r\n");
+  s.precalcChksum = 1;
+  const HeaderResult r = header(s, "index.html", 1234);
+  const std::string hdr = "HTTP/1.0 200 OK\r\nServer: demo\r\nContent-Length: 1234\r\nContent-Type: text/html\r\n\r\n";
+  EXPECT_EQ(r.len, 80);
+  EXPECT_EQ(r.sum, vorn_standard_chksum(hdr.data(), static_cast<int>(hdr.size())));
+}
+
+struct PartCase {
+  const char *name;
+  u8_t http11;
+  bool content_len;
+  const char *expected_parts; // the header's bytes, in order
+};
+
+// The bytes a header section holds, read back from its byte lists.
+std::string header_bytes(const std::string &text)
+{
+  std::string bytes;
+  for (std::size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 5)) {
+    bytes += static_cast<char>(std::stoi(text.substr(at + 2, 2), nullptr, 16));
+  }
+  return bytes;
+}
+
+TEST(HttpHeader, PartsByNameSsiAndVersion)
+{
+  const PartCase cases[] = {
+      {"404.html", 0, true, "HTTP/1.0 404 File not found\r\nS\r\nContent-Length: 5\r\nContent-Type: text/html\r\n\r\n"},
+      {"404.html", 1, true,
+       "HTTP/1.1 404 File not found\r\nS\r\nContent-Length: 5\r\nConnection: keep-alive\r\n"
+       "Content-Type: text/html\r\n\r\n"},
+      {"400.txt", 0, true, "HTTP/1.0 400 Bad Request\r\nS\r\nContent-Length: 5\r\nContent-Type: text/plain\r\n\r\n"},
+      {"501.js", 1, true,
+       "HTTP/1.1 501 Not Implemented\r\nS\r\nContent-Length: 5\r\nConnection: keep-alive\r\n"
+       "Content-Type: application/javascript\r\n\r\n"},
+      {"x404.html", 0, true, "HTTP/1.0 200 OK\r\nS\r\nContent-Length: 5\r\nContent-Type: text/html\r\n\r\n"},
+      {"page.shtml", 0, false,
+       "HTTP/1.0 200 OK\r\nS\r\nContent-Type: text/html\r\nExpires: Fri, 10 Apr 2008 14:00:00 GMT\r\n"
+       "Pragma: no-cache\r\n\r\n"},
+      {"page.ssi", 1, false,
+       "HTTP/1.1 200 OK\r\nS\r\nConnection: Close\r\nContent-Type: text/html\r\nExpires: Fri, 10 Apr 2008 "
+       "14:00:00 GMT\r\nPragma: no-cache\r\n\r\n"},
+      {"css", 0, true, "HTTP/1.0 200 OK\r\nS\r\nContent-Length: 5\r\nContent-Type: text/css\r\n\r\n"},
+      {"a.ram", 0, true,
+       "HTTP/1.0 200 OK\r\nS\r\nContent-Length: 5\r\nContent-Type: application/javascript\r\n\r\n"},
+  };
+  for (const PartCase &c : cases) {
+    Settings s = with_server("S\r\n");
+    s.useHttp11 = c.http11;
+    EXPECT_EQ(header_bytes(header(s, c.name, 5, c.content_len).text), c.expected_parts) << c.name;
+  }
+}
+
+TEST(HttpHeader, ShtmlCommentSpansFiveLines)
+{
+  const std::string text = header(with_server("S\r\n"), "a.shtml", 1, false).text;
+  EXPECT_NE(text.find("\r\n/* \"Content-Type: text/html\r\nExpires: Fri, 10 Apr 2008 14:00:00 GMT\r\n"
+                      "Pragma: no-cache\r\n\r\n\" (85 bytes) */\r\n"),
+            std::string::npos);
+}
+
+TEST(HttpHeader, EmptyFileHasContentLengthZeroOnTheSecondLine)
+{
+  const std::string text = header(with_server("S\r\n"), "e.txt", 0).text;
+  EXPECT_NE(text.find("0x3a,0x20,\r\n0x30,0x0d,0x0a,\r\n/* \"Content-Type"), std::string::npos);
+}
+
+struct TypeCase {
+  const char *name;
+  const char *type;
+  const char *message;
+};
+
+TEST(ContentType, ByLastExtensionWithMessagesForDefaults)
+{
+  const TypeCase cases[] = {
+      {"index.html", "Content-Type: text/html\r\n\r\n", ""},
+      {"a.tar.gz", "Content-Type: text/plain\r\n\r\n",
+       "failed to get file type for extension \"gz\", using default.\n"},
+      {"INDEX.HTML", "Content-Type: text/plain\r\n\r\n",
+       "failed to get file type for extension \"HTML\", using default.\n"},
+      {"README", "Content-Type: text/plain\r\n\r\n",
+       "failed to get file type for extension \"README\", using default.\n"},
+      {"name.", "Content-Type: text/plain\r\n\r\n", "failed to get extension for file \"name.\", using default.\n"},
+      {".json", "Content-Type: application/json\r\n\r\n", ""},
+      {"x.ico", "Content-Type: image/x-icon\r\n\r\n", ""},
+      {"x.xsl", "Content-Type: text/xml\r\n\r\n", ""},
+      {"x.cls", "Content-Type: application/octet-stream\r\n\r\n", ""},
+  };
+  for (const TypeCase &c : cases) {
+    testing::internal::CaptureStdout();
+    const char *type = content_type_for(c.name);
+    fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message) << c.name;
+    EXPECT_STREQ(type, c.type) << c.name;
+  }
+}
+
+TEST(HttpHeader, LastModifiedAtTheEpoch)
+{
+  TempDir dir;
+  dir.write("a.txt", "x");
+  const struct timeval times[2] = {{0, 0}, {0, 0}};
+  ASSERT_EQ(utimes(dir.at("a.txt").c_str(), times), 0);
+  Settings s = with_server("S\r\n");
+  s.includeLastModified = 1;
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  testing::internal::CaptureStdout();
+  const std::string text = header(s, "a.txt", 1).text;
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(chdir(old), 0);
+  EXPECT_NE(text.find("\r\n/* \"Last-Modified: Thu, 01 Jan 1970 00:00:00 GMT\"\r\n\" (46+ bytes) */\r\n"
+                      "0x4c,0x61,0x73,0x74,0x2d,0x4d,0x6f,0x64,0x69,0x66,0x69,0x65,0x64,0x3a,0x20,0x54,\r\n"
+                      "0x68,0x75,0x2c,0x20,0x30,0x31,0x20,0x4a,0x61,0x6e,0x20,0x31,0x39,0x37,0x30,0x20,\r\n"
+                      "0x30,0x30,0x3a,0x30,0x30,0x3a,0x30,0x30,0x20,0x47,0x4d,0x54,0x0d,0x0a,\r\n/* \"Content"),
+            std::string::npos)
+      << text;
+}
+
+TEST(HttpHeader, ServerTextCannotCloseItsComment)
+{
+  const std::string text = header(with_server("Server: a*/b/*c\r\n"), "a.html", 1).text;
+  EXPECT_NE(text.find("/* \"Server: a*\\/b/\\*c\r\n\" (17 bytes) */"), std::string::npos) << text;
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+#include "ssi.h"
+
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Loaded {
+  std::optional<SsiList> list;
+  std::string out;
+};
+
+Loaded load_bytes(const std::string &bytes)
+{
+  TempDir dir;
+  dir.write("list.txt", bytes);
+  testing::internal::CaptureStdout();
+  Loaded r{checkSsiByFilelist(dir.at("list.txt").c_str()), ""};
+  fflush(stdout);
+  r.out = testing::internal::GetCapturedStdout();
+  return r;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(SsiList, LineRules)
+{
+  const struct {
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {"a.shtml\r\nsub/b.shtml\r\n", {"a.shtml", "sub/b.shtml"}},
+      {"a.shtml\nsub/b.shtml\n", {"a.shtml", "sub/b.shtml"}},
+      {"\n\na\n\r\n\nb", {"a", "b"}},
+      {"one\rtwo", {"one", "two"}},
+      {std::string("one\0two\n", 8), {"one", "two"}},
+      {"last line", {"last line"}},
+      {" blank.shtml \n", {" blank.shtml "}},
+      {"\r\n\n\r", {}},
+  };
+  for (const auto &c : cases) {
+    const Loaded r = load_bytes(c.bytes);
+    ASSERT_TRUE(r.list.has_value()) << c.bytes;
+    EXPECT_EQ(r.list->ssi_file_lines, c.lines) << c.bytes;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST(SsiList, EmptyMissingAndDirectoryFail)
+{
+  const Loaded empty = load_bytes("");
+  EXPECT_FALSE(empty.list.has_value());
+  EXPECT_EQ(empty.out, "failed to read data from ssi file\n");
+
+  TempDir dir;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(checkSsiByFilelist(dir.at("missing").c_str()).has_value());
+  EXPECT_FALSE(checkSsiByFilelist(dir.path().c_str()).has_value());
+  fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "failed to read data from ssi file\n");
+}
+
+TEST(IsSsiFile, ByExtensionAnywhereInTheName)
+{
+  Settings s;
+  const std::optional<SsiList> none;
+  for (const char *yes : {"page.shtml", "page.shtml.bak", "data.json5", "a.xmlx", "x.shtm", "m.ssi", "d.json"}) {
+    EXPECT_NE(is_ssi_file(s, none, "", yes), 0) << yes;
+  }
+  for (const char *no : {"PAGE.SHTML", "page.html", "shtml", "ssi"}) {
+    EXPECT_EQ(is_ssi_file(s, none, "/x.ssi", no), 0) << no;
+  }
+  s.supportSsi = 0;
+  EXPECT_EQ(is_ssi_file(s, none, "", "page.shtml"), 0);
+}
+
+TEST(IsSsiFile, ByListPathWhenAListIsLoaded)
+{
+  Settings s;
+  const std::optional<SsiList> list = SsiList{{"index.shtml", "sub/index.shtml", "page.html"}};
+  EXPECT_NE(is_ssi_file(s, list, "", "index.shtml"), 0);
+  EXPECT_NE(is_ssi_file(s, list, "/sub", "index.shtml"), 0);
+  EXPECT_EQ(is_ssi_file(s, list, "/other", "index.shtml"), 0);
+  EXPECT_NE(is_ssi_file(s, list, "", "page.html"), 0);
+  EXPECT_EQ(is_ssi_file(s, list, "", "page.shtml"), 0) << "the list alone decides";
+  for (const char *line : {"/index.shtml", "./index.shtml", "Index.shtml", "index.shtml "}) {
+    EXPECT_EQ(is_ssi_file(s, SsiList{{line}}, "", "index.shtml"), 0) << line;
+  }
+  s.supportSsi = 0;
+  EXPECT_EQ(is_ssi_file(s, list, "", "index.shtml"), 0);
+}
+
+TEST(IsSsiFile, LongPathsCompareByTheirFirst252Characters)
+{
+  Settings s;
+  const std::string sub = "/" + std::string(240, 'd');
+  const std::string name = "abcdefghijklmnop.shtml";
+  const std::string cut = (sub + "/" + name).substr(1, 251);
+  EXPECT_NE(is_ssi_file(s, SsiList{{cut}}, sub, name), 0);
+  EXPECT_EQ(is_ssi_file(s, SsiList{{(sub + "/" + name).substr(1)}}, sub, name), 0);
+}
+
+} // namespace
