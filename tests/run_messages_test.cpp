@@ -1,0 +1,115 @@
+// The run's frame as users see it: whole standard output, status and files.
+#include "support/temp_dir.h"
+#include "support/tool_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kUsage =
+    " Usage: wendrel [targetdir] [-s] [-e] [-11] [-nossi] [-ssi:<filename>] [-c] [-f:<filename>] [-m] "
+    "[-svr:<name>] [-x:<ext_list>] [-xc:<ext_list>\r\n\r\n"
+    "   targetdir: relative or absolute path to files to convert\r\n"
+    "   switch -s: toggle processing of subdirectories (default is on)\r\n"
+    "   switch -e: exclude HTTP header from file (header is created at runtime, default is off)\r\n"
+    "   switch -11: include HTTP 1.1 header (1.0 is default)\r\n"
+    "   switch -nossi: no support for SSI (cannot calculate Content-Length for SSI)\r\n"
+    "   switch -ssi: ssi filename (ssi support controlled by file list, not by extension)\r\n"
+    "   switch -c: precalculate checksums for all pages (default is off)\r\n"
+    "   switch -f: target filename (default is \"fsdata.c\")\r\n"
+    "   switch -m: include \"Last-Modified\" header based on file time\r\n"
+    "   switch -svr: server identifier sent in HTTP response header ('Server' field)\r\n"
+    "   switch -x: comma separated list of extensions of files to exclude (e.g., -x:json,txt)\r\n"
+    "   switch -xc: comma separated list of extensions of files to not compress (e.g., -xc:mp3,jpg)\r\n"
+    "   if targetdir not specified, wendrel will attempt to\r\n"
+    "   process files in subdirectory 'fs'\r\n";
+
+const std::string kPreamble =
+    "#include \"vorn/apps/fs.h\"\r\n"
+    "#include \"vorn/def.h\"\r\n\r\n\r\n"
+    "#define file_NULL (struct fsdata_file *) NULL\r\n\r\n\r\n"
+    "#ifndef FS_FILE_FLAGS_HEADER_INCLUDED\r\n#define FS_FILE_FLAGS_HEADER_INCLUDED 1\r\n#endif\r\n"
+    "#ifndef FS_FILE_FLAGS_HEADER_PERSISTENT\r\n#define FS_FILE_FLAGS_HEADER_PERSISTENT 0\r\n#endif\r\n"
+    "/* FSDATA_FILE_ALIGNMENT: 0=off, 1=by variable, 2=by include */\r\n"
+    "#ifndef FSDATA_FILE_ALIGNMENT\r\n#define FSDATA_FILE_ALIGNMENT 0\r\n#endif\r\n"
+    "#ifndef FSDATA_ALIGN_PRE\r\n#define FSDATA_ALIGN_PRE\r\n#endif\r\n"
+    "#ifndef FSDATA_ALIGN_POST\r\n#define FSDATA_ALIGN_POST\r\n#endif\r\n"
+    "#if FSDATA_FILE_ALIGNMENT==2\r\n#include \"fsdata_alignment.h\"\r\n#endif\r\n";
+
+std::string run_ok(const std::string &dir, const std::string &mode, bool subs = true)
+{
+  return "HTTP " + mode + "\r\n  Processing all files in directory " + dir +
+         (subs ? " and subdirectories...\r\n\r\n" : "...\r\n\r\n");
+}
+
+std::string done(int files)
+{
+  return "\r\nCreating target file...\r\n\r\n\r\nProcessed " + std::to_string(files) + " files - done.\r\n\r\n";
+}
+
+struct MessageCase {
+  std::vector<std::string> args;
+  int status;
+  std::string out; // after the banner
+};
+
+TEST(RunMessages, WholeOutputAndStatus)
+{
+  const std::string v10 = "1.0 header will be statically included.";
+  const MessageCase cases[] = {
+      {{"-h"}, 0, kUsage},
+      {{"-?"}, 0, kUsage},
+      {{"/?"}, 0, kUsage},
+      {{"-s", "-zz-h", "-f:never.c"}, 0, kUsage},
+      {{"-svr:x"}, 0, "Using Server-ID: \"Server: x\r\n\"\n" + run_ok("fs", v10) + done(0)},
+      {{""}, 255, "Invalid path: \"\".\r\n"},
+      {{"//\\"}, 255, "Invalid path: \"\".\r\n"},
+      {{"missing/"}, 255, " Failed to open directory \"missing\".\r\n\r\n" + kUsage},
+      {{"fs//", "-e"}, 0, run_ok("fs", "header will not be statically included.") + done(0)},
+      {{"-11", "-s"}, 0, run_ok("fs", "1.1 header will be statically included.", false) + done(0)},
+      {{"-f:"}, 255, "Writing to file \"\"\n" + run_ok("fs", v10) + "\r\nCreating target file...\r\n\r\nFailed to open file \"\"\n"},
+      {{"-defl", "-x:", "-xc:a,b"}, 0,
+       "WARNING: Deflate support is disabled\nExcluding files with extensions \r\n"
+       "Skipping compression for files with extensions a,b\r\n" +
+           run_ok("fs", v10) + done(0)},
+  };
+  for (const MessageCase &c : cases) {
+    TempDir d;
+    d.mkdir("fs");
+    const ToolResult r = run_tool(d.path(), c.args);
+    EXPECT_EQ(r.status, c.status) << testing::PrintToString(c.args);
+    EXPECT_EQ(r.out, banner() + c.out) << testing::PrintToString(c.args);
+  }
+}
+
+TEST(RunMessages, EmptyTreeGivesPreambleAndTrailerOnly)
+{
+  TempDir d;
+  d.mkdir("fs");
+  const ToolResult r = run_tool(d.path(), {});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read_file(d.at("fsdata.c")),
+            kPreamble + "\r\n\r\n#define FS_ROOT file_NULL\r\n#define FS_NUMFILES 0\r\n\r\n");
+  EXPECT_FALSE(file_exists(d.at("fsdata.tmp")));
+  EXPECT_FALSE(file_exists(d.at("fshdr.tmp")));
+}
+
+TEST(RunMessages, StartDirectoryPathOfMoreThan255CharactersCannotBeRead)
+{
+  TempDir d;
+  std::string deep = d.path();
+  while (deep.size() <= 260) {
+    deep += "/" + std::string(40, 'd');
+  }
+  std::filesystem::create_directories(deep + "/fs");
+  const ToolResult r = run_tool(deep, {});
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.out, banner() + "Unable to get current dir.\r\n");
+}
+
+} // namespace

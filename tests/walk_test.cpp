@@ -1,0 +1,163 @@
+// The walk as users see it: its messages, its order and what it converts.
+#include "support/temp_dir.h"
+#include "support/tool_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// The lines of the walk: from the first "processing" or "skipping" or
+// "WARNING" line to the "Creating target file" line.
+std::string walk_lines(const std::string &out)
+{
+  const std::size_t start = out.find("\r\n\r\n", out.find("  Processing all files")) + 4;
+  const std::size_t end = out.find("\r\nCreating target file");
+  return out.substr(start, end - start);
+}
+
+TEST(Walk, SubdirectoriesFirstThenFilesInByteOrder)
+{
+  TempDir d;
+  d.write("fs/index.html", "i");
+  d.write("fs/about.html", "a");
+  d.write("fs/img/logo.png", "p");
+  d.write("fs/css/site.css", "c");
+  const ToolResult r = run_tool(d.path(), {});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(walk_lines(r.out), "processing subdirectory /css/...\r\n"
+                               "processing /css/site.css...\r\n"
+                               "processing subdirectory /img/...\r\n"
+                               "processing /img/logo.png...\r\n"
+                               "processing /about.html...\r\n"
+                               "processing /index.html...\r\n");
+  const std::string out = read_file(d.at("fsdata.c"));
+  EXPECT_NE(out.find("#define FS_ROOT file__index_html\r\n#define FS_NUMFILES 4\r\n\r\n"), std::string::npos);
+  EXPECT_NE(r.out.find("Processed 4 files - done."), std::string::npos);
+}
+
+TEST(Walk, NamesDotsLinksAndIntermediateFiles)
+{
+  TempDir d;
+  d.write("fs/b.txt", "b");
+  d.write("fs/B.txt", "B");
+  d.write("fs/\xc3\xa9.txt", "e");
+  d.write("fs/.hidden", "h");
+  d.write("fs/.git/config", "never");
+  d.write("fs/sub/fsdata.tmp", "skip");
+  d.write("fs/sub/fshdr.tmp", "skip");
+  d.write("fs/sub/keep.tmp", "k");
+  d.mkdir("fs/empty");
+  d.write("fs/target/t.txt", "t");
+  ASSERT_EQ(symlink("target", d.at("fs/dirlink").c_str()), 0);
+  ASSERT_EQ(symlink("b.txt", d.at("fs/filelink").c_str()), 0);
+  const ToolResult r = run_tool(d.path(), {"-e"});
+  ASSERT_EQ(r.status, 255) << "a link to a directory is no regular file: " << r.out;
+  EXPECT_NE(r.out.find("processing /dirlink...\r\nFailed to open file \"dirlink\"\n"), std::string::npos) << r.out;
+
+  ASSERT_EQ(unlink(d.at("fs/dirlink").c_str()), 0);
+  const ToolResult ok = run_tool(d.path(), {"-e"});
+  ASSERT_EQ(ok.status, 0) << ok.out;
+  EXPECT_EQ(walk_lines(ok.out), "processing subdirectory /empty/...\r\n"
+                                "processing subdirectory /sub/...\r\n"
+                                "processing /sub/keep.tmp...\r\n"
+                                "processing subdirectory /target/...\r\n"
+                                "processing /target/t.txt...\r\n"
+                                "processing /.hidden...\r\n"
+                                "processing /B.txt...\r\n"
+                                "processing /b.txt...\r\n"
+                                "processing /filelink...\r\n"
+                                "processing /\xc3\xa9.txt...\r\n");
+  const std::string out = read_file(d.at("fsdata.c"));
+  EXPECT_NE(out.find("/* raw file data (1 bytes) */\r\n0x62,};"), std::string::npos) << "a file link is read";
+}
+
+TEST(Walk, WithoutSubdirectoriesOnlyTopFilesAndExcludedOnesAreAnnounced)
+{
+  TempDir d;
+  d.write("fs/a.png", "p");
+  d.write("fs/b.html", "h");
+  d.write("fs/png/c.png", "p");
+  d.write("fs/png/d.txt", "t");
+  ToolResult r = run_tool(d.path(), {"-e", "-s", "-x:png"});
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(walk_lines(r.out), "skipping /a.png by exclude list (-x option)...\r\nprocessing /b.html...\r\n");
+  r = run_tool(d.path(), {"-e", "-x:png"});
+  EXPECT_EQ(walk_lines(r.out), "processing subdirectory /png/...\r\n"
+                               "skipping /png/c.png by exclude list (-x option)...\r\n"
+                               "processing /png/d.txt...\r\n"
+                               "skipping /a.png by exclude list (-x option)...\r\n"
+                               "processing /b.html...\r\n");
+  EXPECT_NE(r.out.find("Processed 2 files - done."), std::string::npos);
+}
+
+TEST(Walk, StartDirectoryAsContentSkipsTheIntermediateFiles)
+{
+  TempDir d;
+  d.write("page.html", "p");
+  const ToolResult first = run_tool(d.path(), {".", "-e"});
+  ASSERT_EQ(first.status, 0);
+  EXPECT_EQ(walk_lines(first.out), "processing /page.html...\r\n");
+  // A target left by an earlier run is content like any other file.
+  const ToolResult second = run_tool(d.path(), {"./", "-e"});
+  EXPECT_EQ(walk_lines(second.out), "processing /fsdata.c...\r\nprocessing /page.html...\r\n");
+  EXPECT_NE(second.out.find("Processing all files in directory . and"), std::string::npos);
+}
+
+TEST(Walk, PathLengthLimits)
+{
+  TempDir d;
+  // Levels of 50 characters: /x50 five times is 255, past the 252 of the
+  // subdirectory path.
+  const std::string level(49, 'x');
+  std::string rel = "fs";
+  for (int i = 0; i < 5; ++i) {
+    rel += "/" + level + std::to_string(i);
+  }
+  d.mkdir(rel + "/below");
+  d.write(rel + "/f", "f");
+  const ToolResult r = run_tool(d.path(), {"-e"});
+  ASSERT_EQ(r.status, 255) << r.out;
+  std::string sub;
+  std::string expected;
+  for (int i = 0; i < 5; ++i) {
+    sub += "/" + level + std::to_string(i);
+    expected += "processing subdirectory " + sub.substr(0, 252) + "/...\r\n";
+  }
+  // The fifth level is cut to 252 characters, so nothing below it fits.
+  expected += "WARNING: cannot process sub due to path length restrictions: \"" + sub.substr(0, 252) +
+              "/below\"\n";
+  const std::string qualified = sub.substr(0, 252) + "/f";
+  expected += "processing " + qualified + "...\r\n";
+  expected += "File name too long: \"" + qualified + "\"\n";
+  EXPECT_EQ(r.out.substr(r.out.find("processing subdirectory")), expected);
+}
+
+TEST(Walk, OnlyTheSlashFitsAt251Characters)
+{
+  TempDir d;
+  std::string rel = "fs";
+  std::string sub;
+  for (int i = 0; i < 5; ++i) {
+    const std::string level = std::string(i < 4 ? 49 : 41, 'y') + std::to_string(i);
+    rel += "/" + level;
+    sub += "/" + level;
+  }
+  ASSERT_EQ(sub.size(), 247u);
+  rel += "/abc";  // curSubdir 251 characters
+  sub += "/abc";
+  d.mkdir(rel + "/deeper/deepest");
+  d.write(rel + "/deeper/x", "x");
+  const ToolResult r = run_tool(d.path(), {"-e"});
+  ASSERT_EQ(r.status, 255) << r.out;
+  EXPECT_NE(r.out.find("processing subdirectory " + sub + "//...\r\n"
+                       "WARNING: cannot process sub due to path length restrictions: \"" +
+                       sub + "//deepest\"\nprocessing " + sub + "//x...\r\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("File name too long: \"" + sub + "//x\"\n"), std::string::npos);
+}
+
+} // namespace
