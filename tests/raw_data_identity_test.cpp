@@ -1,0 +1,144 @@
+// The fast byte-list writer and checksum against plain, obviously right
+// versions of the same work, over random data.
+#include "byte_list.h"
+#include "core/inet_chksum.h"
+#include "sink.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<unsigned char> random_bytes(std::size_t n, unsigned seed)
+{
+  std::mt19937 gen(seed);
+  std::vector<unsigned char> bytes(n);
+  for (unsigned char &b : bytes) {
+    b = static_cast<unsigned char>(gen());
+  }
+  return bytes;
+}
+
+// One entry per byte, and a line end after every byte that brings the
+// counter to a multiple of 16.
+void append_reference(std::string &text, const unsigned char *bytes, std::size_t len, int *counter)
+{
+  for (std::size_t k = 0; k < len; ++k) {
+    char entry[8];
+    std::snprintf(entry, sizeof entry, "0x%02x,", bytes[k]);
+    text += entry;
+    if (++*counter % 16 == 0) {
+      text += "\r\n";
+    }
+  }
+}
+
+// Sizes around the line length, the writer's internal steps, and the point
+// where the raw-data buffer (5439488 bytes, flushed at 20 below full) fills
+// at 5.125 characters per byte.
+const std::vector<std::size_t> kRawSizes = {
+    0,       1,       15,      16,      17,      31,      32,      33,      1000,    65535, 65536,
+    65537,   1061344, 1061359, 1061360, 1061361, 1061363, 1061376, 2122720, 2122721, 3000001,
+};
+
+TEST(RawDataIdentity, ProcessFileDataMatchesPlainFormatting)
+{
+  const std::size_t largest = kRawSizes.back();
+  const std::vector<unsigned char> data = random_bytes(largest, 1);
+  // Counted from the first byte, the text of n bytes is a prefix of the text
+  // of them all, so one reference pass serves every size.
+  std::map<std::size_t, std::size_t> prefix_len{{0, 0}};
+  std::string reference;
+  reference.reserve(largest * 6);
+  int counter = 0;
+  std::size_t done = 0;
+  for (std::size_t size : kRawSizes) {
+    append_reference(reference, data.data() + done, size - done, &counter);
+    done = size;
+    prefix_len[size] = reference.size();
+  }
+
+  for (std::size_t size : kRawSizes) {
+    StringSink sink;
+    process_file_data(sink, data.data(), size);
+    const std::size_t expected_len = prefix_len[size];
+    ASSERT_EQ(sink.text().size(), expected_len) << size << " bytes";
+    // compare() rather than EXPECT_EQ on strings: a mismatch must not print megabytes.
+    EXPECT_EQ(sink.text().compare(0, expected_len, reference, 0, expected_len), 0) << size << " bytes";
+  }
+}
+
+TEST(RawDataIdentity, FilePutAsciiContinuesTheRunAcrossCalls)
+{
+  const std::vector<unsigned char> data = random_bytes(4096, 2);
+  const std::vector<int> start_counters = {0, 1, 3, 15, 16, 17, 100, 4095};
+  const std::vector<std::vector<int>> call_lengths = {
+      {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+      {5, 0, 11, 16, 17, 300, 2},
+      {255, 256, 257, 1},
+      {3000},
+  };
+  for (int start : start_counters) {
+    for (const std::vector<int> &lengths : call_lengths) {
+      StringSink sink;
+      std::string reference;
+      int counter = start;
+      int ref_counter = start;
+      std::size_t off = 0;
+      for (int len : lengths) {
+        const auto *chunk = data.data() + off;
+        EXPECT_EQ(file_put_ascii(sink, reinterpret_cast<const char *>(chunk), len, &counter), len);
+        append_reference(reference, chunk, static_cast<std::size_t>(len), &ref_counter);
+        off += static_cast<std::size_t>(len);
+      }
+      EXPECT_EQ(counter, ref_counter) << "start " << start;
+      EXPECT_EQ(sink.text(), reference) << "start " << start << ", " << lengths.size() << " calls";
+    }
+  }
+}
+
+// Byte pairs with the first byte low, carries folded back in at the end.
+u16_t reference_sum(const unsigned char *bytes, std::size_t len)
+{
+  unsigned long long sum = 0;
+  for (std::size_t k = 0; k < len; k += 2) {
+    sum += bytes[k] + (k + 1 < len ? bytes[k + 1] << 8 : 0);
+  }
+  while (sum >> 16 != 0) {
+    sum = (sum & 0xffff) + (sum >> 16);
+  }
+  return static_cast<u16_t>(sum);
+}
+
+void expect_sum_at_both_parities(const std::vector<unsigned char> &bytes)
+{
+  // Two copies, one starting on an even address and one on an odd one.
+  alignas(8) static unsigned char room[65536 + 8];
+  ASSERT_LE(bytes.size(), sizeof room - 8);
+  const u16_t expected = reference_sum(bytes.data(), bytes.size());
+  for (std::size_t shift : {0, 1}) {
+    unsigned char *at = room + shift;
+    std::copy(bytes.begin(), bytes.end(), at);
+    EXPECT_EQ(vorn_standard_chksum(at, static_cast<int>(bytes.size())), expected)
+        << bytes.size() << " bytes at " << (shift != 0 ? "an odd" : "an even") << " address";
+  }
+}
+
+TEST(RawDataIdentity, StandardChksumMatchesPlainByteSum)
+{
+  const std::vector<unsigned char> data = random_bytes(65535, 3);
+  for (std::size_t len = 0; len <= 300; ++len) {
+    expect_sum_at_both_parities(std::vector<unsigned char>(data.begin(), data.begin() + len));
+  }
+  expect_sum_at_both_parities(data);
+  expect_sum_at_both_parities(std::vector<unsigned char>(data.begin(), data.end() - 1));
+  // All ones: the largest sum a call can collect, every carry folded.
+  expect_sum_at_both_parities(std::vector<unsigned char>(65535, 0xff));
+}
+
+} // namespace
