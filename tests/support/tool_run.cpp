@@ -3,10 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-ToolResult run_tool(const std::string &cwd, const std::vector<std::string> &args)
+ToolResult run_tool(const std::string &cwd, const std::vector<std::string> &args, long fsize_limit)
 {
   int pipefd[2];
   if (pipe(pipefd) != 0) {
@@ -17,6 +18,10 @@ ToolResult run_tool(const std::string &cwd, const std::vector<std::string> &args
     dup2(pipefd[1], 1);
     close(pipefd[0]);
     close(pipefd[1]);
+    if (fsize_limit > 0) {
+      const struct rlimit lim = {static_cast<rlim_t>(fsize_limit), static_cast<rlim_t>(fsize_limit)};
+      setrlimit(RLIMIT_FSIZE, &lim);
+    }
     if (chdir(cwd.c_str()) != 0) {
       _exit(127);
     }

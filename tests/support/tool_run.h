@@ -9,8 +9,9 @@ struct ToolResult {
   std::string out; // standard output
 };
 
-// Runs the built wendrel binary in directory cwd with these arguments.
-ToolResult run_tool(const std::string &cwd, const std::vector<std::string> &args);
+// Runs the built wendrel binary in directory cwd with these arguments; a
+// non-zero fsize_limit caps the size of every file it writes (bytes).
+ToolResult run_tool(const std::string &cwd, const std::vector<std::string> &args, long fsize_limit = 0);
 
 // The banner that opens every run's output.
 std::string banner();

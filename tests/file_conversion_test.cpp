@@ -1,0 +1,246 @@
+// What the target holds for each file: data arrays, records, flags, links.
+#include "support/temp_dir.h"
+#include "support/tool_run.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The byte list of a run counted from 0, formatted the plain way.
+std::string byte_list(const std::string &bytes)
+{
+  std::string out;
+  char entry[8];
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    std::snprintf(entry, sizeof entry, "0x%02x,", static_cast<unsigned char>(bytes[i]));
+    out += entry;
+    if ((i + 1) % 16 == 0) {
+      out += "\r\n";
+    }
+  }
+  return out;
+}
+
+struct Converted {
+  ToolResult run;
+  std::string target;
+};
+
+Converted convert(const TempDir &d, const std::vector<std::string> &args)
+{
+  Converted c{run_tool(d.path(), args), ""};
+  c.target = read_file(d.at("fsdata.c"));
+  return c;
+}
+
+// The text between the first occurrence of from and the next "\r\n\r\n" after it.
+std::string block(const std::string &text, const std::string &from)
+{
+  const std::size_t at = text.find(from);
+  if (at == std::string::npos) {
+    return "(missing: " + from + ")";
+  }
+  return text.substr(at, text.find("\r\n\r\n", at) + 4 - at);
+}
+
+TEST(FileConversion, WorkedExampleWithoutHeaders)
+{
+  TempDir d;
+  d.write("fs/index.html", "hi");
+  const Converted c = convert(d, {"-e"});
+  ASSERT_EQ(c.run.status, 0) << c.run.out;
+  EXPECT_NE(c.target.find("#endif\r\n"
+                          "#if FSDATA_FILE_ALIGNMENT==1\r\n"
+                          "static const unsigned int dummy_align__index_html = 0;\r\n"
+                          "#endif\r\n"
+                          "static const unsigned char FSDATA_ALIGN_PRE data__index_html[] FSDATA_ALIGN_POST = {\r\n"
+                          "/* /index.html (12 chars) */\r\n"
+                          "0x2f,0x69,0x6e,0x64,0x65,0x78,0x2e,0x68,0x74,0x6d,0x6c,0x00,\r\n"
+                          "\r\n"
+                          "/* raw file data (2 bytes) */\r\n"
+                          "0x68,0x69,};\r\n"
+                          "\r\n"
+                          "\r\n\r\n"
+                          "const struct fsdata_file file__index_html[] = { {\r\n"
+                          "file_NULL,\r\n"
+                          "data__index_html,\r\n"
+                          "data__index_html + 12,\r\n"
+                          "sizeof(data__index_html) - 12,\r\n"
+                          "0,\r\n"
+                          "}};\r\n"
+                          "\r\n"
+                          "#define FS_ROOT file__index_html\r\n"
+                          "#define FS_NUMFILES 1\r\n\r\n"),
+            std::string::npos)
+      << c.target;
+}
+
+TEST(FileConversion, NameSectionFillAndOffset)
+{
+  const struct {
+    std::string rel; // below fs/
+    std::string section;
+    int offset;
+  } cases[] = {
+      {"img/logo.png",
+       "0x2f,0x69,0x6d,0x67,0x2f,0x6c,0x6f,0x67,0x6f,0x2e,0x70,0x6e,0x67,0x00,0x00,0x00,\r\n", 16},
+      {"abcdefghijklmn", byte_list(std::string("/abcdefghijklmn") + '\0') + "\r\n", 16},
+      {"abcdefghijklmno", byte_list(std::string("/abcdefghijklmno") + '\0') + "0x00,0x00,0x00,\r\n", 20},
+  };
+  for (const auto &c : cases) {
+    TempDir d;
+    d.write("fs/" + c.rel, "");
+    const Converted out = convert(d, {"-e"});
+    ASSERT_EQ(out.run.status, 0) << out.run.out;
+    EXPECT_NE(out.target.find(" chars) */\r\n" + c.section + "\r\n/* raw file data (0 bytes) */\r\n};\r\n\r\n"),
+              std::string::npos)
+        << c.rel << "\n" << out.target;
+    EXPECT_NE(out.target.find(" + " + std::to_string(c.offset) + ",\r\nsizeof("), std::string::npos) << c.rel;
+  }
+}
+
+TEST(FileConversion, RawDataLinesOfSixteenAndEveryByteValue)
+{
+  std::string all;
+  for (int b = 0; b < 256; ++b) {
+    all += static_cast<char>(b);
+  }
+  std::mt19937 rng(7);
+  std::string big(3 * 1024 * 1024 + 5, '\0');
+  for (char &ch : big) {
+    ch = static_cast<char>(rng());
+  }
+  for (const std::string &bytes : {std::string(16, 'a'), std::string(17, 'b'), all, big}) {
+    TempDir d;
+    d.write("fs/f.bin", bytes);
+    const Converted c = convert(d, {"-e"});
+    ASSERT_EQ(c.run.status, 0);
+    const std::string expected = "/* raw file data (" + std::to_string(bytes.size()) + " bytes) */\r\n" +
+                                 byte_list(bytes) + "};\r\n\r\n";
+    EXPECT_NE(c.target.find(expected), std::string::npos) << bytes.size();
+  }
+}
+
+TEST(FileConversion, RecordsLinkToTheFileConvertedBefore)
+{
+  TempDir d;
+  d.write("fs/a-b.txt", "1");
+  d.write("fs/a_b.txt", "2");
+  d.write("fs/sub/x.txt", "3");
+  const Converted c = convert(d, {"-e"});
+  ASSERT_EQ(c.run.status, 0);
+  EXPECT_NE(c.target.find("file__sub_x_txt[] = { {\r\nfile_NULL,\r\n"), std::string::npos);
+  EXPECT_NE(c.target.find("file__a_b_txt[] = { {\r\nfile__sub_x_txt,\r\n"), std::string::npos);
+  EXPECT_NE(c.target.find("file__a_b_txt1[] = { {\r\nfile__a_b_txt,\r\n"), std::string::npos);
+  EXPECT_NE(c.target.find("dummy_align__a_b_txt1 = 2;"), std::string::npos);
+  EXPECT_NE(c.target.find("/* /a_b.txt (9 chars) */"), std::string::npos) << "the stored name keeps its own bytes";
+  EXPECT_NE(c.target.find("#define FS_ROOT file__a_b_txt1\r\n#define FS_NUMFILES 3\r\n"), std::string::npos);
+}
+
+TEST(FileConversion, FlagsLineForEachCombination)
+{
+  const std::string both = "FS_FILE_FLAGS_HEADER_INCLUDED | FS_FILE_FLAGS_HEADER_PERSISTENT";
+  const struct {
+    std::vector<std::string> args;
+    std::string plain;
+    std::string ssi;
+  } cases[] = {
+      {{}, both, "FS_FILE_FLAGS_HEADER_INCLUDED | FS_FILE_FLAGS_SSI"},
+      {{"-11"}, both + " | FS_FILE_FLAGS_HEADER_HTTPVER_1_1", "FS_FILE_FLAGS_HEADER_INCLUDED | FS_FILE_FLAGS_SSI"},
+      {{"-e"}, "0", "FS_FILE_FLAGS_SSI"},
+      {{"-nossi"}, both, both},
+  };
+  for (const auto &c : cases) {
+    TempDir d;
+    d.write("fs/a.html", "a");
+    d.write("fs/b.shtml", "b");
+    const Converted out = convert(d, c.args);
+    ASSERT_EQ(out.run.status, 0);
+    EXPECT_NE(out.target.find("sizeof(data__a_html) - 8,\r\n" + c.plain + ",\r\n}};"), std::string::npos)
+        << testing::PrintToString(c.args);
+    EXPECT_NE(out.target.find("sizeof(data__b_shtml) - 12,\r\n" + c.ssi + ",\r\n}};"), std::string::npos)
+        << testing::PrintToString(c.args);
+  }
+}
+
+TEST(FileConversion, SsiListDecidesByPath)
+{
+  TempDir d;
+  d.write("fs/index.shtml", "a");
+  d.write("fs/sub/index.shtml", "b");
+  d.write("fs/page.html", "c");
+  d.write("list.txt", "page.html\r\nsub/index.shtml\r\n");
+  const Converted c = convert(d, {"-e", "-ssi:list.txt"});
+  ASSERT_EQ(c.run.status, 0);
+  EXPECT_NE(c.run.out.find("Reading list of SSI files from \"list.txt\"\n"), std::string::npos);
+  EXPECT_NE(c.target.find("sizeof(data__index_shtml) - 16,\r\n0,\r\n"), std::string::npos);
+  EXPECT_NE(c.target.find("sizeof(data__sub_index_shtml) - 20,\r\nFS_FILE_FLAGS_SSI,\r\n"), std::string::npos);
+  EXPECT_NE(c.target.find("sizeof(data__page_html) - 12,\r\nFS_FILE_FLAGS_SSI,\r\n"), std::string::npos);
+}
+
+TEST(FileConversion, SsiFileHeaderHasNoContentLength)
+{
+  TempDir d;
+  d.write("fs/page.shtml", "<!--#x-->");
+  const Converted c = convert(d, {"-11"});
+  ASSERT_EQ(c.run.status, 0);
+  EXPECT_EQ(c.target.find("Content-Length"), std::string::npos);
+  EXPECT_NE(c.target.find("/* \"Connection: Close\r\n\" (19 bytes) */"), std::string::npos);
+}
+
+TEST(FileConversion, ChecksumTableStandsBeforeItsRecord)
+{
+  TempDir d;
+  d.write("fs/abc.txt", "abc");
+  const Converted c = convert(d, {"-e", "-c"});
+  ASSERT_EQ(c.run.status, 0);
+  EXPECT_NE(c.target.find("#if HTTPD_PRECALCULATED_CHECKSUM\r\n"
+                          "const struct fsdata_chksum chksums__abc_txt[] = {\r\n"
+                          "{0, 0x62c4, 3},\r\n"
+                          "};\r\n"
+                          "#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n"
+                          "const struct fsdata_file file__abc_txt[] = { {\r\n"
+                          "file_NULL,\r\n"
+                          "data__abc_txt,\r\n"
+                          "data__abc_txt + 12,\r\n"
+                          "sizeof(data__abc_txt) - 12,\r\n"
+                          "0,\r\n"
+                          "#if HTTPD_PRECALCULATED_CHECKSUM\r\n"
+                          "1, chksums__abc_txt,\r\n"
+                          "#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n"
+                          "}};\r\n\r\n"),
+            std::string::npos)
+      << c.target;
+}
+
+TEST(FileConversion, HeaderRowComesFromTheCollectedHeader)
+{
+  TempDir d;
+  d.write("fs/index.html", std::string(1234, 'x'));
+  const Converted c = convert(d, {"-c", "-svr:demo"});
+  ASSERT_EQ(c.run.status, 0);
+  const std::string table = block(c.target, "const struct fsdata_chksum chksums__index_html");
+  EXPECT_NE(table.find("[] = {\r\n{0, 0x"), std::string::npos);
+  EXPECT_NE(table.find(", 80},\r\n{80, 0x"), std::string::npos) << table;
+  EXPECT_NE(table.find(", 1024},\r\n{1104, 0x"), std::string::npos) << table;
+  EXPECT_NE(table.find(", 210},\r\n};"), std::string::npos) << table;
+  EXPECT_NE(c.target.find("3, chksums__index_html,\r\n"), std::string::npos);
+}
+
+TEST(FileConversion, NamesCannotCloseTheirComment)
+{
+  TempDir d;
+  d.write("fs/a*/b.txt", "b");
+  d.write("fs/x/*y", "y");
+  const Converted c = convert(d, {"-e"});
+  ASSERT_EQ(c.run.status, 0);
+  EXPECT_NE(c.target.find("/* /a*\\/b.txt (10 chars) */\r\n"), std::string::npos);
+  EXPECT_NE(c.target.find("/* /x/\\*y (6 chars) */\r\n"), std::string::npos);
+  EXPECT_NE(c.target.find("data__a__b_txt[]"), std::string::npos);
+}
+
+} // namespace

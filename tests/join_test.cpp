@@ -1,0 +1,87 @@
+// Making the target: its failures are loud and leave no truncated target.
+#include "support/temp_dir.h"
+#include "support/tool_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+void content(const TempDir &d)
+{
+  d.write("fs/page.txt", std::string(3000, 'p'));
+}
+
+std::string tail_after_walk(const std::string &out)
+{
+  return out.substr(out.find("processing /page.txt...\r\n") + 25);
+}
+
+TEST(Join, FullDiskTargetFailsLoudly)
+{
+  TempDir d;
+  content(d);
+  const ToolResult r = run_tool(d.path(), {"-e", "-f:/dev/full"});
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(tail_after_walk(r.out), "\r\nCreating target file...\r\n\r\nFailed to write file \"/dev/full\"\n");
+  EXPECT_TRUE(file_exists(d.at("fsdata.tmp")));
+  EXPECT_TRUE(file_exists(d.at("fshdr.tmp")));
+}
+
+TEST(Join, ATargetThatCannotBeWrittenWholeIsRemoved)
+{
+  TempDir d;
+  content(d);
+  ASSERT_EQ(run_tool(d.path(), {"-e"}).status, 0);
+  const std::string whole = read_file(d.at("fsdata.c"));
+  const long data_size = static_cast<long>(whole.find("const struct fsdata_file"));
+  // Each intermediate file fits the limit; the target made of both does not.
+  const ToolResult r = run_tool(d.path(), {"-e", "-f:out.c"}, data_size + 10);
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(tail_after_walk(r.out), "\r\nCreating target file...\r\n\r\nFailed to write file \"out.c\"\n");
+  EXPECT_FALSE(file_exists(d.at("out.c")));
+  EXPECT_EQ(read_file(d.at("fsdata.tmp")) + read_file(d.at("fshdr.tmp")), whole) << "intermediate files stay";
+}
+
+TEST(Join, IntermediateFilesThatCannotBeWrittenEndTheRun)
+{
+  TempDir d;
+  content(d);
+  d.write("fsdata.c", "old");
+  const ToolResult r = run_tool(d.path(), {"-e"}, 600);
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(tail_after_walk(r.out), "Failed to write file \"fsdata.tmp\"\n");
+  EXPECT_EQ(read_file(d.at("fsdata.c")), "old") << "the earlier target is untouched";
+}
+
+TEST(Join, RefusesAnIntermediateFileAsTarget)
+{
+  for (const char *target : {"-f:fsdata.tmp", "-f:./fshdr.tmp", "-f:../d/fsdata.tmp"}) {
+    TempDir root;
+    root.write("d/fs/page.txt", std::string(3000, 'p'));
+    const std::string dir = root.at("d");
+    const ToolResult r = run_tool(dir, {"-e", target});
+    const std::string name = std::string(target).substr(3);
+    EXPECT_EQ(r.status, 255) << target;
+    EXPECT_EQ(tail_after_walk(r.out), "\r\nCreating target file...\r\n\r\nTarget file \"" + name +
+                                          "\" is an intermediate file of this run; choose another target\n");
+    EXPECT_NE(read_file(dir + "/fsdata.tmp").find("raw file data (3000 bytes)"), std::string::npos);
+    EXPECT_NE(read_file(dir + "/fshdr.tmp").find("#define FS_NUMFILES 1"), std::string::npos);
+  }
+}
+
+TEST(Join, TargetIsTheDataStreamThenTheRecordStream)
+{
+  TempDir d;
+  content(d);
+  d.mkdir("out");
+  const ToolResult r = run_tool(d.path(), {"-f:out/t.c"});
+  ASSERT_EQ(r.status, 0);
+  const std::string t = read_file(d.at("out/t.c"));
+  EXPECT_EQ(t.find("#include \"vorn/apps/fs.h\"\r\n"), 0u);
+  EXPECT_LT(t.find("/* raw file data"), t.find("const struct fsdata_file"));
+  EXPECT_TRUE(t.ends_with("}};\r\n\r\n#define FS_ROOT file__page_txt\r\n#define FS_NUMFILES 1\r\n\r\n"));
+}
+
+} // namespace
