@@ -1,0 +1,99 @@
+// The byte-list writer against plain per-byte snprintf, the obvious way to
+// write the same text.
+#include "byte_list.h"
+#include "sink.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace {
+
+std::vector<unsigned char> random_bytes(std::size_t n)
+{
+  std::mt19937 gen(7);
+  std::vector<unsigned char> bytes(n);
+  for (unsigned char &b : bytes) {
+    b = static_cast<unsigned char>(gen());
+  }
+  return bytes;
+}
+
+// Takes the text and drops it, to time the writer without a growing string.
+class NullSink : public Sink {
+public:
+  NullSink() : Sink("(null)") {}
+  bool try_write(const char *data, std::size_t len) override
+  {
+    benchmark::DoNotOptimize(data);
+    written += len;
+    return true;
+  }
+  std::size_t written = 0;
+};
+
+void BM_FormatByteList(benchmark::State &state)
+{
+  const auto len = static_cast<std::size_t>(state.range(0));
+  const std::vector<unsigned char> bytes = random_bytes(len);
+  std::vector<char> out(byte_list_max_text(len));
+  for (auto _ : state) {
+    int counter = 0;
+    benchmark::DoNotOptimize(format_byte_list(out.data(), bytes.data(), len, &counter));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * len));
+}
+BENCHMARK(BM_FormatByteList)->Arg(16)->Arg(1000)->Arg(64 << 10)->Arg(1 << 20);
+
+void BM_SnprintfReference(benchmark::State &state)
+{
+  const auto len = static_cast<std::size_t>(state.range(0));
+  const std::vector<unsigned char> bytes = random_bytes(len);
+  std::vector<char> out(byte_list_max_text(len) + 8);
+  for (auto _ : state) {
+    char *p = out.data();
+    int counter = 0;
+    for (unsigned char b : bytes) {
+      p += std::snprintf(p, 8, "0x%02x,", b);
+      if (++counter % 16 == 0) {
+        *p++ = '\r';
+        *p++ = '\n';
+      }
+    }
+    benchmark::DoNotOptimize(p);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * len));
+}
+BENCHMARK(BM_SnprintfReference)->Arg(64 << 10)->Arg(1 << 20);
+
+void BM_ProcessFileDataString(benchmark::State &state)
+{
+  const auto len = static_cast<std::size_t>(state.range(0));
+  const std::vector<unsigned char> bytes = random_bytes(len);
+  for (auto _ : state) {
+    StringSink sink;
+    process_file_data(sink, bytes.data(), len);
+    benchmark::DoNotOptimize(sink.text().data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * len));
+}
+BENCHMARK(BM_ProcessFileDataString)->Arg(200)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMicrosecond);
+
+void BM_ProcessFileDataNull(benchmark::State &state)
+{
+  const auto len = static_cast<std::size_t>(state.range(0));
+  const std::vector<unsigned char> bytes = random_bytes(len);
+  for (auto _ : state) {
+    NullSink sink;
+    process_file_data(sink, bytes.data(), len);
+    benchmark::DoNotOptimize(sink.written);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * len));
+}
+BENCHMARK(BM_ProcessFileDataNull)->Arg(200)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMicrosecond);
+
+} // namespace
