@@ -1,0 +1,195 @@
+#!/usr/bin/env python3
+"""Runs wendrel with each option set on a realistic content tree, compiles what it
+writes into fs_dump.c with gcc and clang in every C mode and as C++17, warnings
+as errors, in each alignment mode, runs the programs and checks every record
+against the tree.
+
+usage: compiled_test.py WENDREL [--keep]
+"""
+
+import concurrent.futures
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import content  # noqa: E402
+
+DUMP_SOURCE = os.path.join(content.HERE, "fs_dump.c")
+WARNINGS = ("-Wall", "-Wextra", "-pedantic", "-Werror")
+COMPILERS = {"gcc": ("gcc", "g++"), "clang": ("clang", "clang++")}
+MODES = ("c89", "c99", "c11", "c17", "c++17")
+
+# Every compile parses a file of over 1 MB, so the full language matrix runs on two
+# option sets (with and without checksums) and each other set gets one build per
+# compiler; together they still cover every mode with every alignment.
+FULL_MATRIX_SETS = ("default", "checksums-http11")
+FEW_BUILDS = {
+    "http11": (("gcc", "c99", 1), ("clang", "c++17", 2)),
+    "no-header": (("gcc", "c11", 2), ("clang", "c89", 0)),
+    "checksums": (("gcc", "c++17", 0), ("clang", "c17", 1)),
+    "last-modified": (("gcc", "c17", 1), ("clang", "c99", 2)),
+    "server": (("gcc", "c89", 2), ("clang", "c11", 0)),
+}
+
+
+class Build:
+    def __init__(self, opts, compiler, mode, alignment, checksum_macro):
+        self.opts = opts
+        self.compiler = compiler
+        self.mode = mode
+        self.alignment = alignment
+        self.checksum_macro = checksum_macro
+        self.label = "%s %s %s align=%d%s" % (opts.name, compiler, mode, alignment,
+                                              " +checksum" if checksum_macro else "")
+
+    def command(self, out_dir, exe):
+        c, cxx = COMPILERS[self.compiler]
+        lang = [cxx, "-x", "c++", "-std=c++17"] if self.mode == "c++17" else [c, "-std=" + self.mode]
+        defines = ["-DFSDATA_FILE_ALIGNMENT=%d" % self.alignment]
+        if self.checksum_macro:
+            defines.append("-DHTTPD_PRECALCULATED_CHECKSUM=1")
+        return lang + list(WARNINGS) + defines + [
+            "-I", out_dir, "-I", content.INCLUDE_DIR, DUMP_SOURCE, "-o", exe]
+
+
+def builds():
+    result = []
+    for name in FULL_MATRIX_SETS:
+        opts = content.OPTIONS_BY_NAME[name]
+        shift = FULL_MATRIX_SETS.index(name)
+        for j, (compiler, mode) in enumerate((c, m) for c in COMPILERS for m in MODES):
+            result.append(Build(opts, compiler, mode, (j + shift) % 3, opts.checksums))
+    for name, rows in FEW_BUILDS.items():
+        opts = content.OPTIONS_BY_NAME[name]
+        for compiler, mode, alignment in rows:
+            result.append(Build(opts, compiler, mode, alignment, opts.checksums))
+    # The checksum tables and their references must also compile away.
+    result.append(Build(content.OPTIONS_BY_NAME["checksums"], "gcc", "c99", 2, False))
+    return result
+
+
+def parse_dump(out):
+    """The records as fs_dump.c wrote them, and (records walked, FS_NUMFILES)."""
+    records = []
+    pos = 0
+    while True:
+        nl = out.index(b"\n", pos)
+        words = out[pos:nl].split(b" ")
+        pos = nl + 1
+        if words[0] == b"end":
+            return records, (int(words[1]), int(words[2]))
+        _, name_hex, flags, length, offset, nrows = words
+        rows = None
+        if nrows != b"-":
+            rows = []
+            for _ in range(int(nrows)):
+                nl = out.index(b"\n", pos)
+                _, off, chk, ln = out[pos:nl].split(b" ")
+                rows.append((int(off), int(chk), int(ln)))
+                pos = nl + 1
+        length = int(length)
+        served = out[pos:pos + length]
+        pos += length
+        if out[pos:pos + 1] != b"\n":
+            raise ValueError("dump out of step after %r" % bytes.fromhex(name_hex.decode()))
+        pos += 1
+        records.append((bytes.fromhex(name_hex.decode()), flags.decode(), served, rows))
+
+
+def verify(build, out, expected, fails):
+    where = build.label
+    try:
+        records, (walked, numfiles) = parse_dump(out)
+    except (ValueError, IndexError) as e:
+        fails.add("%s: unreadable dump: %s" % (where, e))
+        return
+    fails.check(walked == numfiles == len(expected),
+                "%s: walked %d records, FS_NUMFILES %d, tree has %d files"
+                % (where, walked, numfiles, len(expected)))
+    # Each record links to the one converted before it.
+    names = [r[0] for r in records]
+    want = [e.name for e in reversed(expected)]
+    if not fails.check(names == want, "%s: names %r, expected %r" % (where, names, want)):
+        return
+    for (name, flags, served, rows), exp in zip(records, reversed(expected)):
+        at = "%s %s" % (where, name.decode(errors="backslashreplace"))
+        fails.check(flags == exp.flags, "%s: flags %s, expected %s" % (at, flags, exp.flags))
+        head_len = content.served_header_len(exp, served, fails, at)
+        if build.checksum_macro:
+            if fails.check(rows is not None, "%s: no checksum rows" % at) and head_len is not None:
+                verify_rows(rows, served, head_len, len(exp.body), fails, at)
+        else:
+            fails.check(rows is None, "%s: checksum members compiled in" % at)
+
+
+def verify_rows(rows, served, head_len, body_len, fails, at):
+    layout = [(off, ln) for off, _, ln in rows]
+    want = content.expected_rows(head_len, body_len)
+    if not fails.check(layout == want, "%s: checksum rows cover %r, expected %r"
+                       % (at, layout[:4], want[:4])):
+        return
+    for off, chk, ln in rows:
+        real = content.ones_complement_sum(served[off:off + ln])
+        if not fails.check(chk == real, "%s: row at %d has sum 0x%04x, bytes give 0x%04x"
+                           % (at, off, chk, real)):
+            return
+
+
+def compile_and_run(build, out_dir, exe):
+    proc = subprocess.run(build.command(out_dir, exe), stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, timeout=600)
+    if proc.returncode != 0:
+        return "compile failed:\n" + proc.stdout.decode(errors="replace")[-3000:], None
+    run = subprocess.run([exe], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    if run.returncode != 0:
+        return "fs_dump failed (%d): %s" % (run.returncode,
+                                            run.stderr.decode(errors="replace")[-3000:]), None
+    return None, run.stdout
+
+
+def main(argv):
+    if len(argv) < 2:
+        sys.exit(__doc__)
+    wendrel = os.path.abspath(argv[1])
+    content.require_tools(["gcc", "g++", "clang", "clang++"])
+    fails = content.Failures()
+    with tempfile.TemporaryDirectory(prefix="wendrel-consumer-") as tmp:
+        tree = os.path.join(tmp, "content")
+        content.build_tree(tree)
+        out_dirs = {}
+        expected = {}
+        for opts in content.OPTION_SETS:
+            out_dirs[opts.name] = os.path.join(tmp, opts.name)
+            content.run_wendrel(wendrel, tree, out_dirs[opts.name], opts)
+            expected[opts.name] = content.expected_records(tree, opts)
+
+        todo = builds()
+        workers = max(2, os.cpu_count() or 2)
+        with concurrent.futures.ThreadPoolExecutor(workers) as pool:
+            futures = {}
+            for k, build in enumerate(todo):
+                exe = os.path.join(tmp, "fs_dump_%d" % k)
+                futures[pool.submit(compile_and_run, build, out_dirs[build.opts.name], exe)] = build
+            for future in concurrent.futures.as_completed(futures):
+                build = futures[future]
+                error, out = future.result()
+                if error:
+                    fails.add("%s: %s" % (build.label, error))
+                else:
+                    before = len(fails.items)
+                    verify(build, out, expected[build.opts.name], fails)
+                    if len(fails.items) == before:
+                        print("ok   " + build.label, flush=True)
+        if "--keep" in argv:
+            keep = tempfile.mkdtemp(prefix="wendrel-consumer-kept-")
+            for name, d in out_dirs.items():
+                os.rename(d, os.path.join(keep, name))
+            print("outputs kept in " + keep)
+    print("%d builds, %d failures" % (len(todo), len(fails.items)))
+    return 1 if fails.items else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
