@@ -26,30 +26,25 @@ int write_name_section(Sink &data_file, const std::string &qualifiedName)
 
 void write_array_start(Sink &data_file, RunState &state, const std::string &varname)
 {
-  data_file.write("#if FSDATA_FILE_ALIGNMENT==1\r\n");
-  data_file.writef("static const unsigned int dummy_align_%s = %d;\r\n", varname.c_str(),
-                   state.payload_alingment_dummy_counter++);
-  data_file.write("#endif\r\n");
-  data_file.writef("static const unsigned char FSDATA_ALIGN_PRE data_%s[] FSDATA_ALIGN_POST = {\r\n",
-                   varname.c_str());
+  const std::string counter = std::to_string(state.payload_alingment_dummy_counter++);
+  data_file.write("#if FSDATA_FILE_ALIGNMENT==1\r\nstatic const unsigned int dummy_align_" + varname + " = " + counter +
+                  ";\r\n#endif\r\nstatic const unsigned char FSDATA_ALIGN_PRE data_" + varname +
+                  "[] FSDATA_ALIGN_POST = {\r\n");
 }
 
 void write_record(Sink &struct_file, const RunState &state, const std::string &varname, int name_offset,
                   u8_t flags, int chksum_count)
 {
-  const char *v = varname.c_str();
-  struct_file.writef("const struct fsdata_file file_%s[] = { {\r\n", v);
-  struct_file.writef("file_%s,\r\n", state.lastFileVar.c_str());
-  struct_file.writef("data_%s,\r\n", v);
-  struct_file.writef("data_%s + %d,\r\n", v, name_offset);
-  struct_file.writef("sizeof(data_%s) - %d,\r\n", v, name_offset);
-  struct_file.writef("%s,\r\n", flags_expression(flags).c_str());
+  const std::string n = std::to_string(name_offset);
+  std::string record = "const struct fsdata_file file_" + varname + "[] = { {\r\nfile_" + state.lastFileVar +
+                       ",\r\ndata_" + varname + ",\r\ndata_" + varname + " + " + n + ",\r\nsizeof(data_" +
+                       varname + ") - " + n + ",\r\n" + flags_expression(flags) + ",\r\n";
   if (state.settings.precalcChksum) {
-    struct_file.write("#if HTTPD_PRECALCULATED_CHECKSUM\r\n");
-    struct_file.writef("%d, chksums_%s,\r\n", chksum_count, v);
-    struct_file.write("#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n");
+    record += "#if HTTPD_PRECALCULATED_CHECKSUM\r\n" + std::to_string(chksum_count) + ", chksums_" + varname +
+              ",\r\n#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n";
   }
-  struct_file.write("}};\r\n\r\n");
+  record += "}};\r\n\r\n";
+  struct_file.write(record);
 }
 
 } // namespace
@@ -86,8 +81,8 @@ void process_file(Sink &data_file, Sink &struct_file, RunState &state, const cha
   state.names.register_filename(varname);
 
   write_array_start(data_file, state, varname);
-  data_file.writef("/* %s (%lu chars) */\r\n", comment_safe(qualifiedName).c_str(),
-                   static_cast<unsigned long>(qualifiedName.size() + 1));
+  data_file.write("/* " + comment_safe(qualifiedName) + " (" + std::to_string(qualifiedName.size() + 1) +
+                  " chars) */\r\n");
   const int name_offset = write_name_section(data_file, qualifiedName);
 
   const bool is_ssi = is_ssi_file(settings, state.ssi, state.curSubdir, filename) != 0;
@@ -115,7 +110,7 @@ void process_file(Sink &data_file, Sink &struct_file, RunState &state, const cha
   write_record(struct_file, state, varname, name_offset, flags, chksum_count);
   state.lastFileVar = varname;
 
-  data_file.writef("\r\n/* raw file data (%d bytes) */\r\n", file_size);
+  data_file.write("\r\n/* raw file data (" + std::to_string(file_size) + " bytes) */\r\n");
   process_file_data(data_file, file_data.get(), static_cast<std::size_t>(file_size));
   data_file.write("};\r\n\r\n");
 }

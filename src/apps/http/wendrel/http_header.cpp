@@ -25,8 +25,7 @@ public:
   // A part shown whole in its comment, then as one run.
   void simple_part(std::string_view text)
   {
-    out_.writef("\r\n/* \"%s\" (%lu bytes) */\r\n", comment_safe(text).c_str(),
-                static_cast<unsigned long>(text.size()));
+    out_.write("\r\n/* \"" + comment_safe(text) + "\" (" + std::to_string(text.size()) + " bytes) */\r\n");
     piece(text);
     end_run();
   }

@@ -26,6 +26,9 @@ std::string strprintf(const char *fmt, ...)
 
 std::string comment_safe(std::string_view text)
 {
+  if (text.find('*') == std::string_view::npos) {
+    return std::string(text);
+  }
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
