@@ -1,0 +1,705 @@
+#!/usr/bin/env bash
+# Runs the built wendrel binary against bad input and a failing environment
+# and checks that each run ends as it must: the whole standard output, the
+# exit status, no target left half-written, and never a hang.
+#
+#   faults.sh WENDREL CC GROUP
+#
+# GROUP is one of: inputs large_files outputs permissions limits names
+# ssi_list. Exit status 0 when every case passed, 1 when one failed, 77 when
+# the group cannot run here (the reason is printed).
+set -u
+
+TOOL=$1
+CC=$2
+GROUP=$3
+FIXTURE=$(cd "$(dirname "$0")" && pwd)/fixture
+SKIP=77
+
+ROOT=$(mktemp -d "${TMPDIR:-/tmp}/wendrel-faults.XXXXXX") || exit 1
+# Others must reach the case directories for the unprivileged runs.
+chmod 755 "$ROOT"
+cleanup() {
+  chmod -R u+rwx "$ROOT" 2>/dev/null
+  rm -rf "$ROOT"
+}
+trap cleanup EXIT
+
+FAILED=0
+PASSED=0
+CASE=
+OUT=
+RC=
+
+# Expected output is given as lines, each without its line feed (command
+# substitution would drop it); most end in CR.
+BANNER=($'\r' $' wendrel v2.2.0d - HTML to C source converter\r' $'     written for the vorn TCP/IP stack\'s HTTP server\r'
+  $'     by the wendrel developers\r' '')
+HEAD_10=($'HTTP 1.0 header will be statically included.\r' $'  Processing all files in directory fs and subdirectories...\r' $'\r')
+HEAD_NONE=($'HTTP header will not be statically included.\r' $'  Processing all files in directory fs and subdirectories...\r' $'\r')
+CREATING=($'\r' $'Creating target file...\r' $'\r')
+USAGE=(" Usage: wendrel [targetdir] [-s] [-e] [-11] [-nossi] [-ssi:<filename>] [-c] [-f:<filename>] [-m] [-svr:<name>] [-x:<ext_list>] [-xc:<ext_list>"$'\r' $'\r')
+for line in \
+  "   targetdir: relative or absolute path to files to convert" \
+  "   switch -s: toggle processing of subdirectories (default is on)" \
+  "   switch -e: exclude HTTP header from file (header is created at runtime, default is off)" \
+  "   switch -11: include HTTP 1.1 header (1.0 is default)" \
+  "   switch -nossi: no support for SSI (cannot calculate Content-Length for SSI)" \
+  "   switch -ssi: ssi filename (ssi support controlled by file list, not by extension)" \
+  "   switch -c: precalculate checksums for all pages (default is off)" \
+  "   switch -f: target filename (default is \"fsdata.c\")" \
+  "   switch -m: include \"Last-Modified\" header based on file time" \
+  "   switch -svr: server identifier sent in HTTP response header ('Server' field)" \
+  "   switch -x: comma separated list of extensions of files to exclude (e.g., -x:json,txt)" \
+  "   switch -xc: comma separated list of extensions of files to not compress (e.g., -xc:mp3,jpg)" \
+  "   if targetdir not specified, wendrel will attempt to" \
+  "   process files in subdirectory 'fs'"; do
+  USAGE+=("$line"$'\r')
+done
+
+processing() { printf 'processing %s...\r' "$1"; }
+processing_sub() { printf 'processing subdirectory %s/...\r' "$1"; }
+# The closing lines of a run that converted $1 files.
+finished() {
+  DONE=("${CREATING[@]}" $'\r' "Processed $1 files - done."$'\r' $'\r')
+}
+repeat() { printf "%$2s" '' | tr ' ' "$1"; }
+
+# --- cases and checks -------------------------------------------------------
+
+# Starts a case in a fresh directory holding an empty content directory fs.
+begin() {
+  CASE=$1
+  mkdir -p "$ROOT/$GROUP/$CASE/fs"
+  cd "$ROOT/$GROUP/$CASE" || exit 1
+  OUT=$ROOT/$GROUP/$CASE.out
+}
+
+fail() {
+  echo "FAIL [$CASE]: $*"
+  FAILED=$((FAILED + 1))
+}
+
+skip_case() {
+  echo "SKIP [$CASE]: $*"
+}
+
+# Runs the tool in the current directory with a time limit.
+#   run [--user] [--fsize KIB] [--trap] ARGS...
+# --user runs it as the unprivileged user, --fsize under `ulimit -f`, --trap
+# with SIGXFSZ ignored by the shell as well. Sets RC and writes stdout to OUT.
+run() {
+  local as_user=() fsize= trap_xfsz=
+  while :; do
+    case ${1-} in
+    --user) as_user=("${AS_USER[@]}"); shift ;;
+    --fsize) fsize=$2; shift 2 ;;
+    --trap) trap_xfsz=1; shift ;;
+    *) break ;;
+    esac
+  done
+  # stdout goes through a pipe, which the file size limit does not touch.
+  (
+    if [ -n "$fsize" ]; then
+      if [ -n "$trap_xfsz" ]; then
+        trap '' XFSZ
+      fi
+      ulimit -f "$fsize" || exit 99
+    fi
+    exec "${as_user[@]}" timeout -k 5 20 "$TOOL" "$@"
+  ) | cat >"$OUT"
+  RC=${PIPESTATUS[0]}
+  if [ "$RC" = 124 ] || [ "$RC" = 137 ]; then
+    fail "the run hung and was stopped"
+  fi
+}
+
+expect_status() {
+  [ "$RC" = "$1" ] || fail "exit status $RC, expected $1"
+}
+
+# Compares the whole standard output with the expected lines; a line number
+# in an assertion message is left out of the comparison.
+expect_stdout() {
+  local expected=$ROOT/$GROUP/$CASE.expected actual=$ROOT/$GROUP/$CASE.actual
+  printf '%s\n' "$@" >"$expected"
+  sed 's/^\(Assertion ".*" failed at line \)[0-9]*\( in \)/\1N\2/' "$OUT" >"$actual"
+  if ! cmp -s "$expected" "$actual"; then
+    fail "standard output differs (expected, then actual; ^M is CR, \$ a line end):"
+    diff <(cat -A "$expected") <(cat -A "$actual") | head -n 20
+  fi
+}
+
+# As expect_stdout, for a run over many files: their progress lines are
+# dropped before the comparison, and at least one must have been printed.
+expect_stdout_without_progress() {
+  local kept=$ROOT/$GROUP/$CASE.kept
+  grep -c -a $'^processing /f[0-9]*\\.\\.\\.\r$' "$OUT" >/dev/null || fail "no file was processed"
+  grep -v -a $'^processing /f[0-9]*\\.\\.\\.\r$' "$OUT" >"$kept"
+  OUT=$kept expect_stdout "$@"
+}
+
+expect_no_target() {
+  local t=${1:-fsdata.c}
+  [ ! -e "$t" ] && [ ! -L "$t" ] || fail "target \"$t\" left behind"
+}
+
+# The intermediate files of a finished walk over N files, complete.
+expect_intermediates_complete() {
+  [ -f fsdata.tmp ] && [ -f fshdr.tmp ] || { fail "intermediate files missing"; return; }
+  head -c 27 fsdata.tmp | cmp -s - <(printf '#include "vorn/apps/fs.h"\r\n') || fail "fsdata.tmp lost its preamble"
+  tail -c 4 fsdata.tmp | cmp -s - <(printf '\r\n\r\n') || fail "fsdata.tmp lost its trailer"
+  local trailer
+  printf -v trailer '#define FS_NUMFILES %d\r\n\r\n' "$1"
+  tail -c ${#trailer} fshdr.tmp | cmp -s - <(printf '%s' "$trailer") || fail "fshdr.tmp lost its trailer"
+}
+
+size_of() { stat -c %s "$1"; }
+
+# The flags line of the file record of C name $2 in target $1.
+flags_of() {
+  awk -v head="const struct fsdata_file file_$2[] = { {" 'BEGIN { RS = "\r\n" } $0 == head { n = NR + 5 } NR == n { print; exit }' "$1"
+}
+
+end_group() {
+  echo "$GROUP: $PASSED case(s) run, $FAILED failure(s)"
+  [ "$FAILED" -eq 0 ]
+  exit $?
+}
+
+# --- the unprivileged user ----------------------------------------------------
+
+# Permissions stop nothing for root, so those cases run as nobody; a user
+# without privileges runs them as itself.
+AS_USER=()
+setup_unprivileged() {
+  if [ "$(id -u)" != 0 ]; then
+    return 0
+  fi
+  if command -v setpriv >/dev/null && setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null; then
+    AS_USER=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+  elif command -v runuser >/dev/null && runuser -u nobody -- true 2>/dev/null; then
+    AS_USER=(runuser -u nobody --)
+  else
+    echo "SKIP: running as root and cannot switch to an unprivileged user (setpriv/runuser failed)"
+    exit $SKIP
+  fi
+  if [ "$("${AS_USER[@]}" id -u)" = 0 ]; then
+    echo "SKIP: the user switch left the process with uid 0"
+    exit $SKIP
+  fi
+  if ! "${AS_USER[@]}" test -x "$ROOT"; then
+    echo "SKIP: the unprivileged user cannot reach $ROOT"
+    exit $SKIP
+  fi
+  if ! "${AS_USER[@]}" test -x "$TOOL"; then
+    # The build tree may be closed to others: run a copy.
+    cp "$TOOL" "$ROOT/wendrel" && chmod 755 "$ROOT/wendrel" && TOOL=$ROOT/wendrel
+  fi
+  # A user that ignores permissions (CAP_DAC_OVERRIDE kept) proves nothing.
+  mkdir -p "$ROOT/probe" && : >"$ROOT/probe/f" && chmod 000 "$ROOT/probe/f"
+  if "${AS_USER[@]}" cat "$ROOT/probe/f" 2>/dev/null; then
+    echo "SKIP: the unprivileged user can read a file of mode 000"
+    exit $SKIP
+  fi
+}
+
+# Runs a command as the user the permission cases use.
+as_user() { "${AS_USER[@]}" "$@"; }
+
+# --- groups -----------------------------------------------------------------
+
+# File entries that are not regular files once links are followed.
+group_inputs() {
+  local kind
+  for kind in dangling_link dir_link fifo device_link socket; do
+    begin "$kind"
+    printf '<p>x</p>' >fs/index.html
+    case $kind in
+    dangling_link) ln -s missing fs/odd ;;
+    dir_link) mkdir -p elsewhere && printf 'y' >elsewhere/inner.html && ln -s ../elsewhere fs/odd ;;
+    fifo) mkfifo fs/odd ;;
+    device_link) ln -s /dev/zero fs/odd ;;
+    socket)
+      if ! command -v python3 >/dev/null; then
+        skip_case "python3 is needed to make a socket"
+        continue
+      fi
+      python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' fs/odd
+      ;;
+    esac
+    case $kind in
+    dangling_link) [ -L fs/odd ] && [ ! -e fs/odd ] ;;
+    dir_link) [ -L fs/odd ] && [ -d fs/odd ] ;;
+    fifo) [ -p fs/odd ] ;;
+    device_link) [ -L fs/odd ] && [ -c fs/odd ] ;;
+    socket) [ -S fs/odd ] ;;
+    esac || { fail "could not make the entry"; continue; }
+    run
+    expect_status 255
+    expect_stdout "${BANNER[@]}" "${HEAD_10[@]}" "$(processing /index.html)" "$(processing /odd)" 'Failed to open file "odd"'
+    expect_no_target
+    PASSED=$((PASSED + 1))
+  done
+}
+
+# Sizes that do not fit the signed 32-bit size of the generated text.
+group_large_files() {
+  local size name
+  for size in 2147483648 4294967306; do
+    name=big$size
+    begin "$name"
+    if ! truncate -s "$size" "fs/$name" 2>/dev/null || [ "$(size_of "fs/$name")" != "$size" ]; then
+      skip_case "this file system cannot hold a sparse file of $size bytes"
+      continue
+    fi
+    run -e
+    expect_status 255
+    expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing "/$name")" "File too large: \"$name\" ($size bytes; the limit is 2147483647 bytes)"
+    expect_no_target
+    rm -f "fs/$name"
+    PASSED=$((PASSED + 1))
+  done
+}
+
+# 2000 empty files give record text larger than the data text; returns the
+# sizes of both intermediate files in D and H.
+make_many_files() {
+  seq -f 'f%04g' 2000 | (cd fs && xargs touch)
+  timeout 60 "$TOOL" -e -c -f:probe.c >/dev/null || { fail "the probe run failed"; return 1; }
+  D=$(grep -a -b -m 1 '^#if HTTPD_PRECALCULATED_CHECKSUM' probe.c | cut -d: -f1)
+  H=$(($(size_of probe.c) - D))
+  rm -f probe.c
+  [ "$D" -lt "$H" ] || { fail "record text ($H bytes) not larger than data text ($D bytes)"; return 1; }
+}
+
+# Failing writes of the intermediate files and of the target.
+group_outputs() {
+  local variant trapflag limit t
+  local xfsz_mask=$((1 << 24))
+  if [ $((0x$(awk '/^SigIgn/ { print $2 }' /proc/self/status) & xfsz_mask)) != 0 ]; then
+    echo "note: SIGXFSZ is already ignored here, so the cases without trap do not show the tool's own ignore"
+  fi
+
+  begin dev_full
+  printf '<p>x</p>' >fs/index.html
+  run -f:/dev/full
+  expect_status 255
+  expect_stdout "${BANNER[@]}" 'Writing to file "/dev/full"' "${HEAD_10[@]}" "$(processing /index.html)" "${CREATING[@]}" 'Failed to write file "/dev/full"'
+  expect_intermediates_complete 1
+  [ -c /dev/full ] || fail "/dev/full is no longer a device"
+  PASSED=$((PASSED + 1))
+
+  for variant in own trap; do
+    trapflag=
+    [ "$variant" = trap ] && trapflag=--trap
+
+    # Small generated text: the data stream fails when it is flushed.
+    begin "data_text_$variant"
+    head -c 3000 /dev/zero | tr '\0' 'x' >fs/index.html
+    run --fsize 1 $trapflag
+    expect_status 255
+    expect_stdout "${BANNER[@]}" "${HEAD_10[@]}" "$(processing /index.html)" 'Failed to write file "fsdata.tmp"'
+    [ "$(size_of fsdata.tmp)" = 1024 ] || fail "fsdata.tmp did not reach the limit"
+    expect_no_target
+    PASSED=$((PASSED + 1))
+
+    # A raw-data block larger than the room left under the limit.
+    begin "raw_block_$variant"
+    head -c 1500000 /dev/zero >fs/big.html
+    run --fsize 2048 $trapflag -e
+    expect_status 255
+    expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing /big.html)" 'Assertion "written == off" failed at line N in byte_list.cpp'
+    [ "$(size_of fsdata.tmp)" = 2097152 ] || fail "fsdata.tmp did not reach the limit"
+    expect_no_target
+    PASSED=$((PASSED + 1))
+
+    # The record stream outgrows the limit while the data stream stays below.
+    begin "record_text_$variant"
+    make_many_files || continue
+    limit=$(((D + H) / 2 / 1024))
+    run --fsize "$limit" $trapflag -e -c
+    expect_status 255
+    expect_stdout_without_progress "${BANNER[@]}" "${HEAD_NONE[@]}" 'Failed to write file "fshdr.tmp"'
+    [ "$(size_of fshdr.tmp)" = $((limit * 1024)) ] || fail "fshdr.tmp did not reach the limit"
+    expect_no_target
+    PASSED=$((PASSED + 1))
+
+    # Both intermediate files fit, the target made of both does not.
+    begin "target_$variant"
+    make_many_files || continue
+    limit=$(((H + D + H) / 2 / 1024))
+    run --fsize "$limit" $trapflag -e -c
+    expect_status 255
+    expect_stdout_without_progress "${BANNER[@]}" "${HEAD_NONE[@]}" "${CREATING[@]}" 'Failed to write file "fsdata.c"'
+    expect_intermediates_complete 2000
+    expect_no_target
+    PASSED=$((PASSED + 1))
+  done
+
+  # Every name of an intermediate file as the target: refused, and both
+  # intermediate files still whole.
+  for t in fsdata.tmp ./fshdr.tmp ABS link hardlink; do
+    begin "target_is_${t//[.\/]/_}"
+    printf '<p>x</p>' >fs/index.html
+    case $t in
+    ABS) t=$PWD/fsdata.tmp ;;
+    link) ln -s fshdr.tmp link ;;
+    hardlink) : >fsdata.tmp && ln fsdata.tmp hardlink ;;
+    esac
+    run "-f:$t"
+    expect_status 255
+    expect_stdout "${BANNER[@]}" "Writing to file \"$t\"" "${HEAD_10[@]}" "$(processing /index.html)" "${CREATING[@]}" \
+      "Target file \"$t\" is an intermediate file of this run; choose another target"
+    expect_intermediates_complete 1
+    PASSED=$((PASSED + 1))
+  done
+
+  begin target_dir_missing
+  printf '<p>x</p>' >fs/index.html
+  run -f:missing/fsdata.c
+  expect_status 255
+  expect_stdout "${BANNER[@]}" 'Writing to file "missing/fsdata.c"' "${HEAD_10[@]}" "$(processing /index.html)" "${CREATING[@]}" 'Failed to open file "missing/fsdata.c"'
+  expect_intermediates_complete 1
+  PASSED=$((PASSED + 1))
+
+  for t in fsdata.tmp fshdr.tmp; do
+    begin "intermediate_is_dir_${t%.tmp}"
+    printf '<p>x</p>' >fs/index.html
+    mkdir "$t"
+    run
+    expect_status 255
+    expect_stdout "${BANNER[@]}" "${HEAD_10[@]}" "Failed to create file \"$t\""
+    expect_no_target
+    PASSED=$((PASSED + 1))
+  done
+}
+
+# Files and directories that the user may not read, enter or write.
+group_permissions() {
+  setup_unprivileged
+
+  begin unreadable_file
+  chmod 777 .
+  mkdir fs/sub
+  printf '<p>x</p>' >fs/index.html
+  printf 'secret' >fs/sub/secret.html
+  chmod 000 fs/sub/secret.html
+  if as_user cat fs/sub/secret.html >/dev/null 2>&1; then
+    fail "the user can still read the file"
+  else
+    run --user
+    expect_status 255
+    expect_stdout "${BANNER[@]}" "${HEAD_10[@]}" "$(processing_sub /sub)" "$(processing /sub/secret.html)" 'Failed to open file "secret.html"'
+    expect_no_target
+  fi
+  PASSED=$((PASSED + 1))
+
+  begin start_dir_not_writable
+  printf '<p>x</p>' >fs/index.html
+  chmod 555 .
+  if as_user touch probe 2>/dev/null; then
+    fail "the user can still write the start directory"
+  else
+    run --user
+    expect_status 255
+    expect_stdout "${BANNER[@]}" "${HEAD_10[@]}" 'Failed to create file "fsdata.tmp"'
+    expect_no_target
+  fi
+  chmod 755 .
+  PASSED=$((PASSED + 1))
+
+  begin content_dir_not_enterable
+  chmod 777 .
+  chmod 000 fs
+  if as_user sh -c 'cd fs' 2>/dev/null; then
+    fail "the user can still enter the content directory"
+  else
+    run --user
+    expect_status 255
+    expect_stdout "${BANNER[@]}" $' Failed to open directory "fs".\r' $'\r' "${USAGE[@]}"
+    expect_no_target
+  fi
+  PASSED=$((PASSED + 1))
+
+  local mode
+  for mode in 000 666; do
+    begin "subdir_not_enterable_$mode"
+    chmod 777 .
+    mkdir fs/locked
+    printf '<p>x</p>' >fs/index.html
+    printf 'y' >fs/locked/inner.html
+    chmod "$mode" fs/locked
+    if as_user sh -c 'cd fs/locked' 2>/dev/null; then
+      fail "the user can still enter the subdirectory"
+    else
+      run --user
+      expect_status 255
+      expect_stdout "${BANNER[@]}" "${HEAD_10[@]}" $'Invalid path: "locked".\r'
+      expect_no_target
+    fi
+    PASSED=$((PASSED + 1))
+  done
+
+  # Entered but not listed: announced, adds nothing, and the run goes on.
+  begin subdir_not_listable
+  chmod 777 .
+  mkdir fs/nolist
+  printf '<p>x</p>' >fs/index.html
+  printf 'y' >fs/nolist/hidden.html
+  chmod 311 fs/nolist
+  if as_user ls fs/nolist >/dev/null 2>&1 || ! as_user cat fs/nolist/hidden.html >/dev/null 2>&1; then
+    fail "the subdirectory is not enterable-but-unlistable for the user"
+  else
+    run --user
+    expect_status 0
+    finished 1
+    expect_stdout "${BANNER[@]}" "${HEAD_10[@]}" "$(processing_sub /nolist)" "$(processing /index.html)" "${DONE[@]}"
+    grep -q -a 'hidden' fsdata.c && fail "a file of the unlisted directory was converted"
+  fi
+  PASSED=$((PASSED + 1))
+
+  begin unreadable_ssi_list
+  chmod 777 .
+  printf 'a.html\n' >list
+  chmod 000 list
+  printf 'x' >fs/a.html
+  printf 'x' >fs/b.shtml
+  if as_user cat list >/dev/null 2>&1; then
+    fail "the user can still read the list"
+  else
+    run --user -e -ssi:list
+    expect_status 0
+    finished 2
+    expect_stdout "${BANNER[@]}" 'Failed to load list of SSI files from "list"' "${HEAD_NONE[@]}" "$(processing /a.html)" "$(processing /b.shtml)" "${DONE[@]}"
+    # Detection stays by extension.
+    [ "$(flags_of fsdata.c _a_html)" = "0," ] || fail "a.html flagged as SSI"
+    [ "$(flags_of fsdata.c _b_shtml)" = "FS_FILE_FLAGS_SSI," ] || fail "b.shtml not flagged as SSI"
+  fi
+  PASSED=$((PASSED + 1))
+}
+
+# Names and paths at each length limit.
+group_limits() {
+  local name
+
+  # Qualified names of 252 characters fit, 253 do not.
+  begin name_252
+  name=$(repeat a 246).html
+  printf 'x' >"fs/$name"
+  run -e
+  expect_status 0
+  finished 1
+  expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing "/$name")" "${DONE[@]}"
+  grep -q -a -F "/* /$name (253 chars) */" fsdata.c || fail "name comment of the 252-character name missing"
+  PASSED=$((PASSED + 1))
+
+  begin name_253
+  name=$(repeat a 247).html
+  printf 'x' >"fs/$name"
+  run -e
+  expect_status 255
+  expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing "/$name")" "File name too long: \"/$name\""
+  expect_no_target
+  PASSED=$((PASSED + 1))
+
+  # A qualified name beyond 255 characters is shown as the buffer cut it.
+  begin name_cut_to_255
+  local dir
+  dir=$(repeat d 200)
+  name=$(repeat f 60).html
+  mkdir "fs/$dir"
+  printf 'x' >"fs/$dir/$name"
+  run -e
+  expect_status 255
+  expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing_sub "/$dir")" "$(processing "/$dir/$name")" \
+    "File name too long: \"/$dir/$(repeat f 53)\""
+  expect_no_target
+  PASSED=$((PASSED + 1))
+
+  # curSubdir at 251 characters: the next level keeps only its "/", and
+  # the level below that gets the warning.
+  begin subdir_251
+  local a b
+  a=$(repeat A 200)
+  b=$(repeat B 49)
+  mkdir -p "fs/$a/$b/sub/deeper"
+  printf 'x' >"fs/$a/$b/sub/deeper/lost.html"
+  printf 'x' >fs/top.html
+  run -e
+  expect_status 0
+  finished 1
+  expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing_sub "/$a")" "$(processing_sub "/$a/$b")" \
+    "$(processing_sub "/$a/$b/")" "WARNING: cannot process sub due to path length restrictions: \"/$a/$b//deeper\"" \
+    "$(processing /top.html)" "${DONE[@]}"
+  grep -q -a lost fsdata.c && fail "a file below the path limit was converted"
+  PASSED=$((PASSED + 1))
+
+  # A content directory argument of more than 255 characters is cut; the
+  # cut one ends in "/", which is then trimmed.
+  begin content_dir_cut
+  dir=$(repeat c 254)
+  mkdir "$dir"
+  printf 'x' >"$dir/index.html"
+  run -e "$dir/$(repeat x 40)"
+  expect_status 0
+  finished 1
+  expect_stdout "${BANNER[@]}" $'HTTP header will not be statically included.\r' "  Processing all files in directory $dir and subdirectories..."$'\r' $'\r' \
+    "$(processing /index.html)" "${DONE[@]}"
+  PASSED=$((PASSED + 1))
+
+  # The target name keeps its first 255 characters.
+  begin target_cut
+  name=$(repeat t 255)
+  printf 'x' >fs/index.html
+  run -e "-f:$name/more"
+  expect_status 0
+  finished 1
+  expect_stdout "${BANNER[@]}" "Writing to file \"$name\"" "${HEAD_NONE[@]}" "$(processing /index.html)" "${DONE[@]}"
+  [ -f "$name" ] || fail "target with the cut name missing"
+  PASSED=$((PASSED + 1))
+
+  # A start directory whose absolute path has 255 characters works; one of
+  # 256 does not fit the buffer.
+  local len deep
+  for len in 255 256; do
+    begin "start_dir_$len"
+    deep=$(pwd -P)
+    if [ $((${#deep} + 2)) -gt "$len" ]; then
+      skip_case "the temporary directory's path is too long already"
+      continue
+    fi
+    while [ ${#deep} -lt "$len" ]; do
+      # One "/" and up to 200 characters per level, never leaving a rest of
+      # one character, which no further level could fill.
+      local step=$((len - ${#deep} - 1))
+      if [ "$step" -gt 200 ]; then
+        step=200
+        [ $((len - ${#deep} - 201)) = 1 ] && step=199
+      fi
+      deep=$deep/$(repeat p "$step")
+    done
+    mkdir -p "$deep/fs"
+    printf 'x' >"$deep/fs/index.html"
+    cd "$deep" || exit 1
+    [ "$(pwd -P | tr -d '\n' | wc -c)" = "$len" ] || { fail "could not make a start directory of $len characters"; continue; }
+    run -e
+    if [ "$len" = 255 ]; then
+      expect_status 0
+      finished 1
+      expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing /index.html)" "${DONE[@]}"
+    else
+      expect_status 255
+      expect_stdout "${BANNER[@]}" $'Unable to get current dir.\r'
+      expect_no_target
+    fi
+    PASSED=$((PASSED + 1))
+  done
+}
+
+# Names with bytes that C text must not take as they are.
+group_names() {
+  begin odd_bytes
+  local content=$'odd\n' name
+  local -a names=('*.html' 'a b.html' 'a-b.html' 'back\slash.html' $'caf\xc3\xa9.html' $'new\nline.html'
+    'q"uote.html' $'tab\there.html' $'\xff.html')
+  mkdir 'fs/a*'
+  printf '%s' "$content" >'fs/a*/b.html'
+  for name in "${names[@]}"; do
+    printf '%s' "$content" >"fs/$name"
+  done
+  run -e
+  expect_status 0
+  local expected=("${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing_sub '/a*')" "$(processing '/a*/b.html')")
+  for name in "${names[@]}"; do
+    expected+=("$(processing "/$name")")
+  done
+  finished 10
+  expect_stdout "${expected[@]}" "${DONE[@]}"
+
+  # "/*" and "*/" of a name must not open or close a comment.
+  grep -q -a -F '/* /a*\/b.html (11 chars) */' fsdata.c || fail "name comment of /a*/b.html not escaped"
+  grep -q -a -F '/* /\*.html (8 chars) */' fsdata.c || fail "name comment of /*.html not escaped"
+  grep -q -a -F 'data__a_b_html1[]' fsdata.c || fail "colliding C names not told apart"
+
+  # Compiled with warnings as errors, the list holds every name byte for byte.
+  if ! "$CC" -std=c99 -Wall -Wextra -Werror -I. -I"$FIXTURE" -DFIXTURE_CONTENT='"odd\n"' \
+    -o list_files "$FIXTURE/list_files.c" >compile.log 2>&1; then
+    fail "the generated file does not compile:"
+    head -n 20 compile.log
+  elif ! ./list_files >names.bin; then
+    fail "the generated list is wrong"
+  else
+    # The list runs from the last converted file back to the first.
+    {
+      for ((i = ${#names[@]} - 1; i >= 0; --i)); do
+        printf '/%s\0' "${names[i]}"
+      done
+      printf '/a*/b.html\0'
+    } >names.expected
+    cmp -s names.expected names.bin || fail "names in the generated list differ from the files' names"
+  fi
+  PASSED=$((PASSED + 1))
+}
+
+# SSI list files of every awkward shape.
+group_ssi_list() {
+  local variant bytes loader ssi file flags
+  # variant|list file bytes (printf format)|loader's messages|files that are SSI
+  local rows=(
+    'crlf|a.html\r\nb.html\r\n|R|a b'
+    'lone_cr|a.html\rb.html|R|a b'
+    'zero_byte|a.html\0b.html\n|R|a b'
+    'breaks_only|\r\n\n\r\r\n|R|'
+    'empty||E|index'
+    'missing|-|F|index'
+    'directory|/|E|index'
+    'later_load_fails|a.html\r\nb.html\r\n|RF|a b'
+  )
+  local row
+  for row in "${rows[@]}"; do
+    IFS='|' read -r variant bytes loader ssi <<<"$row"
+    begin "$variant"
+    printf 'x' >fs/a.html
+    printf 'x' >fs/b.html
+    printf 'x' >fs/index.shtml
+    case $bytes in
+    -) ;;
+    /) mkdir list ;;
+    *) printf "$bytes" >list ;;
+    esac
+    local args=(-e -ssi:list) msgs=()
+    case $loader in
+    R) msgs=('Reading list of SSI files from "list"') ;;
+    E) msgs=('failed to read data from ssi file' 'Failed to load list of SSI files from "list"') ;;
+    F) msgs=('Failed to load list of SSI files from "list"') ;;
+    RF)
+      args+=(-ssi:missing)
+      msgs=('Reading list of SSI files from "list"' 'Failed to load list of SSI files from "missing"')
+      ;;
+    esac
+    run "${args[@]}"
+    expect_status 0
+    finished 3
+    expect_stdout "${BANNER[@]}" "${msgs[@]}" "${HEAD_NONE[@]}" "$(processing /a.html)" "$(processing /b.html)" \
+      "$(processing /index.shtml)" "${DONE[@]}"
+    for file in a b index; do
+      flags=$(flags_of fsdata.c "_${file}_$([ $file = index ] && echo shtml || echo html)")
+      if [[ " $ssi " == *" $file "* ]]; then
+        [ "$flags" = "FS_FILE_FLAGS_SSI," ] || fail "$file not flagged as SSI (flags: $flags)"
+      else
+        [ "$flags" = "0," ] || fail "$file flagged as SSI (flags: $flags)"
+      fi
+    done
+    PASSED=$((PASSED + 1))
+  done
+}
+
+case $GROUP in
+inputs | large_files | outputs | permissions | limits | names | ssi_list) "group_$GROUP" ;;
+*)
+  echo "unknown group $GROUP"
+  exit 2
+  ;;
+esac
+end_group
