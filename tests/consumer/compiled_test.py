@@ -13,6 +13,7 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import content  # noqa: E402
 
@@ -166,7 +167,7 @@ def main(argv):
             expected[opts.name] = content.expected_records(tree, opts)
 
         todo = builds()
-        workers = max(2, os.cpu_count() or 2)
+        workers = max(2, len(os.sched_getaffinity(0)))
         with concurrent.futures.ThreadPoolExecutor(workers) as pool:
             futures = {}
             for k, build in enumerate(todo):
