@@ -422,6 +422,22 @@ group_permissions() {
   fi
   PASSED=$((PASSED + 1))
 
+  # Entered but not listed: nothing to convert, and that is no error.
+  begin content_dir_not_listable
+  chmod 777 .
+  printf 'x' >fs/index.html
+  chmod 311 fs
+  if as_user ls fs >/dev/null 2>&1 || ! as_user sh -c 'cd fs' 2>/dev/null; then
+    fail "the content directory is not enterable-but-unlistable for the user"
+  else
+    run --user
+    expect_status 0
+    finished 0
+    expect_stdout "${BANNER[@]}" "${HEAD_10[@]}" "${DONE[@]}"
+    grep -q -a $'^#define FS_ROOT file_NULL\r$' fsdata.c || fail "FS_ROOT of an empty list is not file_NULL"
+  fi
+  PASSED=$((PASSED + 1))
+
   local mode
   for mode in 000 666; do
     begin "subdir_not_enterable_$mode"

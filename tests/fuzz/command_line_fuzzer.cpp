@@ -1,0 +1,214 @@
+// Reads arbitrary bytes as a command line (arguments separated by zero
+// bytes) and checks the settings against a plain model of the option table;
+// then matches names against extension lists, the tool's matcher against a
+// plain model of the entry rules.
+#include "command_line.h"
+#include "ext_list.h"
+#include "fuzz_support.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kMaxArgs = 24;
+
+std::vector<std::string> split_lines(const std::string &bytes)
+{
+  std::vector<std::string> lines;
+  std::string cur;
+  for (const char c : bytes + '\n') {
+    if (c == '\r' || c == '\n') {
+      if (!cur.empty()) {
+        lines.push_back(cur);
+      }
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  return lines;
+}
+
+bool starts_with(const std::string &s, const char *prefix)
+{
+  return s.rfind(prefix, 0) == 0;
+}
+
+// The option table, one row after the other, as a user reads it.
+struct Model {
+  Settings settings;
+  std::optional<std::vector<std::string>> ssi_lines;
+  std::string path = "fs";
+  std::string targetfile = "fsdata.c";
+  bool usage_requested = false;
+};
+
+// ssi_content[n] is what the list file of argument n holds.
+Model model_command_line(const std::vector<std::string> &args, const std::vector<std::string> &ssi_content)
+{
+  Model m;
+  for (std::size_t n = 1; n < args.size(); ++n) {
+    const std::string &a = args[n];
+    if (a.empty() || a[0] != '-') {
+      if (a == "/?") {
+        m.usage_requested = true;
+        return m;
+      }
+      m.path = a.substr(0, 255);
+    } else if (starts_with(a, "-svr:")) {
+      // The value is cut so that "Server: ", it and CR LF stay within 1023.
+      m.settings.serverID = "Server: " + a.substr(5, 1013) + "\r\n";
+    } else if (a == "-s") {
+      m.settings.processSubs = 0;
+    } else if (a == "-e") {
+      m.settings.includeHttpHeader = 0;
+    } else if (a == "-11") {
+      m.settings.useHttp11 = 1;
+    } else if (a == "-nossi") {
+      m.settings.supportSsi = 0;
+    } else if (starts_with(a, "-ssi:")) {
+      // An empty list file fails to load and keeps the list in force.
+      if (!ssi_content[n].empty()) {
+        m.ssi_lines = split_lines(ssi_content[n]);
+      }
+    } else if (a == "-c") {
+      m.settings.precalcChksum = 1;
+    } else if (starts_with(a, "-f:")) {
+      m.targetfile = a.substr(3, 255);
+    } else if (a == "-m") {
+      m.settings.includeLastModified = 1;
+    } else if (starts_with(a, "-defl")) {
+    } else if (starts_with(a, "-x:")) {
+      m.settings.exclude_list = a.substr(3);
+    } else if (starts_with(a, "-xc:")) {
+      m.settings.ncompress_list = a.substr(4);
+    } else if (a.find("-h") != std::string::npos || a.find("-?") != std::string::npos) {
+      m.usage_requested = true;
+      return m;
+    }
+  }
+  return m;
+}
+
+// Split at every comma; a comma at the very end adds no entry.
+bool model_ext_in_list(const std::string &name, const std::optional<std::string> &list)
+{
+  if (!list) {
+    return false;
+  }
+  std::vector<std::string> entries(1);
+  for (const char c : *list) {
+    if (c == ',') {
+      entries.emplace_back();
+    } else {
+      entries.back() += c;
+    }
+  }
+  if (entries.back().empty()) {
+    entries.pop_back();
+  }
+  for (const std::string &e : entries) {
+    const std::string suffix = "." + e;
+    if (name.size() > e.size() && name.size() >= suffix.size() &&
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void check_settings(const Settings &got, const Settings &want)
+{
+  FUZZ_CHECK(got.processSubs == want.processSubs);
+  FUZZ_CHECK(got.includeHttpHeader == want.includeHttpHeader);
+  FUZZ_CHECK(got.useHttp11 == want.useHttp11);
+  FUZZ_CHECK(got.supportSsi == want.supportSsi);
+  FUZZ_CHECK(got.precalcChksum == want.precalcChksum);
+  FUZZ_CHECK(got.includeLastModified == want.includeLastModified);
+  FUZZ_CHECK(got.serverID == want.serverID);
+  FUZZ_CHECK(got.exclude_list == want.exclude_list);
+  FUZZ_CHECK(got.ncompress_list == want.ncompress_list);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+  fuzz_quiet_stdout();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+  // One list file per argument position, so that each "-ssi:" loads its own.
+  static const auto listfiles = [] {
+    std::vector<std::unique_ptr<FuzzTempFile>> files;
+    for (std::size_t n = 0; n < kMaxArgs; ++n) {
+      files.push_back(std::make_unique<FuzzTempFile>("ssi"));
+    }
+    return files;
+  }();
+
+  std::vector<std::string> args{"wendrel"};
+  std::vector<std::string> ssi_content{""};
+  std::string cur;
+  const auto end_arg = [&] {
+    if (args.size() < kMaxArgs) {
+      std::string content;
+      if (starts_with(cur, "-ssi:")) {
+        // The rest becomes the list file's content: the fuzzer names no files.
+        content = cur.substr(5);
+        listfiles[args.size()]->write(content);
+        cur = "-ssi:" + listfiles[args.size()]->path();
+      }
+      args.push_back(cur);
+      ssi_content.push_back(content);
+    }
+    cur.clear();
+  };
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == 0) {
+      end_arg();
+    } else {
+      cur += static_cast<char>(data[i]);
+    }
+  }
+  end_arg();
+
+  std::vector<const char *> argv;
+  for (const std::string &a : args) {
+    argv.push_back(a.c_str());
+  }
+  argv.push_back(nullptr);
+
+  const CommandLine cl = parse_command_line(static_cast<int>(args.size()), argv.data());
+  const Model want = model_command_line(args, ssi_content);
+  FUZZ_CHECK(cl.usage_requested == want.usage_requested);
+  FUZZ_CHECK(cl.path == want.path);
+  FUZZ_CHECK(cl.targetfile == want.targetfile);
+  check_settings(cl.settings, want.settings);
+  FUZZ_CHECK(cl.ssi.has_value() == want.ssi_lines.has_value());
+  if (cl.ssi) {
+    FUZZ_CHECK(cl.ssi->ssi_file_lines == *want.ssi_lines);
+  }
+  FUZZ_CHECK(cl.settings.serverID.size() <= 1023);
+  FUZZ_CHECK(cl.settings.serverID.ends_with("\r\n"));
+
+  // Every argument as a name, against every argument as a list, and against
+  // the lists the command line set.
+  for (const std::string &name : args) {
+    FUZZ_CHECK(ext_in_list(name, std::nullopt) == 0);
+    for (const std::string &list : args) {
+      FUZZ_CHECK((ext_in_list(name, list) != 0) == model_ext_in_list(name, list));
+    }
+    FUZZ_CHECK((file_to_exclude(cl.settings, name) != 0) == model_ext_in_list(name, want.settings.exclude_list));
+    FUZZ_CHECK((file_can_be_compressed(cl.settings, name) != 0) ==
+               !model_ext_in_list(name, want.settings.ncompress_list));
+  }
+  return 0;
+}
