@@ -1,0 +1,25 @@
+# Install rules: the tool, its manual page, and a CMake package through which a
+# firmware build finds wendrel::wendrel and wendrel_add_fsdata().
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(WENDREL_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/wendrel)
+
+install(TARGETS wendrel EXPORT wendrelTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/doc/wendrel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(EXPORT wendrelTargets NAMESPACE wendrel:: DESTINATION ${WENDREL_PACKAGE_DIR})
+
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/wendrelConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/wendrelConfig.cmake
+  INSTALL_DESTINATION ${WENDREL_PACKAGE_DIR})
+# A host tool: a firmware build for a 32-bit target must still accept it.
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/wendrelConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+install(FILES
+  ${PROJECT_BINARY_DIR}/wendrelConfig.cmake
+  ${PROJECT_BINARY_DIR}/wendrelConfigVersion.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/wendrelFsdata.cmake
+  DESTINATION ${WENDREL_PACKAGE_DIR})
+
+# For whoever needs to know that wendrel can be installed from this build.
+set(WENDREL_INSTALL_RULES ON)

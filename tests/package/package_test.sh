@@ -1,0 +1,384 @@
+#!/usr/bin/env bash
+# Checks wendrel as a firmware build uses it: the installed package, the CMake
+# function and the documented Makefile rule must run wendrel exactly when the
+# content tree changes, and never leave its intermediate files in a source tree.
+#
+#   package_test.sh install <build dir> <prefix>
+#   package_test.sh cmake <generator> <prefix> <fixtures dir> <work dir>
+#   package_test.sh host-tool <prefix> <fixtures dir> <work dir>
+#   package_test.sh make <prefix> <fixtures dir> <work dir>
+set -euo pipefail
+
+# A consumer build must not join a jobserver or generator the suite runs under.
+unset MAKEFLAGS MFLAGS MAKELEVEL CMAKE_GENERATOR CMAKE_BUILD_PARALLEL_LEVEL DESTDIR
+
+fail()
+{
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# The step's log, shown when it went wrong.
+show()
+{
+  echo "---- $1" >&2
+  cat "$1" >&2
+}
+
+# Waits until a file touched now is newer than $1, so that make and ninja see
+# the next change as newer than the last output, whatever the clock's step.
+tick()
+{
+  local probe=$work/tick n=0
+  touch "$probe"
+  while ! [ "$probe" -nt "$1" ]; do
+    n=$((n + 1))
+    [ $n -lt 300 ] || fail "the clock does not move past $1"
+    sleep 0.01
+    touch "$probe"
+  done
+}
+
+stamp()
+{
+  stat -c %y "$@"
+}
+
+# Fails unless the intermediate files are gone from everywhere under $1, but
+# for those the test put there itself.
+no_intermediates()
+{
+  local found
+  found=$(find "$1" \( -name fsdata.tmp -o -name fshdr.tmp \) ! -path "*/planted/*" -print)
+  [ -z "$found" ] || fail "intermediate files left behind: $found"
+}
+
+cmd_install()
+{
+  local build=$1 prefix=$2
+  work=$prefix.log
+  rm -rf "$prefix"
+  mkdir -p "$(dirname "$prefix")"
+  cmake --install "$build" --prefix "$prefix" >"$work" 2>&1 || { show "$work"; fail "cmake --install"; }
+  local f
+  for f in bin/wendrel share/man/man1/wendrel.1 lib/cmake/wendrel/wendrelConfig.cmake \
+    lib/cmake/wendrel/wendrelConfigVersion.cmake lib/cmake/wendrel/wendrelFsdata.cmake; do
+    [ -e "$prefix/$f" ] || fail "not installed: $f"
+  done
+  # Every option the usage text shows has its entry in the manual page.
+  local usage opt
+  usage=$("$prefix/bin/wendrel" -h | grep 'Usage:') || fail "no usage line from the installed wendrel"
+  for opt in $(grep -o '\[-[a-z0-9]*:\?' <<<"$usage" | tr -d '['); do
+    awk -v o="\\\\$opt" '$1 ~ /^\.B/ && $2 == o { found = 1 } END { exit !found }' \
+      "$prefix/share/man/man1/wendrel.1" || fail "the manual page has no entry for $opt"
+  done
+}
+
+# Builds and keeps the log in $log; $1 names the step.
+build()
+{
+  log=$work/$1.log
+  cmake --build "$bld" >"$log" 2>&1 || { show "$log"; fail "build: $1"; }
+}
+
+ran()
+{
+  grep -q "wendrel: generating $1 from" "$log" || { show "$log"; fail "$step: wendrel did not generate $1"; }
+}
+
+ran_not()
+{
+  ! grep -q "wendrel: generating $1 from" "$log" || { show "$log"; fail "$step: wendrel generated $1 again"; }
+}
+
+dump_has()
+{
+  "$bld/fsdump" >"$work/dump.txt"
+  grep -qx -- "$1" "$work/dump.txt" || { cat "$work/dump.txt" >&2; fail "$step: fsdump shows no line $1"; }
+}
+
+dump_lacks()
+{
+  "$bld/fsdump" >"$work/dump.txt"
+  ! grep -q -- "$1" "$work/dump.txt" || { cat "$work/dump.txt" >&2; fail "$step: fsdump still shows $1"; }
+}
+
+cmd_cmake()
+{
+  local generator=$1 prefix=$2 fixtures=$3
+  work=$4
+  if [ "$generator" = Ninja ] && ! command -v ninja >/dev/null; then
+    echo "SKIP: no ninja on this machine, the Ninja variant is not tested"
+    exit 77
+  fi
+  rm -rf "$work"
+  mkdir -p "$work"
+  src=$work/src
+  bld=$work/build
+  cp -r "$fixtures/consumer" "$src"
+  local web=$src/web out=$bld/fsdata.c raw=$bld/raw/fsdata.c before
+
+  step=configure
+  cmake -S "$src" -B "$bld" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" >"$work/configure.log" 2>&1 \
+    || { show "$work/configure.log"; fail "configure"; }
+
+  step=first
+  build $step
+  ran fsdata.c
+  ran raw/fsdata.c
+  dump_has "/index.html 143 3"
+  dump_has "/img/site.css 134 3"
+  dump_has "files: 2"
+  [ "$("$bld/fsraw")" = "<html><body>home</body></html>" ] || fail "$step: fsraw shows the wrong page"
+  no_intermediates "$src"
+  no_intermediates "$bld"
+
+  step=unchanged
+  before=$(stamp "$out" "$raw")
+  build $step
+  ran_not fsdata.c
+  ran_not raw/fsdata.c
+  [ "$(stamp "$out" "$raw")" = "$before" ] || fail "$step: the outputs were written again"
+
+  step=touched
+  tick "$raw"
+  touch "$web/index.html"
+  build $step
+  ran fsdata.c
+  ran raw/fsdata.c
+
+  step=edited
+  tick "$raw"
+  printf '<p>changed</p>\n' >"$web/index.html"
+  build $step
+  ran raw/fsdata.c
+  [ "$("$bld/fsraw")" = "<p>changed</p>" ] || fail "$step: fsraw shows the old page"
+
+  step=added
+  tick "$raw"
+  printf 'let x;\n' >"$web/img/new.js"
+  build $step
+  ran fsdata.c
+  ran raw/fsdata.c
+  dump_has "/img/new.js 131 3"
+  dump_has "files: 3"
+
+  step=added-edited
+  tick "$raw"
+  printf 'let xy;\n' >"$web/img/new.js"
+  build $step
+  ran fsdata.c
+  dump_has "/img/new.js 132 3"
+
+  step=removed
+  tick "$raw"
+  rm "$web/img/new.js"
+  build $step
+  ran fsdata.c
+  ran raw/fsdata.c
+  dump_lacks "new.js"
+  dump_has "files: 2"
+
+  # A link to a directory is converted like a file, which fails: the build
+  # stops, and what wendrel leaves behind stays out of the source tree.
+  step=failed
+  tick "$raw"
+  ln -s img "$web/zlink"
+  log=$work/$step.log
+  if cmake --build "$bld" >"$log" 2>&1; then
+    show "$log"
+    fail "$step: the build passed over a failed wendrel run"
+  fi
+  grep -q 'Failed to open file "zlink"' "$log" || { show "$log"; fail "$step: not the expected failure"; }
+  no_intermediates "$src"
+  rm "$web/zlink"
+  build $step-repaired
+  ran fsdata.c
+  ran raw/fsdata.c
+  dump_has "files: 2"
+
+  # Nothing wendrel reads: a dot directory and what it holds, an empty
+  # directory, and files with the intermediate names.
+  step=ignored
+  before=$(stamp "$out" "$raw")
+  tick "$raw"
+  mkdir -p "$web/.cache" "$web/img/empty" "$web/planted"
+  printf 'x\n' >"$web/.cache/index.html"
+  touch "$web/planted/fsdata.tmp" "$web/planted/fshdr.tmp"
+  build $step
+  ran_not fsdata.c
+  ran_not raw/fsdata.c
+  tick "$raw"
+  printf 'y\n' >"$web/.cache/index.html"
+  build $step-again
+  ran_not fsdata.c
+  ran_not raw/fsdata.c
+  [ "$(stamp "$out" "$raw")" = "$before" ] || fail "$step: the outputs were written again"
+
+  # fsdump leaves out *.bak (-x:bak), the header-less image does not.
+  step=excluded
+  tick "$raw"
+  printf 'old\n' >"$web/notes.bak"
+  build $step
+  ran_not fsdata.c
+  ran raw/fsdata.c
+
+  # A changed option must reach the output under every generator.
+  step=options
+  cmake -DWEB_OPTIONS="-x:bak;-11" "$bld" >"$work/reconfigure.log" 2>&1 \
+    || { show "$work/reconfigure.log"; fail "reconfigure"; }
+  build $step
+  ran fsdata.c
+  ran_not raw/fsdata.c
+  dump_has "/index.html 151 7"
+
+  no_intermediates "$src"
+  no_intermediates "$bld"
+  [ ! -e "$src/fsdata.c" ] && [ ! -e "$web/fsdata.c" ] || fail "a target file landed in the source tree"
+}
+
+cmd_host_tool()
+{
+  local prefix=$1 fixtures=$2
+  work=$3
+  rm -rf "$work"
+  mkdir -p "$work"
+  src=$work/src
+  bld=$work/build
+  cp -r "$fixtures/host_tool" "$src"
+  local out=$bld/fsdata.c
+
+  step=ssi-list
+  cmake -S "$src" -B "$bld" -G "Unix Makefiles" -DCMAKE_PREFIX_PATH="$prefix" \
+    "-DWEB_ARGS=OPTIONS;-ssi:ssi.list;-svr:demo box" >"$work/configure.log" 2>&1 \
+    || { show "$work/configure.log"; fail "configure for a 32-bit target"; }
+  build $step
+  ran fsdata.c
+  [ "$(grep -c FS_FILE_FLAGS_SSI "$out")" = 1 ] || fail "$step: index.html is not the one SSI file"
+  grep -q '"Server: demo box' "$out" || fail "$step: an option with a blank did not arrive whole"
+  tick "$out"
+  printf 'data.txt\n' >"$src/ssi.list"
+  build $step-changed
+  ran fsdata.c
+  grep -A2 "data__data_txt + " "$out" | grep -q FS_FILE_FLAGS_SSI || fail "$step: the changed SSI list was not read"
+  no_intermediates "$src"
+
+  # A content path too long for wendrel's buffers is given relative to the
+  # scratch directory.
+  step=long-path
+  local deep=$src/web
+  while [ ${#deep} -le 260 ]; do
+    deep=$deep/a-rather-long-directory-name
+  done
+  mkdir -p "$deep"
+  printf 'deep\n' >"$deep/page.html"
+  rm -rf "$bld"
+  cmake -S "$src" -B "$bld" -G "Unix Makefiles" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DWEB_DIR="$deep" >"$work/configure-long.log" 2>&1 \
+    || { show "$work/configure-long.log"; fail "$step: configure"; }
+  build $step
+  ran fsdata.c
+  grep -q '/\* /page.html ' "$out" || fail "$step: the page is missing"
+
+  # Uses that would do something else than asked stop at configure time.
+  local web=$src/web
+  local -a cases=(
+    "OPTIONS;-f:other.c|give the target file as OUTPUT"
+    "OPTIONS;pages|which wendrel would take as the content directory"
+    "OPTIONS;-help|would make wendrel print its usage"
+    "OUTPUT;$web/fsdata.c|lies inside CONTENT_DIR"
+    "NO_COMPILE|needs an existing target"
+    "CONTENT;web|unknown arguments"
+  )
+  local c args expect
+  for c in "${cases[@]}"; do
+    args=${c%%|*}
+    expect=${c#*|}
+    rm -rf "$bld"
+    if cmake -S "$src" -B "$bld" -DCMAKE_PREFIX_PATH="$prefix" "-DWEB_ARGS=$args" >"$work/misuse.log" 2>&1; then
+      fail "configure accepted $args"
+    fi
+    # CMake wraps its messages.
+    tr -s ' \n' '  ' <"$work/misuse.log" | grep -q -- "$expect" || { show "$work/misuse.log"; fail "$args: no message \"$expect\""; }
+  done
+  rm -rf "$bld"
+  if cmake -S "$src" -B "$bld" -DCMAKE_PREFIX_PATH="$prefix" -DWEB_DIR=missing >"$work/misuse.log" 2>&1; then
+    fail "configure accepted a missing content directory"
+  fi
+  tr -s ' \n' '  ' <"$work/misuse.log" | grep -q "CONTENT_DIR is not a directory" || { show "$work/misuse.log"; fail "missing content directory"; }
+}
+
+# The documented Makefile rule, run as a make user would.
+cmd_make()
+{
+  local prefix=$1 fixtures=$2
+  work=$3
+  rm -rf "$work"
+  mkdir -p "$work/proj"
+  cp "$fixtures/make/Makefile" "$work/proj/"
+  cp -r "$fixtures/consumer/web" "$work/proj/web"
+  local proj=$work/proj web=$work/proj/web out=$work/proj/fsdata.c before
+  log=$work/make.log
+
+  mk()
+  {
+    make -C "$proj" WENDREL="$prefix/bin/wendrel" "$@" >"$log" 2>&1 || { show "$log"; fail "make: $step"; }
+  }
+  made()
+  {
+    grep -q "Processed $1 files" "$log" || { show "$log"; fail "$step: wendrel did not run on $1 files"; }
+  }
+  made_not()
+  {
+    ! grep -q "Processed" "$log" || { show "$log"; fail "$step: wendrel ran again"; }
+  }
+
+  step=first
+  mk
+  made 2
+  step=unchanged
+  before=$(stamp "$out")
+  mk
+  made_not
+  [ "$(stamp "$out")" = "$before" ] || fail "$step: fsdata.c was written again"
+  step=touched
+  tick "$out"
+  touch "$web/img/site.css"
+  mk
+  made 2
+  step=added
+  tick "$out"
+  printf 'x\n' >"$web/img/new.js"
+  mk
+  made 3
+  grep -q '/\* /img/new.js ' "$out" || fail "$step: new.js is missing"
+  step=removed
+  tick "$out"
+  rm "$web/img/new.js"
+  mk
+  made 2
+  ! grep -q 'new.js' "$out" || fail "$step: new.js is still there"
+  step=ignored
+  tick "$out"
+  mkdir -p "$web/.svn" "$web/planted"
+  printf 'x\n' >"$web/.svn/entries"
+  touch "$web/planted/fsdata.tmp" "$web/planted/fshdr.tmp"
+  mk
+  made_not
+  step=flags
+  mk WENDREL_FLAGS=-11
+  made 2
+  grep -q 'FS_FILE_FLAGS_HEADER_HTTPVER_1_1' "$out" || fail "$step: -11 did not reach fsdata.c"
+  no_intermediates "$proj"
+}
+
+what=${1:-}
+shift || true
+case $what in
+  install) cmd_install "$@" ;;
+  cmake) cmd_cmake "$@" ;;
+  host-tool) cmd_host_tool "$@" ;;
+  make) cmd_make "$@" ;;
+  *) fail "usage: $0 install|cmake|host-tool|make ..." ;;
+esac
+echo "ok: $what"
