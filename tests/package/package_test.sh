@@ -56,10 +56,10 @@ no_intermediates()
 cmd_install()
 {
   local build=$1 prefix=$2
-  work=$prefix.log
+  local log=$prefix.log
   rm -rf "$prefix"
   mkdir -p "$(dirname "$prefix")"
-  cmake --install "$build" --prefix "$prefix" >"$work" 2>&1 || { show "$work"; fail "cmake --install"; }
+  cmake --install "$build" --prefix "$prefix" >"$log" 2>&1 || { show "$log"; fail "cmake --install"; }
   local f
   for f in bin/wendrel share/man/man1/wendrel.1 lib/cmake/wendrel/wendrelConfig.cmake \
     lib/cmake/wendrel/wendrelConfigVersion.cmake lib/cmake/wendrel/wendrelFsdata.cmake; do
