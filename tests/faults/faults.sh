@@ -85,14 +85,15 @@ skip_case() {
 }
 
 # Runs the tool in the current directory with a time limit.
-#   run [--user] [--fsize KIB] [--trap] ARGS...
+#   run [--user] [--fsize KIB] [--trap] [--timeout S] ARGS...
 # --user runs it as the unprivileged user, --fsize under `ulimit -f`, --trap
 # with SIGXFSZ ignored by the shell as well. Sets RC and writes stdout to OUT.
 run() {
-  local as_user=() fsize= trap_xfsz=
+  local as_user=() fsize= trap_xfsz= seconds=20
   while :; do
     case ${1-} in
     --user) as_user=("${AS_USER[@]}"); shift ;;
+    --timeout) seconds=$2; shift 2 ;;
     --fsize) fsize=$2; shift 2 ;;
     --trap) trap_xfsz=1; shift ;;
     *) break ;;
@@ -106,13 +107,15 @@ run() {
       fi
       ulimit -f "$fsize" || exit 99
     fi
-    exec "${as_user[@]}" timeout -k 5 20 "$TOOL" "$@"
+    exec "${as_user[@]}" timeout -k 5 "$seconds" "$TOOL" "$@"
   ) | cat >"$OUT"
   RC=${PIPESTATUS[0]}
-  if [ "$RC" = 124 ] || [ "$RC" = 137 ]; then
+  if hung; then
     fail "the run hung and was stopped"
   fi
 }
+
+hung() { [ "$RC" = 124 ] || [ "$RC" = 137 ]; }
 
 expect_status() {
   [ "$RC" = "$1" ] || fail "exit status $RC, expected $1"
@@ -158,6 +161,7 @@ size_of() { stat -c %s "$1"; }
 
 # The flags line of the file record of C name $2 in target $1.
 flags_of() {
+  [ -f "$1" ] || return
   awk -v head="const struct fsdata_file file_$2[] = { {" 'BEGIN { RS = "\r\n" } $0 == head { n = NR + 5 } NR == n { print; exit }' "$1"
 }
 
@@ -241,6 +245,21 @@ group_inputs() {
     expect_no_target
     PASSED=$((PASSED + 1))
   done
+
+  # A file that delivers fewer bytes than its size says: sysfs attributes
+  # claim a page and hold a few bytes.
+  begin short_read
+  local attr=/sys/devices/system/cpu/online
+  if [ ! -f "$attr" ] || [ "$(size_of "$attr")" -le "$(wc -c <"$attr")" ]; then
+    skip_case "no sysfs attribute whose size exceeds its content"
+  else
+    ln -s "$attr" fs/short.html
+    run -e
+    expect_status 255
+    expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing /short.html)" 'Assertion "r == fsize" failed at line N in file_reader.cpp'
+    expect_no_target
+    PASSED=$((PASSED + 1))
+  fi
 }
 
 # Sizes that do not fit the signed 32-bit size of the generated text.
@@ -337,6 +356,21 @@ group_outputs() {
     PASSED=$((PASSED + 1))
   done
 
+  # A target reached through a link: the file it names must not be left
+  # half-written either.
+  begin target_through_link
+  make_many_files && {
+    printf 'old' >real.c
+    ln -s real.c link.c
+    limit=$(((H + D + H) / 2 / 1024))
+    run --fsize "$limit" -e -c -f:link.c
+    expect_status 255
+    expect_stdout_without_progress "${BANNER[@]}" 'Writing to file "link.c"' "${HEAD_NONE[@]}" "${CREATING[@]}" \
+      'Failed to write file "link.c"'
+    [ -e real.c ] && fail "real.c left behind half-written ($(size_of real.c) bytes)"
+    PASSED=$((PASSED + 1))
+  }
+
   # Every name of an intermediate file as the target: refused, and both
   # intermediate files still whole.
   for t in fsdata.tmp ./fshdr.tmp ABS link hardlink; do
@@ -407,6 +441,26 @@ group_permissions() {
     expect_no_target
   fi
   chmod 755 .
+  PASSED=$((PASSED + 1))
+
+  # The run starts inside a directory whose parent the user may not search:
+  # it can read its place but not go back there by its absolute path.
+  begin start_dir_not_reenterable
+  mkdir -p closed/start/fs
+  printf 'x' >closed/start/fs/index.html
+  chmod 777 closed/start
+  local start
+  start=$(cd closed/start && pwd -P)
+  cd closed/start && chmod 000 .. || exit 1
+  if as_user sh -c "cd '$start'" 2>/dev/null; then
+    fail "the user can still enter the start directory by its path"
+  else
+    run --user
+    expect_status 255
+    expect_stdout "${BANNER[@]}" "Invalid path: \"$start\"."$'\r'
+    expect_no_target
+  fi
+  chmod 755 .. && cd "$ROOT/$GROUP/$CASE"
   PASSED=$((PASSED + 1))
 
   begin content_dir_not_enterable
@@ -709,6 +763,23 @@ group_ssi_list() {
     done
     PASSED=$((PASSED + 1))
   done
+
+  # A FIFO cannot be measured, so it can never load; waiting for a writer
+  # only hangs the run. The loader's own line is left open.
+  begin fifo
+  printf 'x' >fs/a.html
+  printf 'x' >fs/index.shtml
+  mkfifo list
+  run --timeout 5 -e -ssi:list
+  if ! hung; then
+    expect_status 0
+    grep -v -a -x -e 'ftell failed with [0-9]*' -e 'failed to read data from ssi file' "$OUT" >"$OUT.kept"
+    finished 2
+    OUT=$OUT.kept expect_stdout "${BANNER[@]}" 'Failed to load list of SSI files from "list"' "${HEAD_NONE[@]}" \
+      "$(processing /a.html)" "$(processing /index.shtml)" "${DONE[@]}"
+    [ "$(flags_of fsdata.c _index_shtml)" = "FS_FILE_FLAGS_SSI," ] || fail "detection did not stay by extension"
+  fi
+  PASSED=$((PASSED + 1))
 }
 
 case $GROUP in
