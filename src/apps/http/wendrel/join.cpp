@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <new>
@@ -45,29 +46,19 @@ private:
   fail(strprintf("Failed to write file \"%s\"\n", name.c_str()));
 }
 
-// Copies in the kernel where it can; false when the kernel cannot copy
-// between these two files at all, before any byte moved.
-bool kernel_copy(int in, int out, const std::string &out_name)
+// Copies in the kernel where it can. False when it stops short for any
+// reason; both file offsets then stand where it stopped, so the block copy
+// can go on from there and name the side that fails.
+bool kernel_copy(int in, int out)
 {
-  bool moved = false;
   for (;;) {
     const ssize_t n = copy_file_range(in, nullptr, out, nullptr, kBlockSize * 64, 0);
     if (n == 0) {
       return true;
     }
-    if (n > 0) {
-      moved = true;
-      continue;
-    }
-    if (errno == EINTR) {
-      continue;
-    }
-    const bool unsupported = errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
-                             errno == EBADF || errno == ETXTBSY;
-    if (!moved && unsupported) {
+    if (n < 0 && errno != EINTR) {
       return false;
     }
-    write_failed(out_name);
   }
 }
 
@@ -100,12 +91,16 @@ bool same_file(const std::string &a, const char *b)
   return stat(a.c_str(), &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// Removes the regular file that path names, through a symbolic link too:
+// what would mislead the next build is the half-written file, not the link.
 void remove_if_regular(const std::string &path)
 {
   struct stat st;
-  if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-    std::remove(path.c_str());
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    return;
   }
+  std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
+  std::remove(real ? real.get() : path.c_str());
 }
 
 } // namespace
@@ -116,7 +111,7 @@ void copy_file(const char *filename_in, int fout, const std::string &fout_name)
   if (in.get() < 0) {
     fail(strprintf("Failed to open file \"%s\"\n", filename_in));
   }
-  if (!kernel_copy(in.get(), fout, fout_name)) {
+  if (!kernel_copy(in.get(), fout)) {
     block_copy(filename_in, in.get(), fout, fout_name);
   }
 }

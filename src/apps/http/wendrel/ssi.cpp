@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,8 +43,14 @@ SsiList split_lines(const char *data, std::size_t len)
 
 std::optional<SsiList> checkSsiByFilelist(const char *filename_listfile)
 {
-  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(filename_listfile, "r"));
+  // Non-blocking, so that a FIFO without a writer fails like a pipe
+  // instead of waiting forever.
+  const int fd = ::open(filename_listfile, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  std::unique_ptr<std::FILE, FileCloser> f(fd >= 0 ? fdopen(fd, "r") : nullptr);
   if (!f) {
+    if (fd >= 0) {
+      ::close(fd);
+    }
     return std::nullopt;
   }
   // A directory opens but reads nothing; its size is meaningless.
