@@ -167,8 +167,12 @@ flags_of() {
 
 end_group() {
   echo "$GROUP: $PASSED case(s) run, $FAILED failure(s)"
-  [ "$FAILED" -eq 0 ]
-  exit $?
+  if [ "$FAILED" -ne 0 ]; then
+    exit 1
+  fi
+  # Every case skipped: say so to CTest rather than pass.
+  [ "$PASSED" -ne 0 ] || exit $SKIP
+  exit 0
 }
 
 # --- the unprivileged user ----------------------------------------------------

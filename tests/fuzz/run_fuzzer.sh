@@ -12,7 +12,9 @@ work=$3
 seconds=$4
 
 rm -rf "$work"
-mkdir -p "$work/corpus"
+mkdir -p "$work/corpus" "$work/tmp"
+# The targets' scratch files stay in here, even after a crash.
+export TMPDIR=$work/tmp
 dict=()
 [ -f "$seeds.dict" ] && dict=(-dict="$seeds.dict")
 
