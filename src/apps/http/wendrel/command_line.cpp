@@ -90,8 +90,8 @@ void print_banner()
 std::string usage_text()
 {
   static const char *const kLines[] = {
-      " Usage: wendrel [targetdir] [-s] [-e] [-11] [-nossi] [-ssi:<filename>] [-c] [-f:<filename>] [-m] "
-      "[-svr:<name>] [-x:<ext_list>] [-xc:<ext_list>\r\n\r",
+      (" Usage: wendrel [targetdir] [-s] [-e] [-11] [-nossi] [-ssi:<filename>] [-c] [-f:<filename>] [-m] "
+       "[-svr:<name>] [-x:<ext_list>] [-xc:<ext_list>\r\n\r"),
       "   targetdir: relative or absolute path to files to convert\r",
       "   switch -s: toggle processing of subdirectories (default is on)\r",
       "   switch -e: exclude HTTP header from file (header is created at runtime, default is off)\r",
