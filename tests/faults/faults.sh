@@ -14,6 +14,8 @@ TOOL=$1
 CC=$2
 GROUP=$3
 FIXTURE=$(cd "$(dirname "$0")" && pwd)/fixture
+# The server-side headers that generated files are compiled against.
+SERVER_HEADERS=$(cd "$(dirname "$0")/../consumer/include" && pwd)
 SKIP=77
 
 ROOT=$(mktemp -d "${TMPDIR:-/tmp}/wendrel-faults.XXXXXX") || exit 1
@@ -697,7 +699,7 @@ group_names() {
   grep -q -a -F 'data__a_b_html1[]' fsdata.c || fail "colliding C names not told apart"
 
   # Compiled with warnings as errors, the list holds every name byte for byte.
-  if ! "$CC" -std=c99 -Wall -Wextra -Werror -I. -I"$FIXTURE" -DFIXTURE_CONTENT='"odd\n"' \
+  if ! "$CC" -std=c99 -Wall -Wextra -Werror -I. -I"$SERVER_HEADERS" -DFIXTURE_CONTENT='"odd\n"' \
     -o list_files "$FIXTURE/list_files.c" >compile.log 2>&1; then
     fail "the generated file does not compile:"
     head -n 20 compile.log
