@@ -48,7 +48,7 @@ reset_outputs=""
 run_median() {
   local n=$1 dir=$2
   shift 2
-  local times=() peak=0 k line wall rss status
+  local times=() peak=0 k wall rss status
   for ((k = 0; k <= n; ++k)); do
     if [ -n "$reset_outputs" ]; then (cd "$dir" && eval "$reset_outputs"); fi
     (cd "$dir" && "$measure" "$work/result" "$@" >/dev/null)
@@ -70,7 +70,11 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 # verdict VALUE OP LIMIT: PASS when VALUE OP LIMIT holds.
 verdict() { awk -v v="$1" -v l="$3" -v op="$2" 'BEGIN { ok = (op == "<=") ? v <= l : v >= l; print ok ? "PASS" : "MISS" }'; }
 row() { printf '  %-44s %10s\n' "$1" "$2"; }
-goal() { printf '  %-44s %10s   goal %-10s %s\n' "$1" "$2" "$3" "$4"; }
+misses=()
+goal() {
+  printf '  %-44s %10s   goal %-10s %s\n' "$1" "$2" "$3" "$4"
+  if [ "$4" = MISS ]; then misses+=("$1"); fi
+}
 
 # --- Case 1: one large random file ---------------------------------------
 echo "== Case 1: one 64 MiB random file, default options"
@@ -152,6 +156,13 @@ if [ -x /usr/bin/time ]; then
   row "  same by /usr/bin/time -v (KiB)" "$gnu_peak"
 fi
 goal "peak resident (KiB)" "$peak" "<= $limit_kib" "$(verdict "$peak" "<=" "$limit_kib")"
+echo
+
+if [ ${#misses[@]} -eq 0 ]; then
+  echo "All 5 goals met."
+else
+  echo "Goals missed: ${#misses[@]} of 5 ($(IFS=';'; echo "${misses[*]}"))"
+fi
 echo
 
 if [ "$micro" = 1 ]; then
