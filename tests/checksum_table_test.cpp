@@ -4,15 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::string table(u16_t hdr_len, u16_t hdr_sum, const std::vector<unsigned char> &data, int *count)
+// The table of data handed over in pieces of the given size.
+std::string table(u16_t hdr_len, u16_t hdr_sum, const std::vector<unsigned char> &data, int *count,
+                  std::size_t piece = 1 << 20)
 {
+  ChecksumTable t(hdr_len, hdr_sum);
+  for (std::size_t done = 0; done < data.size(); done += piece) {
+    t.add(data.data() + done, std::min(piece, data.size() - done));
+  }
   StringSink sink;
-  *count = write_checksums(sink, "_f", hdr_len, hdr_sum, data.data(), data.size());
+  *count = t.write(sink, "_f");
   return sink.text();
 }
 
@@ -59,9 +66,11 @@ TEST(ChecksumTable, RowsCoverTheFileInChunksOf1024AfterTheHeader)
       for (std::size_t pos = 0; pos < size; pos += 1024, ++rows) {
         expected += row(hdr + pos, data.data() + pos, std::min<std::size_t>(1024, size - pos));
       }
-      int count = 0;
-      EXPECT_EQ(table(hdr, 0x1234, data, &count), expected + kClose) << size << " " << hdr;
-      EXPECT_EQ(count, rows);
+      for (std::size_t piece : {1u << 20, 1024u, 1000u, 1u}) {
+        int count = 0;
+        EXPECT_EQ(table(hdr, 0x1234, data, &count, piece), expected + kClose) << size << " " << hdr << " " << piece;
+        EXPECT_EQ(count, rows);
+      }
     }
   }
 }

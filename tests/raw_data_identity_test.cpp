@@ -1,11 +1,13 @@
 // The fast byte-list writer and checksum against plain, obviously right
 // versions of the same work, over random data.
+#include "byte_lines.h"
 #include "byte_list.h"
 #include "core/inet_chksum.h"
 #include "sink.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -46,7 +48,20 @@ const std::vector<std::size_t> kRawSizes = {
     65537,   1061344, 1061359, 1061360, 1061361, 1061363, 1061376, 2122720, 2122721, 3000001,
 };
 
-TEST(RawDataIdentity, ProcessFileDataMatchesPlainFormatting)
+// Writes data through the raw-data writer in pieces of the given lengths,
+// the last piece taking what is left.
+std::string raw_text(const unsigned char *data, std::size_t size, std::size_t piece)
+{
+  StringSink sink;
+  RawDataWriter raw(sink);
+  for (std::size_t done = 0; done < size; done += std::min(piece, size - done)) {
+    raw.add(data + done, std::min(piece, size - done));
+  }
+  raw.finish();
+  return sink.text();
+}
+
+TEST(RawDataIdentity, RawDataWriterMatchesPlainFormatting)
 {
   const std::size_t largest = kRawSizes.back();
   const std::vector<unsigned char> data = random_bytes(largest, 1);
@@ -63,14 +78,38 @@ TEST(RawDataIdentity, ProcessFileDataMatchesPlainFormatting)
     prefix_len[size] = reference.size();
   }
 
-  for (std::size_t size : kRawSizes) {
-    StringSink sink;
-    process_file_data(sink, data.data(), size);
-    const std::size_t expected_len = prefix_len[size];
-    ASSERT_EQ(sink.text().size(), expected_len) << size << " bytes";
-    // compare() rather than EXPECT_EQ on strings: a mismatch must not print megabytes.
-    EXPECT_EQ(sink.text().compare(0, expected_len, reference, 0, expected_len), 0) << size << " bytes";
+  // Whole, and in pieces that split lines and the writer's own steps.
+  for (std::size_t piece : {std::size_t{1} << 30, std::size_t{1048576}, std::size_t{65537}, std::size_t{7}}) {
+    for (std::size_t size : kRawSizes) {
+      if (piece == 7 && size > 70000) {
+        continue;
+      }
+      const std::string text = raw_text(data.data(), size, piece);
+      const std::size_t expected_len = prefix_len[size];
+      ASSERT_EQ(text.size(), expected_len) << size << " bytes in pieces of " << piece;
+      // compare() rather than EXPECT_EQ on strings: a mismatch must not print megabytes.
+      EXPECT_EQ(text.compare(0, expected_len, reference, 0, expected_len), 0) << size << " bytes in pieces of " << piece;
+    }
   }
+}
+
+TEST(RawDataIdentity, EveryLineFormatterMatchesPlainFormatting)
+{
+  const std::vector<unsigned char> data = random_bytes(16 * 300, 4);
+  std::string reference;
+  int counter = 0;
+  append_reference(reference, data.data(), data.size(), &counter);
+  std::vector<char> out(data.size() / 16 * 82 + 16);
+  const auto check = [&](char *(*formatter)(char *, const unsigned char *, std::size_t), const char *name) {
+    const char *end = formatter(out.data(), data.data(), data.size() / 16);
+    EXPECT_EQ(std::string(static_cast<const char *>(out.data()), end), reference) << name;
+  };
+  check(format_lines_portable, "portable");
+#if defined(__x86_64__)
+  if (cpu_has_ssse3()) {
+    check(format_lines_ssse3, "ssse3");
+  }
+#endif
 }
 
 TEST(RawDataIdentity, FilePutAsciiContinuesTheRunAcrossCalls)

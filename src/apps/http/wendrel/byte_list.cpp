@@ -1,5 +1,6 @@
 #include "byte_list.h"
 
+#include "byte_lines.h"
 #include "fatal.h"
 
 #include <algorithm>
@@ -7,24 +8,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr std::size_t kEntry = 5; // "0x", two digits, ","
-
-constexpr std::array<char, 256 * kEntry> make_entries()
-{
-  constexpr const char *digits = "0123456789abcdef";
-  std::array<char, 256 * kEntry> table{};
-  for (std::size_t b = 0; b < 256; ++b) {
-    table[b * kEntry + 0] = '0';
-    table[b * kEntry + 1] = 'x';
-    table[b * kEntry + 2] = digits[b >> 4];
-    table[b * kEntry + 3] = digits[b & 15];
-    table[b * kEntry + 4] = ',';
-  }
-  return table;
-}
-
-constexpr std::array<char, 256 * kEntry> kEntries = make_entries();
 
 // The raw-data buffer: the text of one file's bytes collects here and goes
 // to the data stream in large blocks.
@@ -50,16 +33,10 @@ char *format_byte_list(char *out, const unsigned char *bytes, std::size_t len, i
     }
   }
   // Hot loop: whole lines of 16 entries.
-  while (end - bytes >= 16) {
-    for (int k = 0; k < 16; ++k) {
-      std::memcpy(out, &kEntries[bytes[k] * kEntry], kEntry);
-      out += kEntry;
-    }
-    *out++ = '\r';
-    *out++ = '\n';
-    bytes += 16;
-    i += 16;
-  }
+  const std::size_t lines = static_cast<std::size_t>(end - bytes) / 16;
+  out = format_lines(out, bytes, lines);
+  bytes += lines * 16;
+  i += static_cast<int>(lines * 16);
   // A last, partial line: no line end is due inside it.
   for (; bytes != end; ++bytes, ++i) {
     std::memcpy(out, &kEntries[*bytes * kEntry], kEntry);
@@ -83,24 +60,23 @@ int file_put_ascii(Sink &file, const char *ascii_string, int len, int *i)
   return len;
 }
 
-void process_file_data(Sink &data_file, const unsigned char *file_data, std::size_t file_size)
+void RawDataWriter::add(const unsigned char *file_data, std::size_t len)
 {
-  std::size_t off = 0;
-  int counter = 0;
-  auto flush = [&] {
-    if (!data_file.try_write(file_buffer_c, off)) {
-      fail_assertion("written == off", __LINE__, __FILE__);
+  for (std::size_t done = 0; done < len;) {
+    const std::size_t n = std::min(kRawStep, len - done);
+    if (off_ + byte_list_max_text(n) > kFileBufferSize) {
+      finish();
     }
-    off = 0;
-  };
-  for (std::size_t done = 0; done < file_size;) {
-    const std::size_t n = std::min(kRawStep, file_size - done);
-    if (off + byte_list_max_text(n) > kFileBufferSize) {
-      flush();
-    }
-    off = static_cast<std::size_t>(format_byte_list(file_buffer_c + off, file_data + done, n, &counter) -
-                                   file_buffer_c);
+    char *end = format_byte_list(file_buffer_c + off_, file_data + done, n, &counter_);
+    off_ = static_cast<std::size_t>(end - file_buffer_c);
     done += n;
   }
-  flush();
+}
+
+void RawDataWriter::finish()
+{
+  if (!data_file_.try_write(file_buffer_c, off_)) {
+    fail_assertion("written == off", __LINE__, __FILE__);
+  }
+  off_ = 0;
 }

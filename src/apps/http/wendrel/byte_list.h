@@ -22,7 +22,19 @@ char *format_byte_list(char *out, const unsigned char *bytes, std::size_t len, i
 int file_put_ascii(Sink &file, const char *ascii_string, int len, int *i);
 
 // Writes a file's bytes as one run, counted from its first byte, through the
-// large raw-data buffer.
-void process_file_data(Sink &data_file, const unsigned char *file_data, std::size_t file_size);
+// large raw-data buffer; the bytes arrive in pieces of any size, in order.
+// One writer at a time: the buffer is process-wide.
+class RawDataWriter {
+public:
+  explicit RawDataWriter(Sink &data_file) : data_file_(data_file) {}
+  void add(const unsigned char *file_data, std::size_t len);
+  // Hands the waiting text to the data stream.
+  void finish();
+
+private:
+  Sink &data_file_;
+  std::size_t off_ = 0;
+  int counter_ = 0;
+};
 
 #endif

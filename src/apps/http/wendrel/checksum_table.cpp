@@ -1,36 +1,61 @@
 #include "checksum_table.h"
 
 #include "core/inet_chksum.h"
+#include "text.h"
 
 #include <algorithm>
-#include <string>
+#include <cstring>
 
-namespace {
-constexpr std::size_t chunk_size = 1024;
+ChecksumTable::ChecksumTable(u16_t hdr_len, u16_t hdr_chksum) : offset_(hdr_len)
+{
+  if (hdr_len != 0) {
+    rows_ = strprintf("{%d, 0x%04x, %d},\r\n", 0, hdr_chksum, hdr_len);
+    count_ = 1;
+  }
 }
 
-int write_checksums(Sink &struct_file, std::string_view varname, u16_t hdr_len, u16_t hdr_chksum,
-                    const unsigned char *file_data, std::size_t file_size)
+void ChecksumTable::row(const unsigned char *chunk, std::size_t len)
 {
-  const std::string name(varname);
-  struct_file.write("#if HTTPD_PRECALCULATED_CHECKSUM\r\n");
-  struct_file.writef("const struct fsdata_chksum chksums_%s[] = {\r\n", name.c_str());
-  int count = 0;
-  if (hdr_len != 0) {
-    struct_file.writef("{%d, 0x%04x, %d},\r\n", 0, hdr_chksum, hdr_len);
-    count = 1;
+  // The printed sum is inet_chksum complemented back: the plain sum.
+  const u16_t sum = static_cast<u16_t>(~inet_chksum(chunk, static_cast<u16_t>(len)));
+  rows_ += strprintf("{%lu, 0x%04x, %lu},\r\n", static_cast<unsigned long>(offset_), sum,
+                     static_cast<unsigned long>(len));
+  offset_ += len;
+  ++count_;
+}
+
+void ChecksumTable::add(const unsigned char *data, std::size_t len)
+{
+  while (len > 0) {
+    if (pending_len_ == 0 && len >= chunk_size) {
+      row(data, chunk_size);
+      data += chunk_size;
+      len -= chunk_size;
+      continue;
+    }
+    // A chunk split across pieces collects here first.
+    const std::size_t take = std::min(len, chunk_size - pending_len_);
+    std::memcpy(pending_.data() + pending_len_, data, take);
+    pending_len_ += take;
+    data += take;
+    len -= take;
+    if (pending_len_ == chunk_size) {
+      row(pending_.data(), chunk_size);
+      pending_len_ = 0;
+    }
   }
-  std::size_t offset = hdr_len;
-  for (std::size_t pos = 0; pos < file_size; pos += chunk_size) {
-    const std::size_t len = std::min(chunk_size, file_size - pos);
-    // The printed sum is inet_chksum complemented back: the plain sum.
-    const u16_t sum = static_cast<u16_t>(~inet_chksum(file_data + pos, static_cast<u16_t>(len)));
-    struct_file.writef("{%lu, 0x%04x, %lu},\r\n", static_cast<unsigned long>(offset), sum,
-                       static_cast<unsigned long>(len));
-    offset += len;
-    ++count;
+}
+
+int ChecksumTable::write(Sink &struct_file, std::string_view varname)
+{
+  if (pending_len_ > 0) {
+    row(pending_.data(), pending_len_);
+    pending_len_ = 0;
   }
-  struct_file.write("};\r\n");
-  struct_file.write("#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n");
-  return count;
+  struct_file.write("#if HTTPD_PRECALCULATED_CHECKSUM\r\nconst struct fsdata_chksum chksums_");
+  struct_file.write(varname);
+  struct_file.write("[] = {\r\n");
+  struct_file.write(rows_);
+  struct_file.write("};\r\n#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n");
+  return count_;
 }

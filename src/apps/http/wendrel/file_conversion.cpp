@@ -8,7 +8,13 @@
 #include "path_limits.h"
 #include "text.h"
 
+#include <algorithm>
+
 namespace {
+
+// Files are read in pieces of this size, a multiple of the checksum chunk.
+constexpr std::size_t kReadPiece = 1024 * 1024;
+unsigned char read_buffer[kReadPiece];
 
 // Name run, zero fill and the closing "\r\n"; returns the name offset N.
 int write_name_section(Sink &data_file, const std::string &qualifiedName)
@@ -89,8 +95,12 @@ void process_file(Sink &data_file, Sink &struct_file, RunState &state, const cha
   u8_t flags = is_ssi ? kFlagSsi : 0;
   const int can_be_compressed =
       settings.includeHttpHeader && !is_ssi ? (file_can_be_compressed(settings, filename) ? 1 : 0) : 0;
-  int file_size = 0;
-  const auto file_data = get_file_data(filename, &file_size, can_be_compressed);
+  FileData file(filename, can_be_compressed);
+  const int file_size = file.size();
+  // The file is read in pieces; the first is read before anything else is
+  // written for it, so that a file of up to one piece fails as a whole read would.
+  const std::size_t first = std::min(kReadPiece, static_cast<std::size_t>(file_size));
+  file.read(read_buffer, first);
 
   u16_t http_hdr_len = 0;
   u16_t http_hdr_chksum = 0;
@@ -102,15 +112,26 @@ void process_file(Sink &data_file, Sink &struct_file, RunState &state, const cha
       flags |= kFlagHeaderPersistent | (settings.useHttp11 ? kFlagHttp11 : 0);
     }
   }
-  int chksum_count = 0;
-  if (settings.precalcChksum) {
-    chksum_count = write_checksums(struct_file, varname, http_hdr_len, http_hdr_chksum, file_data.get(),
-                                   static_cast<std::size_t>(file_size));
+  data_file.write("\r\n/* raw file data (" + std::to_string(file_size) + " bytes) */\r\n");
+  ChecksumTable table(http_hdr_len, http_hdr_chksum);
+  RawDataWriter raw(data_file);
+  for (std::size_t done = 0, n = first;;) {
+    if (settings.precalcChksum) {
+      table.add(read_buffer, n);
+    }
+    raw.add(read_buffer, n);
+    done += n;
+    if (done == static_cast<std::size_t>(file_size)) {
+      break;
+    }
+    n = std::min(kReadPiece, static_cast<std::size_t>(file_size) - done);
+    file.read(read_buffer, n);
   }
+  raw.finish();
+
+  // The record stream gets the table, then the record; the data stream the end of the array.
+  const int chksum_count = settings.precalcChksum ? table.write(struct_file, varname) : 0;
   write_record(struct_file, state, varname, name_offset, flags, chksum_count);
   state.lastFileVar = varname;
-
-  data_file.write("\r\n/* raw file data (" + std::to_string(file_size) + " bytes) */\r\n");
-  process_file_data(data_file, file_data.get(), static_cast<std::size_t>(file_size));
   data_file.write("};\r\n\r\n");
 }

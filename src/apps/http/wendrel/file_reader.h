@@ -2,12 +2,28 @@
 #define WENDREL_FILE_READER_H
 
 #include <cstddef>
-#include <memory>
 
-// Reads the whole file filename of the current directory. Ends the run when
-// it cannot be opened, is no regular file once links are followed, or holds
-// 2 GiB or more, which the generated sizes (signed 32-bit) cannot show.
-// can_be_compressed is the permission to compress, which is never used.
-std::unique_ptr<unsigned char[]> get_file_data(const char *filename, int *file_size, int can_be_compressed);
+// A content file of the current directory, read from start to end in pieces
+// so that no file is held in memory whole.
+class FileData {
+public:
+  // Ends the run when the file cannot be opened, is no regular file once
+  // links are followed (a FIFO would block, a device read garbage), or holds
+  // 2 GiB or more, which the generated sizes (signed 32-bit) cannot show.
+  // can_be_compressed is the permission to compress; the tool has no
+  // compression, so every file is stored exactly as read.
+  FileData(const char *filename, int can_be_compressed);
+  ~FileData();
+  FileData(const FileData &) = delete;
+  FileData &operator=(const FileData &) = delete;
+
+  int size() const { return size_; }
+  // Fills buf with the next len bytes; ends the run when the file ends first.
+  void read(unsigned char *buf, std::size_t len);
+
+private:
+  int fd_;
+  int size_;
+};
 
 #endif
