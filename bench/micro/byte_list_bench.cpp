@@ -70,30 +70,34 @@ void BM_SnprintfReference(benchmark::State &state)
 }
 BENCHMARK(BM_SnprintfReference)->Arg(64 << 10)->Arg(1 << 20);
 
-void BM_ProcessFileDataString(benchmark::State &state)
+void BM_RawDataWriterString(benchmark::State &state)
 {
   const auto len = static_cast<std::size_t>(state.range(0));
   const std::vector<unsigned char> bytes = random_bytes(len);
   for (auto _ : state) {
     StringSink sink;
-    process_file_data(sink, bytes.data(), len);
+    RawDataWriter raw(sink);
+    raw.add(bytes.data(), len);
+    raw.finish();
     benchmark::DoNotOptimize(sink.text().data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * len));
 }
-BENCHMARK(BM_ProcessFileDataString)->Arg(200)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawDataWriterString)->Arg(200)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMicrosecond);
 
-void BM_ProcessFileDataNull(benchmark::State &state)
+void BM_RawDataWriterNull(benchmark::State &state)
 {
   const auto len = static_cast<std::size_t>(state.range(0));
   const std::vector<unsigned char> bytes = random_bytes(len);
   for (auto _ : state) {
     NullSink sink;
-    process_file_data(sink, bytes.data(), len);
+    RawDataWriter raw(sink);
+    raw.add(bytes.data(), len);
+    raw.finish();
     benchmark::DoNotOptimize(sink.written);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * len));
 }
-BENCHMARK(BM_ProcessFileDataNull)->Arg(200)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawDataWriterNull)->Arg(200)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMicrosecond);
 
 } // namespace

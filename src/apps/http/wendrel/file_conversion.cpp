@@ -53,6 +53,36 @@ void write_record(Sink &struct_file, const RunState &state, const std::string &v
   struct_file.write(record);
 }
 
+// The flags of a file with a pre-built header.
+u8_t header_flags(const Settings &settings, bool is_ssi)
+{
+  if (is_ssi) {
+    return kFlagHeaderIncluded; // no content length, so the header cannot persist
+  }
+  return kFlagHeaderIncluded | kFlagHeaderPersistent | (settings.useHttp11 ? kFlagHttp11 : 0);
+}
+
+// Sends the file's bytes, whose first piece of length first is already in
+// read_buffer, to the raw data and, when table is set, to the checksum table.
+void stream_bytes(FileData &file, std::size_t first, Sink &data_file, ChecksumTable *table)
+{
+  const auto size = static_cast<std::size_t>(file.size());
+  RawDataWriter raw(data_file);
+  for (std::size_t done = 0, n = first;;) {
+    if (table != nullptr) {
+      table->add(read_buffer, n);
+    }
+    raw.add(read_buffer, n);
+    done += n;
+    if (done == size) {
+      break;
+    }
+    n = std::min(kReadPiece, size - done);
+    file.read(read_buffer, n);
+  }
+  raw.finish();
+}
+
 } // namespace
 
 std::string flags_expression(u8_t flags)
@@ -107,27 +137,11 @@ void process_file(Sink &data_file, Sink &struct_file, RunState &state, const cha
   if (settings.includeHttpHeader) {
     file_write_http_header(data_file, settings, filename, file_size, &http_hdr_len, &http_hdr_chksum,
                            is_ssi ? 0 : 1);
-    flags |= kFlagHeaderIncluded;
-    if (!is_ssi) {
-      flags |= kFlagHeaderPersistent | (settings.useHttp11 ? kFlagHttp11 : 0);
-    }
+    flags |= header_flags(settings, is_ssi);
   }
   data_file.write("\r\n/* raw file data (" + std::to_string(file_size) + " bytes) */\r\n");
   ChecksumTable table(http_hdr_len, http_hdr_chksum);
-  RawDataWriter raw(data_file);
-  for (std::size_t done = 0, n = first;;) {
-    if (settings.precalcChksum) {
-      table.add(read_buffer, n);
-    }
-    raw.add(read_buffer, n);
-    done += n;
-    if (done == static_cast<std::size_t>(file_size)) {
-      break;
-    }
-    n = std::min(kReadPiece, static_cast<std::size_t>(file_size) - done);
-    file.read(read_buffer, n);
-  }
-  raw.finish();
+  stream_bytes(file, first, data_file, settings.precalcChksum ? &table : nullptr);
 
   // The record stream gets the table, then the record; the data stream the end of the array.
   const int chksum_count = settings.precalcChksum ? table.write(struct_file, varname) : 0;
