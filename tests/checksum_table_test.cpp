@@ -14,12 +14,12 @@ namespace {
 std::string table(u16_t hdr_len, u16_t hdr_sum, const std::vector<unsigned char> &data, int *count,
                   std::size_t piece = 1 << 20)
 {
-  ChecksumTable t(hdr_len, hdr_sum);
+  StringSink sink;
+  ChecksumTable t(sink, "_f", hdr_len, hdr_sum);
   for (std::size_t done = 0; done < data.size(); done += piece) {
     t.add(data.data() + done, std::min(piece, data.size() - done));
   }
-  StringSink sink;
-  *count = t.write(sink, "_f");
+  *count = t.finish();
   return sink.text();
 }
 

@@ -1,6 +1,8 @@
 #include "core/inet_chksum.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -19,6 +21,14 @@ u16_t swap_bytes(u32_t v)
   return static_cast<u16_t>(((v & 0xffu) << 8) | ((v >> 8) & 0xffu));
 }
 
+// The word at p, its first byte the low-order one on any host.
+u32_t word_at(const u8_t *p)
+{
+  u16_t w;
+  std::memcpy(&w, p, sizeof w);
+  return std::endian::native == std::endian::little ? w : swap_bytes(w);
+}
+
 } // namespace
 
 u16_t vorn_standard_chksum(const void *dataptr, int len)
@@ -28,7 +38,8 @@ u16_t vorn_standard_chksum(const void *dataptr, int len)
   }
   const auto *p = static_cast<const u8_t *>(dataptr);
   // Word reads fall on even addresses: an odd start sets its first byte
-  // aside as the high byte of a pending word and swaps the result at the end.
+  // aside as the high byte of a pending word and swaps the result at the end,
+  // which gives the sum of an even start.
   const bool odd = (reinterpret_cast<std::uintptr_t>(p) & 1u) != 0;
   u32_t pending = 0;
   if (odd) {
@@ -38,7 +49,7 @@ u16_t vorn_standard_chksum(const void *dataptr, int len)
   std::uint64_t acc = 0;
   // Hot loop: the bulk of every checksum table.
   for (; len > 1; len -= 2, p += 2) {
-    acc += static_cast<u32_t>(p[0]) | (static_cast<u32_t>(p[1]) << 8);
+    acc += word_at(p);
   }
   if (len == 1) {
     pending |= *p;

@@ -5,11 +5,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
-ChecksumTable::ChecksumTable(u16_t hdr_len, u16_t hdr_chksum) : offset_(hdr_len)
+ChecksumTable::ChecksumTable(Sink &struct_file, std::string_view varname, u16_t hdr_len, u16_t hdr_chksum)
+    : out_(struct_file), offset_(hdr_len)
 {
+  out_.write("#if HTTPD_PRECALCULATED_CHECKSUM\r\nconst struct fsdata_chksum chksums_");
+  out_.write(varname);
+  out_.write("[] = {\r\n");
   if (hdr_len != 0) {
-    rows_ = strprintf("{%d, 0x%04x, %d},\r\n", 0, hdr_chksum, hdr_len);
+    out_.write(strprintf("{%d, 0x%04x, %d},\r\n", 0, hdr_chksum, hdr_len));
     count_ = 1;
   }
 }
@@ -18,8 +23,8 @@ void ChecksumTable::row(const unsigned char *chunk, std::size_t len)
 {
   // The printed sum is inet_chksum complemented back: the plain sum.
   const u16_t sum = static_cast<u16_t>(~inet_chksum(chunk, static_cast<u16_t>(len)));
-  rows_ += strprintf("{%lu, 0x%04x, %lu},\r\n", static_cast<unsigned long>(offset_), sum,
-                     static_cast<unsigned long>(len));
+  out_.write(strprintf("{%lu, 0x%04x, %lu},\r\n", static_cast<unsigned long>(offset_), sum,
+                       static_cast<unsigned long>(len)));
   offset_ += len;
   ++count_;
 }
@@ -46,16 +51,12 @@ void ChecksumTable::add(const unsigned char *data, std::size_t len)
   }
 }
 
-int ChecksumTable::write(Sink &struct_file, std::string_view varname)
+int ChecksumTable::finish()
 {
   if (pending_len_ > 0) {
     row(pending_.data(), pending_len_);
     pending_len_ = 0;
   }
-  struct_file.write("#if HTTPD_PRECALCULATED_CHECKSUM\r\nconst struct fsdata_chksum chksums_");
-  struct_file.write(varname);
-  struct_file.write("[] = {\r\n");
-  struct_file.write(rows_);
-  struct_file.write("};\r\n#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n");
+  out_.write("};\r\n#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n");
   return count_;
 }

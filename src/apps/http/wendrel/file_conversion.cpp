@@ -9,6 +9,7 @@
 #include "text.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -140,11 +141,14 @@ void process_file(Sink &data_file, Sink &struct_file, RunState &state, const cha
     flags |= header_flags(settings, is_ssi);
   }
   data_file.write("\r\n/* raw file data (" + std::to_string(file_size) + " bytes) */\r\n");
-  ChecksumTable table(http_hdr_len, http_hdr_chksum);
-  stream_bytes(file, first, data_file, settings.precalcChksum ? &table : nullptr);
+  std::optional<ChecksumTable> table;
+  if (settings.precalcChksum) {
+    table.emplace(struct_file, varname, http_hdr_len, http_hdr_chksum);
+  }
+  stream_bytes(file, first, data_file, table ? &*table : nullptr);
 
   // The record stream gets the table, then the record; the data stream the end of the array.
-  const int chksum_count = settings.precalcChksum ? table.write(struct_file, varname) : 0;
+  const int chksum_count = table ? table->finish() : 0;
   write_record(struct_file, state, varname, name_offset, flags, chksum_count);
   state.lastFileVar = varname;
   data_file.write("};\r\n\r\n");

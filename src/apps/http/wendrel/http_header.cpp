@@ -139,6 +139,7 @@ void file_write_http_header(Sink &data_file, const Settings &settings, const cha
   if (settings.precalcChksum) {
     const std::string &hdr = w.collected();
     *http_hdr_len = static_cast<u16_t>(hdr.size());
+    // The header is far below 64 KiB; complemented back, the sum is the plain one.
     *http_hdr_chksum = static_cast<u16_t>(~inet_chksum(hdr.data(), static_cast<u16_t>(hdr.size())));
   }
 }
