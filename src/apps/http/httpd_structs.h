@@ -24,9 +24,7 @@ enum HTTPHeaderString : std::size_t {
   HTTP_HDR_CONTENT_LENGTH = 8,
   HTTP_HDR_CONN_CLOSE = 9,
   HTTP_HDR_CONN_KEEPALIVE = 10,
-  HTTP_HDR_KEEPALIVE_LEN = 11,
   HTTP_HDR_SERVER = 12,
-  HTTP_HDR_404_BODY = 13,
 };
 
 // The HTTP/1.1 row of a status is its HTTP/1.0 row plus this.

@@ -4,7 +4,6 @@
 #include "fatal.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 namespace {

@@ -8,12 +8,6 @@ int is_valid_char_for_c_var(char x)
   return (x >= 'A' && x <= 'Z') || (x >= 'a' && x <= 'z') || (x >= '0' && x <= '9') || x == '_';
 }
 
-void NameRegistry::register_filename(const std::string &name)
-{
-  list_.push_back(name);
-  set_.insert(name);
-}
-
 void fix_filename_for_c(std::string &name, std::size_t max_len, const NameRegistry &registry)
 {
   // Room for the name, a suffix of up to three digits and the terminator.

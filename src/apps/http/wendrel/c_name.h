@@ -4,22 +4,19 @@
 #include <cstddef>
 #include <string>
 #include <unordered_set>
-#include <vector>
 
 // 1 for 'A'-'Z', 'a'-'z', '0'-'9' and '_', 0 for every other byte.
 int is_valid_char_for_c_var(char x);
 
-// The C names registered so far in the run, in registration order, with a
-// hash set beside the list so that a lookup does not walk every name.
+// The C names registered so far in the run. Only whether a name is taken
+// matters, so a hash set serves where a list would be searched whole.
 class NameRegistry {
 public:
-  bool contains(const std::string &name) const { return set_.count(name) != 0; }
-  void register_filename(const std::string &name);
-  const std::vector<std::string> &names() const { return list_; }
+  bool contains(const std::string &name) const { return names_.count(name) != 0; }
+  void register_filename(const std::string &name) { names_.insert(name); }
 
 private:
-  std::vector<std::string> list_;
-  std::unordered_set<std::string> set_;
+  std::unordered_set<std::string> names_;
 };
 
 // Turns the qualified name in name (a buffer of max_len bytes) into a C name

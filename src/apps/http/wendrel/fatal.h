@@ -13,15 +13,15 @@ public:
 
 [[noreturn]] void fail(const std::string &message);
 
+// "Failed to <verb> file \"<name>\"\n", the message of every file that
+// cannot be opened, created, read, written or closed.
+[[noreturn]] void fail_file(const char *verb, const std::string &name);
+
+// "Invalid path: \"<path>\".\r\n", for a directory that cannot be used or entered.
+[[noreturn]] void fail_invalid_path(const std::string &path);
+
 // For checks that the environment can break (memory, short reads, short
 // writes): the assertion line, then status -1.
 [[noreturn]] void fail_assertion(const char *condition, int line, const char *file);
-
-#define WENDREL_CHECK(cond)                                                                        \
-  do {                                                                                             \
-    if (!(cond)) {                                                                                 \
-      fail_assertion(#cond, __LINE__, __FILE__);                                                   \
-    }                                                                                              \
-  } while (0)
 
 #endif

@@ -1,6 +1,7 @@
 #include "file_reader.h"
 
 #include "fatal.h"
+#include "fd.h"
 #include "text.h"
 
 #include <cerrno>
@@ -9,35 +10,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// Non-blocking, so that a FIFO is refused instead of waited on.
 FileData::FileData(const char *filename, int /*can_be_compressed*/)
+    : fd_(::open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC))
 {
-  // Non-blocking, so that a FIFO is refused instead of waited on.
-  fd_ = ::open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   struct stat st;
-  if (fd_ < 0 || fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-    fail(strprintf("Failed to open file \"%s\"\n", filename));
+  if (!fd_.ok() || fstat(fd_.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    fail_file("open", filename);
   }
   if (st.st_size > INT_MAX) {
-    ::close(fd_);
     fail(strprintf("File too large: \"%s\" (%lld bytes; the limit is %d bytes)\n", filename,
                    static_cast<long long>(st.st_size), INT_MAX));
   }
   size_ = static_cast<int>(st.st_size);
 }
 
-FileData::~FileData()
-{
-  ::close(fd_);
-}
-
 void FileData::read(unsigned char *buf, std::size_t len)
 {
   std::size_t r = 0;
   while (r < len) {
-    const ssize_t n = ::read(fd_, buf + r, len - r);
+    const ssize_t n = ::read(fd_.get(), buf + r, len - r);
     if (n < 0 && errno == EINTR) {
       continue;
     }

@@ -1,6 +1,8 @@
 #ifndef WENDREL_FILE_READER_H
 #define WENDREL_FILE_READER_H
 
+#include "fd.h"
+
 #include <cstddef>
 
 // A content file of the current directory, read from start to end in pieces
@@ -13,17 +15,14 @@ public:
   // can_be_compressed is the permission to compress; the tool has no
   // compression, so every file is stored exactly as read.
   FileData(const char *filename, int can_be_compressed);
-  ~FileData();
-  FileData(const FileData &) = delete;
-  FileData &operator=(const FileData &) = delete;
 
   int size() const { return size_; }
   // Fills buf with the next len bytes; ends the run when the file ends first.
   void read(unsigned char *buf, std::size_t len);
 
 private:
-  int fd_;
-  int size_;
+  Fd fd_;
+  int size_ = 0;
 };
 
 #endif

@@ -53,8 +53,8 @@ private:
 void content_length_part(HeaderWriter &w, int file_size)
 {
   const char *label = g_psHTTPHeaderStrings[HTTP_HDR_CONTENT_LENGTH];
-  w.out().writef("\r\n/* \"%s%d\r\n\" (%lu+ bytes) */\r\n", label, file_size,
-                 static_cast<unsigned long>(std::strlen(label) + 2));
+  w.out().write(strprintf("\r\n/* \"%s%d\r\n\" (%lu+ bytes) */\r\n", label, file_size,
+                          static_cast<unsigned long>(std::strlen(label) + 2)));
   w.piece(label);
   char intbuf[256] = {};
   vorn_itoa(intbuf, sizeof intbuf, file_size);
@@ -77,8 +77,8 @@ void last_modified_part(HeaderWriter &w, const char *filename)
   }
   // The tool never changes the locale, so the names are the POSIX ones.
   std::strftime(modbuf + kPrefix, sizeof modbuf - kPrefix, "%a, %d %b %Y %H:%M:%S GMT", &tm);
-  w.out().writef("\r\n/* \"%s\"\r\n\" (%lu+ bytes) */\r\n", modbuf,
-                 static_cast<unsigned long>(std::strlen(modbuf) + 2));
+  w.out().write(strprintf("\r\n/* \"%s\"\r\n\" (%lu+ bytes) */\r\n", modbuf,
+                          static_cast<unsigned long>(std::strlen(modbuf) + 2)));
   w.piece(modbuf);
   w.piece("\r\n");
   w.end_run();

@@ -1,6 +1,7 @@
 #include "join.h"
 
 #include "fatal.h"
+#include "fd.h"
 #include "sink.h"
 #include "text.h"
 
@@ -16,35 +17,6 @@
 namespace {
 
 constexpr std::size_t kBlockSize = 1024 * 1024;
-
-class Fd {
-public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd()
-  {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
-  Fd(const Fd &) = delete;
-  Fd &operator=(const Fd &) = delete;
-  int get() const { return fd_; }
-  // Closes now, reporting the result.
-  bool close()
-  {
-    const int rc = ::close(fd_);
-    fd_ = -1;
-    return rc == 0;
-  }
-
-private:
-  int fd_;
-};
-
-[[noreturn]] void write_failed(const std::string &name)
-{
-  fail(strprintf("Failed to write file \"%s\"\n", name.c_str()));
-}
 
 // Copies in the kernel where it can. False when it stops short for any
 // reason; both file offsets then stand where it stopped, so the block copy
@@ -74,13 +46,13 @@ void block_copy(const char *filename_in, int in, int out, const std::string &out
       continue;
     }
     if (n < 0) {
-      fail(strprintf("Failed to read file \"%s\"\n", filename_in));
+      fail_file("read", filename_in);
     }
     if (n == 0) {
       return;
     }
     if (!write_all(out, block.get(), static_cast<std::size_t>(n))) {
-      write_failed(out_name);
+      fail_file("write", out_name);
     }
   }
 }
@@ -109,7 +81,7 @@ void copy_file(const char *filename_in, int fout, const std::string &fout_name)
 {
   const Fd in(::open(filename_in, O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) {
-    fail(strprintf("Failed to open file \"%s\"\n", filename_in));
+    fail_file("open", filename_in);
   }
   if (!kernel_copy(in.get(), fout)) {
     block_copy(filename_in, in.get(), fout, fout_name);
@@ -125,13 +97,13 @@ void concat_files(const char *file1, const char *file2, const std::string &targe
   }
   Fd target(::open(targetfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (target.get() < 0) {
-    fail(strprintf("Failed to open file \"%s\"\n", targetfile.c_str()));
+    fail_file("open", targetfile);
   }
   try {
     copy_file(file1, target.get(), targetfile);
     copy_file(file2, target.get(), targetfile);
     if (!target.close()) {
-      fail(strprintf("Failed to close file \"%s\"\n", targetfile.c_str()));
+      fail_file("close", targetfile);
     }
   } catch (const Fatal &) {
     remove_if_regular(targetfile);

@@ -1,5 +1,7 @@
 #include "layout.h"
 
+#include "text.h"
+
 void write_preamble(Sink &data_file)
 {
   data_file.write("#include \"vorn/apps/fs.h\"\r\n");
@@ -18,6 +20,6 @@ void write_preamble(Sink &data_file)
 void write_trailer(Sink &data_file, Sink &struct_file, const std::string &lastFileVar, int filesProcessed)
 {
   data_file.write("\r\n\r\n");
-  struct_file.writef("#define FS_ROOT file_%s\r\n", lastFileVar.c_str());
-  struct_file.writef("#define FS_NUMFILES %d\r\n\r\n", filesProcessed);
+  struct_file.write(strprintf("#define FS_ROOT file_%s\r\n#define FS_NUMFILES %d\r\n\r\n", lastFileVar.c_str(),
+                              filesProcessed));
 }

@@ -16,19 +16,11 @@
 
 namespace {
 
-constexpr const char *kDataFile = "fsdata.tmp";
-constexpr const char *kRecordFile = "fshdr.tmp";
-
-[[noreturn]] void invalid_path(const std::string &path)
-{
-  fail(strprintf("Invalid path: \"%s\".\r\n", path.c_str()));
-}
-
 // Returns the start directory.
 std::string startup_checks(std::string &path)
 {
   if (!check_path(path, kPathBufferSize)) {
-    invalid_path(path);
+    fail_invalid_path(path);
   }
   char appPath[kPathBufferSize];
   if (getcwd(appPath, sizeof appPath) == nullptr) {
@@ -38,7 +30,7 @@ std::string startup_checks(std::string &path)
     fail(strprintf(" Failed to open directory \"%s\".\r\n\r\n", path.c_str()) + usage_text());
   }
   if (chdir(appPath) != 0) {
-    invalid_path(appPath);
+    fail_invalid_path(appPath);
   }
   return appPath;
 }
@@ -57,15 +49,15 @@ int generate(RunState &state, const std::string &path, const std::string &appPat
 {
   auto data_file = FileSink::create(kDataFile);
   if (!data_file) {
-    fail("Failed to create file \"fsdata.tmp\"\n");
+    fail_file("create", kDataFile);
   }
   auto struct_file = FileSink::create(kRecordFile);
   if (!struct_file) {
     data_file->close();
-    fail("Failed to create file \"fshdr.tmp\"\n");
+    fail_file("create", kRecordFile);
   }
   if (chdir(path.c_str()) != 0) {
-    invalid_path(path);
+    fail_invalid_path(path);
   }
   write_preamble(*data_file);
   const int filesProcessed = process_sub(*data_file, *struct_file, state);
@@ -73,7 +65,7 @@ int generate(RunState &state, const std::string &path, const std::string &appPat
   data_file->close();
   struct_file->close();
   if (chdir(appPath.c_str()) != 0) {
-    invalid_path(appPath);
+    fail_invalid_path(appPath);
   }
   return filesProcessed;
 }
@@ -94,11 +86,10 @@ int run_checked(int argc, const char *const *argv)
 
   std::puts("\r\nCreating target file...\r\n\r");
   concat_files(kDataFile, kRecordFile, cl.targetfile);
-  if (std::remove(kDataFile) != 0) {
-    std::puts("Warning: failed to delete fsdata.tmp");
-  }
-  if (std::remove(kRecordFile) != 0) {
-    std::puts("Warning: failed to delete fshdr.tmp");
+  for (const char *intermediate : {kDataFile, kRecordFile}) {
+    if (std::remove(intermediate) != 0) {
+      std::printf("Warning: failed to delete %s\n", intermediate);
+    }
   }
   std::printf("\r\nProcessed %d files - done.\r\n", filesProcessed);
   std::puts("\r");

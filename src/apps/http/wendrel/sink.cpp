@@ -1,11 +1,8 @@
 #include "sink.h"
 
 #include "fatal.h"
-#include "text.h"
 
 #include <cerrno>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,27 +10,8 @@
 void Sink::write(std::string_view text)
 {
   if (!try_write(text.data(), text.size())) {
-    fail(strprintf("Failed to write file \"%s\"\n", name().c_str()));
+    fail_file("write", name());
   }
-}
-
-void Sink::writef(const char *fmt, ...)
-{
-  char small[1024];
-  va_list args;
-  va_start(args, fmt);
-  const int needed = std::vsnprintf(small, sizeof small, fmt, args);
-  va_end(args);
-  if (needed >= 0 && static_cast<std::size_t>(needed) < sizeof small) {
-    write(std::string_view(small, static_cast<std::size_t>(needed)));
-    return;
-  }
-  std::string big(needed > 0 ? static_cast<std::size_t>(needed) + 1 : 1, '\0');
-  va_start(args, fmt);
-  std::vsnprintf(big.data(), big.size(), fmt, args);
-  va_end(args);
-  big.pop_back();
-  write(big);
 }
 
 bool StringSink::try_write(const char *data, std::size_t len)
@@ -74,15 +52,14 @@ FileSink::FileSink(std::string path, int fd)
 
 FileSink::~FileSink()
 {
-  if (fd_ >= 0) {
+  if (fd_.ok()) {
     flush();
-    ::close(fd_);
   }
 }
 
 bool FileSink::flush()
 {
-  if (!failed_ && used_ > 0 && !write_all(fd_, buffer_.get(), used_)) {
+  if (!failed_ && used_ > 0 && !write_all(fd_.get(), buffer_.get(), used_)) {
     failed_ = true;
   }
   used_ = 0;
@@ -91,7 +68,7 @@ bool FileSink::flush()
 
 bool FileSink::try_write(const char *data, std::size_t len)
 {
-  if (failed_ || fd_ < 0) {
+  if (failed_ || !fd_.ok()) {
     return false;
   }
   if (len > kBufferSize - used_ && !flush()) {
@@ -99,7 +76,7 @@ bool FileSink::try_write(const char *data, std::size_t len)
   }
   if (len >= kBufferSize) {
     // Large blocks (raw data) go straight to the file.
-    failed_ = !write_all(fd_, data, len);
+    failed_ = !write_all(fd_.get(), data, len);
     return !failed_;
   }
   std::memcpy(buffer_.get() + used_, data, len);
@@ -110,12 +87,11 @@ bool FileSink::try_write(const char *data, std::size_t len)
 void FileSink::close()
 {
   const bool flushed = flush();
-  const int rc = ::close(fd_);
-  fd_ = -1;
+  const bool closed = fd_.close();
   if (!flushed) {
-    fail(strprintf("Failed to write file \"%s\"\n", name().c_str()));
+    fail_file("write", name());
   }
-  if (rc != 0) {
-    fail(strprintf("Failed to close file \"%s\"\n", name().c_str()));
+  if (!closed) {
+    fail_file("close", name());
   }
 }

@@ -1,6 +1,8 @@
 #ifndef WENDREL_SINK_H
 #define WENDREL_SINK_H
 
+#include "fd.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -16,7 +18,6 @@ public:
 
   // As try_write, but a failure ends the run with a message naming the sink.
   void write(std::string_view text);
-  void writef(const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 
   const std::string &name() const { return name_; }
 
@@ -51,14 +52,13 @@ public:
   bool try_write(const char *data, std::size_t len) override;
   // Flushes and closes; a failure ends the run naming the file.
   void close();
-  int fd() const { return fd_; }
 
 private:
   FileSink(std::string path, int fd);
   bool flush();
 
   static constexpr std::size_t kBufferSize = 256 * 1024;
-  int fd_;
+  Fd fd_;
   bool failed_ = false;
   std::size_t used_ = 0;
   std::unique_ptr<char[]> buffer_;

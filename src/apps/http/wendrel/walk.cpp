@@ -3,6 +3,7 @@
 #include "ext_list.h"
 #include "fatal.h"
 #include "file_conversion.h"
+#include "layout.h"
 #include "path_limits.h"
 #include "text.h"
 #include "tinydir.h"
@@ -38,7 +39,7 @@ private:
 
 bool is_intermediate_file(const char *name)
 {
-  return std::strcmp(name, "fsdata.tmp") == 0 || std::strcmp(name, "fshdr.tmp") == 0;
+  return std::strcmp(name, kDataFile) == 0 || std::strcmp(name, kRecordFile) == 0;
 }
 
 int walk_subdirectory(Sink &data_file, Sink &struct_file, RunState &state, const char *name)
@@ -51,7 +52,7 @@ int walk_subdirectory(Sink &data_file, Sink &struct_file, RunState &state, const
     return 0;
   }
   if (chdir(name) != 0) {
-    fail(strprintf("Invalid path: \"%s\".\r\n", name));
+    fail_invalid_path(name);
   }
   // Only what fits of "/" and the name: at most freelen characters in all.
   state.curSubdir += '/';
