@@ -165,7 +165,9 @@ else
 fi
 echo
 
-if [ "$micro" = 1 ]; then
+if [ "$micro" = 1 ] && [ ! -x "$repo/build-bench-micro/micro/wendrel_micro" ]; then
+  echo "== Micro-benchmarks skipped: Google Benchmark (libbenchmark-dev) is not installed"
+elif [ "$micro" = 1 ]; then
   echo "== Micro-benchmarks (byte-list writer, checksum)"
   # The Debian build of the benchmark library calls itself DEBUG; that
   # warning is about the library, not the code measured.

@@ -28,7 +28,7 @@ cleanup() {
 trap cleanup EXIT
 
 FAILED=0
-PASSED=0
+RAN=0
 CASE=
 OUT=
 RC=
@@ -168,12 +168,12 @@ flags_of() {
 }
 
 end_group() {
-  echo "$GROUP: $PASSED case(s) run, $FAILED failure(s)"
+  echo "$GROUP: $RAN case(s) run, $FAILED failure(s)"
   if [ "$FAILED" -ne 0 ]; then
     exit 1
   fi
   # Every case skipped: say so to CTest rather than pass.
-  [ "$PASSED" -ne 0 ] || exit $SKIP
+  [ "$RAN" -ne 0 ] || exit $SKIP
   exit 0
 }
 
@@ -249,7 +249,7 @@ group_inputs() {
     expect_status 255
     expect_stdout "${BANNER[@]}" "${HEAD_10[@]}" "$(processing /index.html)" "$(processing /odd)" 'Failed to open file "odd"'
     expect_no_target
-    PASSED=$((PASSED + 1))
+    RAN=$((RAN + 1))
   done
 
   # A file that delivers fewer bytes than its size says: sysfs attributes
@@ -264,7 +264,7 @@ group_inputs() {
     expect_status 255
     expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing /short.html)" 'Assertion "r == fsize" failed at line N in file_reader.cpp'
     expect_no_target
-    PASSED=$((PASSED + 1))
+    RAN=$((RAN + 1))
   fi
 }
 
@@ -283,7 +283,7 @@ group_large_files() {
     expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing "/$name")" "File too large: \"$name\" ($size bytes; the limit is 2147483647 bytes)"
     expect_no_target
     rm -f "fs/$name"
-    PASSED=$((PASSED + 1))
+    RAN=$((RAN + 1))
   done
 }
 
@@ -313,7 +313,7 @@ group_outputs() {
   expect_stdout "${BANNER[@]}" 'Writing to file "/dev/full"' "${HEAD_10[@]}" "$(processing /index.html)" "${CREATING[@]}" 'Failed to write file "/dev/full"'
   expect_intermediates_complete 1
   [ -c /dev/full ] || fail "/dev/full is no longer a device"
-  PASSED=$((PASSED + 1))
+  RAN=$((RAN + 1))
 
   for variant in own trap; do
     trapflag=
@@ -327,7 +327,7 @@ group_outputs() {
     expect_stdout "${BANNER[@]}" "${HEAD_10[@]}" "$(processing /index.html)" 'Failed to write file "fsdata.tmp"'
     [ "$(size_of fsdata.tmp)" = 1024 ] || fail "fsdata.tmp did not reach the limit"
     expect_no_target
-    PASSED=$((PASSED + 1))
+    RAN=$((RAN + 1))
 
     # A raw-data block larger than the room left under the limit.
     begin "raw_block_$variant"
@@ -337,7 +337,7 @@ group_outputs() {
     expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing /big.html)" 'Assertion "written == off" failed at line N in byte_list.cpp'
     [ "$(size_of fsdata.tmp)" = 2097152 ] || fail "fsdata.tmp did not reach the limit"
     expect_no_target
-    PASSED=$((PASSED + 1))
+    RAN=$((RAN + 1))
 
     # The record stream outgrows the limit while the data stream stays below.
     begin "record_text_$variant"
@@ -348,7 +348,7 @@ group_outputs() {
     expect_stdout_without_progress "${BANNER[@]}" "${HEAD_NONE[@]}" 'Failed to write file "fshdr.tmp"'
     [ "$(size_of fshdr.tmp)" = $((limit * 1024)) ] || fail "fshdr.tmp did not reach the limit"
     expect_no_target
-    PASSED=$((PASSED + 1))
+    RAN=$((RAN + 1))
 
     # Both intermediate files fit, the target made of both does not.
     begin "target_$variant"
@@ -359,7 +359,7 @@ group_outputs() {
     expect_stdout_without_progress "${BANNER[@]}" "${HEAD_NONE[@]}" "${CREATING[@]}" 'Failed to write file "fsdata.c"'
     expect_intermediates_complete 2000
     expect_no_target
-    PASSED=$((PASSED + 1))
+    RAN=$((RAN + 1))
   done
 
   # A target reached through a link: the file it names must not be left
@@ -374,7 +374,7 @@ group_outputs() {
     expect_stdout_without_progress "${BANNER[@]}" 'Writing to file "link.c"' "${HEAD_NONE[@]}" "${CREATING[@]}" \
       'Failed to write file "link.c"'
     [ -e real.c ] && fail "real.c left behind half-written ($(size_of real.c) bytes)"
-    PASSED=$((PASSED + 1))
+    RAN=$((RAN + 1))
   }
 
   # Every name of an intermediate file as the target: refused, and both
@@ -392,7 +392,7 @@ group_outputs() {
     expect_stdout "${BANNER[@]}" "Writing to file \"$t\"" "${HEAD_10[@]}" "$(processing /index.html)" "${CREATING[@]}" \
       "Target file \"$t\" is an intermediate file of this run; choose another target"
     expect_intermediates_complete 1
-    PASSED=$((PASSED + 1))
+    RAN=$((RAN + 1))
   done
 
   begin target_dir_missing
@@ -401,7 +401,7 @@ group_outputs() {
   expect_status 255
   expect_stdout "${BANNER[@]}" 'Writing to file "missing/fsdata.c"' "${HEAD_10[@]}" "$(processing /index.html)" "${CREATING[@]}" 'Failed to open file "missing/fsdata.c"'
   expect_intermediates_complete 1
-  PASSED=$((PASSED + 1))
+  RAN=$((RAN + 1))
 
   for t in fsdata.tmp fshdr.tmp; do
     begin "intermediate_is_dir_${t%.tmp}"
@@ -411,7 +411,7 @@ group_outputs() {
     expect_status 255
     expect_stdout "${BANNER[@]}" "${HEAD_10[@]}" "Failed to create file \"$t\""
     expect_no_target
-    PASSED=$((PASSED + 1))
+    RAN=$((RAN + 1))
   done
 }
 
@@ -433,7 +433,7 @@ group_permissions() {
     expect_stdout "${BANNER[@]}" "${HEAD_10[@]}" "$(processing_sub /sub)" "$(processing /sub/secret.html)" 'Failed to open file "secret.html"'
     expect_no_target
   fi
-  PASSED=$((PASSED + 1))
+  RAN=$((RAN + 1))
 
   begin start_dir_not_writable
   printf '<p>x</p>' >fs/index.html
@@ -447,7 +447,7 @@ group_permissions() {
     expect_no_target
   fi
   chmod 755 .
-  PASSED=$((PASSED + 1))
+  RAN=$((RAN + 1))
 
   # The run starts inside a directory whose parent the user may not search:
   # it can read its place but not go back there by its absolute path.
@@ -467,7 +467,7 @@ group_permissions() {
     expect_no_target
   fi
   chmod 755 .. && cd "$ROOT/$GROUP/$CASE"
-  PASSED=$((PASSED + 1))
+  RAN=$((RAN + 1))
 
   begin content_dir_not_enterable
   chmod 777 .
@@ -480,7 +480,7 @@ group_permissions() {
     expect_stdout "${BANNER[@]}" $' Failed to open directory "fs".\r' $'\r' "${USAGE[@]}"
     expect_no_target
   fi
-  PASSED=$((PASSED + 1))
+  RAN=$((RAN + 1))
 
   # Entered but not listed: nothing to convert, and that is no error.
   begin content_dir_not_listable
@@ -496,7 +496,7 @@ group_permissions() {
     expect_stdout "${BANNER[@]}" "${HEAD_10[@]}" "${DONE[@]}"
     grep -q -a $'^#define FS_ROOT file_NULL\r$' fsdata.c || fail "FS_ROOT of an empty list is not file_NULL"
   fi
-  PASSED=$((PASSED + 1))
+  RAN=$((RAN + 1))
 
   local mode
   for mode in 000 666; do
@@ -514,7 +514,7 @@ group_permissions() {
       expect_stdout "${BANNER[@]}" "${HEAD_10[@]}" $'Invalid path: "locked".\r'
       expect_no_target
     fi
-    PASSED=$((PASSED + 1))
+    RAN=$((RAN + 1))
   done
 
   # Entered but not listed: announced, adds nothing, and the run goes on.
@@ -533,7 +533,7 @@ group_permissions() {
     expect_stdout "${BANNER[@]}" "${HEAD_10[@]}" "$(processing_sub /nolist)" "$(processing /index.html)" "${DONE[@]}"
     grep -q -a 'hidden' fsdata.c && fail "a file of the unlisted directory was converted"
   fi
-  PASSED=$((PASSED + 1))
+  RAN=$((RAN + 1))
 
   begin unreadable_ssi_list
   chmod 777 .
@@ -552,7 +552,7 @@ group_permissions() {
     [ "$(flags_of fsdata.c _a_html)" = "0," ] || fail "a.html flagged as SSI"
     [ "$(flags_of fsdata.c _b_shtml)" = "FS_FILE_FLAGS_SSI," ] || fail "b.shtml not flagged as SSI"
   fi
-  PASSED=$((PASSED + 1))
+  RAN=$((RAN + 1))
 }
 
 # Names and paths at each length limit.
@@ -568,7 +568,7 @@ group_limits() {
   finished 1
   expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing "/$name")" "${DONE[@]}"
   grep -q -a -F "/* /$name (253 chars) */" fsdata.c || fail "name comment of the 252-character name missing"
-  PASSED=$((PASSED + 1))
+  RAN=$((RAN + 1))
 
   begin name_253
   name=$(repeat a 247).html
@@ -577,7 +577,7 @@ group_limits() {
   expect_status 255
   expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing "/$name")" "File name too long: \"/$name\""
   expect_no_target
-  PASSED=$((PASSED + 1))
+  RAN=$((RAN + 1))
 
   # A qualified name beyond 255 characters is shown as the buffer cut it.
   begin name_cut_to_255
@@ -591,7 +591,7 @@ group_limits() {
   expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing_sub "/$dir")" "$(processing "/$dir/$name")" \
     "File name too long: \"/$dir/$(repeat f 53)\""
   expect_no_target
-  PASSED=$((PASSED + 1))
+  RAN=$((RAN + 1))
 
   # curSubdir at 251 characters: the next level keeps only its "/", and
   # the level below that gets the warning.
@@ -609,7 +609,7 @@ group_limits() {
     "$(processing_sub "/$a/$b/")" "WARNING: cannot process sub due to path length restrictions: \"/$a/$b//deeper\"" \
     "$(processing /top.html)" "${DONE[@]}"
   grep -q -a lost fsdata.c && fail "a file below the path limit was converted"
-  PASSED=$((PASSED + 1))
+  RAN=$((RAN + 1))
 
   # A content directory argument of more than 255 characters is cut; the
   # cut one ends in "/", which is then trimmed.
@@ -622,7 +622,7 @@ group_limits() {
   finished 1
   expect_stdout "${BANNER[@]}" $'HTTP header will not be statically included.\r' "  Processing all files in directory $dir and subdirectories..."$'\r' $'\r' \
     "$(processing /index.html)" "${DONE[@]}"
-  PASSED=$((PASSED + 1))
+  RAN=$((RAN + 1))
 
   # The target name keeps its first 255 characters.
   begin target_cut
@@ -633,7 +633,7 @@ group_limits() {
   finished 1
   expect_stdout "${BANNER[@]}" "Writing to file \"$name\"" "${HEAD_NONE[@]}" "$(processing /index.html)" "${DONE[@]}"
   [ -f "$name" ] || fail "target with the cut name missing"
-  PASSED=$((PASSED + 1))
+  RAN=$((RAN + 1))
 
   # A start directory whose absolute path has 255 characters works; one of
   # 256 does not fit the buffer.
@@ -669,7 +669,7 @@ group_limits() {
       expect_stdout "${BANNER[@]}" $'Unable to get current dir.\r'
       expect_no_target
     fi
-    PASSED=$((PASSED + 1))
+    RAN=$((RAN + 1))
   done
 }
 
@@ -715,7 +715,7 @@ group_names() {
     } >names.expected
     cmp -s names.expected names.bin || fail "names in the generated list differ from the files' names"
   fi
-  PASSED=$((PASSED + 1))
+  RAN=$((RAN + 1))
 }
 
 # SSI list files of every awkward shape.
@@ -767,7 +767,7 @@ group_ssi_list() {
         [ "$flags" = "0," ] || fail "$file flagged as SSI (flags: $flags)"
       fi
     done
-    PASSED=$((PASSED + 1))
+    RAN=$((RAN + 1))
   done
 
   # A FIFO cannot be measured, so it can never load; waiting for a writer
@@ -785,7 +785,7 @@ group_ssi_list() {
       "$(processing /a.html)" "$(processing /index.shtml)" "${DONE[@]}"
     [ "$(flags_of fsdata.c _index_shtml)" = "FS_FILE_FLAGS_SSI," ] || fail "detection did not stay by extension"
   fi
-  PASSED=$((PASSED + 1))
+  RAN=$((RAN + 1))
 }
 
 case $GROUP in
