@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "support/reference.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,10 +18,8 @@ struct Parsed {
 Parsed parse(std::vector<const char *> args)
 {
   args.insert(args.begin(), "wendrel");
-  testing::internal::CaptureStdout();
-  Parsed p{parse_command_line(static_cast<int>(args.size()), args.data()), ""};
-  fflush(stdout);
-  p.out = testing::internal::GetCapturedStdout();
+  Parsed p;
+  p.out = capture_stdout([&] { p.cl = parse_command_line(static_cast<int>(args.size()), args.data()); });
   return p;
 }
 

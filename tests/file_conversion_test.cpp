@@ -1,29 +1,14 @@
 // What the target holds for each file: data arrays, records, flags, links.
+#include "support/reference.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
 namespace {
-
-// The byte list of a run counted from 0, formatted the plain way.
-std::string byte_list(const std::string &bytes)
-{
-  std::string out;
-  char entry[8];
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    std::snprintf(entry, sizeof entry, "0x%02x,", static_cast<unsigned char>(bytes[i]));
-    out += entry;
-    if ((i + 1) % 16 == 0) {
-      out += "\r\n";
-    }
-  }
-  return out;
-}
 
 struct Converted {
   ToolResult run;
@@ -88,8 +73,8 @@ TEST(FileConversion, NameSectionFillAndOffset)
   } cases[] = {
       {"img/logo.png",
        "0x2f,0x69,0x6d,0x67,0x2f,0x6c,0x6f,0x67,0x6f,0x2e,0x70,0x6e,0x67,0x00,0x00,0x00,\r\n", 16},
-      {"abcdefghijklmn", byte_list(std::string("/abcdefghijklmn") + '\0') + "\r\n", 16},
-      {"abcdefghijklmno", byte_list(std::string("/abcdefghijklmno") + '\0') + "0x00,0x00,0x00,\r\n", 20},
+      {"abcdefghijklmn", reference_byte_list(std::string("/abcdefghijklmn") + '\0') + "\r\n", 16},
+      {"abcdefghijklmno", reference_byte_list(std::string("/abcdefghijklmno") + '\0') + "0x00,0x00,0x00,\r\n", 20},
   };
   for (const auto &c : cases) {
     TempDir d;
@@ -109,18 +94,15 @@ TEST(FileConversion, RawDataLinesOfSixteenAndEveryByteValue)
   for (int b = 0; b < 256; ++b) {
     all += static_cast<char>(b);
   }
-  std::mt19937 rng(7);
-  std::string big(3 * 1024 * 1024 + 5, '\0');
-  for (char &ch : big) {
-    ch = static_cast<char>(rng());
-  }
+  const std::vector<unsigned char> random = random_bytes(3 * 1024 * 1024 + 5, 7);
+  const std::string big(random.begin(), random.end());
   for (const std::string &bytes : {std::string(16, 'a'), std::string(17, 'b'), all, big}) {
     TempDir d;
     d.write("fs/f.bin", bytes);
     const Converted c = convert(d, {"-e"});
     ASSERT_EQ(c.run.status, 0);
     const std::string expected = "/* raw file data (" + std::to_string(bytes.size()) + " bytes) */\r\n" +
-                                 byte_list(bytes) + "};\r\n\r\n";
+                                 reference_byte_list(bytes) + "};\r\n\r\n";
     EXPECT_NE(c.target.find(expected), std::string::npos) << bytes.size();
   }
 }

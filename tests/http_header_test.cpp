@@ -1,6 +1,7 @@
 #include "http_header.h"
 
 #include "core/inet_chksum.h"
+#include "support/reference.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -144,10 +145,8 @@ TEST(ContentType, ByLastExtensionWithMessagesForDefaults)
       {"x.cls", "Content-Type: application/octet-stream\r\n\r\n", ""},
   };
   for (const TypeCase &c : cases) {
-    testing::internal::CaptureStdout();
-    const char *type = content_type_for(c.name);
-    fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message) << c.name;
+    const char *type = nullptr;
+    EXPECT_EQ(capture_stdout([&] { type = content_type_for(c.name); }), c.message) << c.name;
     EXPECT_STREQ(type, c.type) << c.name;
   }
 }
@@ -163,9 +162,8 @@ TEST(HttpHeader, LastModifiedAtTheEpoch)
   char old[4096];
   ASSERT_NE(getcwd(old, sizeof old), nullptr);
   ASSERT_EQ(chdir(dir.path().c_str()), 0);
-  testing::internal::CaptureStdout();
-  const std::string text = header(s, "a.txt", 1).text;
-  testing::internal::GetCapturedStdout();
+  std::string text;
+  capture_stdout([&] { text = header(s, "a.txt", 1).text; });
   ASSERT_EQ(chdir(old), 0);
   EXPECT_NE(text.find("\r\n/* \"Last-Modified: Thu, 01 Jan 1970 00:00:00 GMT\"\r\n\" (46+ bytes) */\r\n"
                       "0x4c,0x61,0x73,0x74,0x2d,0x4d,0x6f,0x64,0x69,0x66,0x69,0x65,0x64,0x3a,0x20,0x54,\r\n"

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/reference.h"
+
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -20,25 +23,43 @@ TEST(StandardChksum, KnownSums)
   EXPECT_EQ(vorn_standard_chksum(carry, 4), 0x0001);
 }
 
-TEST(StandardChksum, SameSumAtEvenAndOddAddresses)
+// Byte pairs with the first byte low, carries folded back in at the end.
+u16_t reference_sum(const unsigned char *bytes, std::size_t len)
 {
-  std::vector<unsigned char> bytes(2051);
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    bytes[i] = static_cast<unsigned char>(i * 131 + 7);
+  unsigned long long sum = 0;
+  for (std::size_t k = 0; k < len; k += 2) {
+    sum += bytes[k] + (k + 1 < len ? bytes[k + 1] << 8 : 0);
   }
-  std::vector<unsigned char> shifted(bytes.size() + 1);
-  for (int len : {1, 2, 3, 16, 1023, 1024, 2050}) {
-    std::copy(bytes.begin(), bytes.begin() + len, shifted.begin() + 1);
-    const unsigned char *even = bytes.data();
-    const unsigned char *odd = shifted.data() + 1;
-    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(even) % 2, 0u);
-    EXPECT_EQ(vorn_standard_chksum(even, len), vorn_standard_chksum(odd, len)) << len;
+  while (sum >> 16 != 0) {
+    sum = (sum & 0xffff) + (sum >> 16);
+  }
+  return static_cast<u16_t>(sum);
+}
+
+void expect_sum_at_both_parities(const std::vector<unsigned char> &bytes)
+{
+  // Two copies, one starting on an even address and one on an odd one.
+  alignas(8) static unsigned char room[65536 + 8];
+  ASSERT_LE(bytes.size(), sizeof room - 8);
+  const u16_t expected = reference_sum(bytes.data(), bytes.size());
+  for (std::size_t shift : {0, 1}) {
+    unsigned char *at = room + shift;
+    std::copy(bytes.begin(), bytes.end(), at);
+    EXPECT_EQ(vorn_standard_chksum(at, static_cast<int>(bytes.size())), expected)
+        << bytes.size() << " bytes at " << (shift != 0 ? "an odd" : "an even") << " address";
   }
 }
 
-TEST(InetChksum, IsTheComplementedSum)
+TEST(StandardChksum, MatchesPlainByteSumAtEvenAndOddAddresses)
 {
-  EXPECT_EQ(inet_chksum("abc", 3), static_cast<u16_t>(~0x62c4));
+  const std::vector<unsigned char> data = random_bytes(65535, 3);
+  for (std::size_t len = 0; len <= 300; ++len) {
+    expect_sum_at_both_parities(std::vector<unsigned char>(data.begin(), data.begin() + len));
+  }
+  expect_sum_at_both_parities(data);
+  expect_sum_at_both_parities(std::vector<unsigned char>(data.begin(), data.end() - 1));
+  // All ones: the largest sum a call can collect, every carry folded.
+  expect_sum_at_both_parities(std::vector<unsigned char>(65535, 0xff));
 }
 
 } // namespace

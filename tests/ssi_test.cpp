@@ -1,5 +1,6 @@
 #include "ssi.h"
 
+#include "support/reference.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +19,8 @@ Loaded load_bytes(const std::string &bytes)
 {
   TempDir dir;
   dir.write("list.txt", bytes);
-  testing::internal::CaptureStdout();
-  Loaded r{checkSsiByFilelist(dir.at("list.txt").c_str()), ""};
-  fflush(stdout);
-  r.out = testing::internal::GetCapturedStdout();
+  Loaded r;
+  r.out = capture_stdout([&] { r.list = checkSsiByFilelist(dir.at("list.txt").c_str()); });
   return r;
 }
 
@@ -57,11 +56,11 @@ TEST(SsiList, EmptyMissingAndDirectoryFail)
   EXPECT_EQ(empty.out, "failed to read data from ssi file\n");
 
   TempDir dir;
-  testing::internal::CaptureStdout();
-  EXPECT_FALSE(checkSsiByFilelist(dir.at("missing").c_str()).has_value());
-  EXPECT_FALSE(checkSsiByFilelist(dir.path().c_str()).has_value());
-  fflush(stdout);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "failed to read data from ssi file\n");
+  const std::string out = capture_stdout([&] {
+    EXPECT_FALSE(checkSsiByFilelist(dir.at("missing").c_str()).has_value());
+    EXPECT_FALSE(checkSsiByFilelist(dir.path().c_str()).has_value());
+  });
+  EXPECT_EQ(out, "failed to read data from ssi file\n");
 }
 
 TEST(IsSsiFile, ByExtensionAnywhereInTheName)

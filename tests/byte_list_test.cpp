@@ -1,9 +1,9 @@
-// The fast byte-list writer and checksum against plain, obviously right
-// versions of the same work, over random data.
+// The fast byte-list writers against the plain, obviously right version of
+// the same work, over random data.
 #include "byte_lines.h"
 #include "byte_list.h"
-#include "core/inet_chksum.h"
 #include "sink.h"
+#include "support/reference.h"
 
 #include <gtest/gtest.h>
 
@@ -15,30 +15,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<unsigned char> random_bytes(std::size_t n, unsigned seed)
-{
-  std::mt19937 gen(seed);
-  std::vector<unsigned char> bytes(n);
-  for (unsigned char &b : bytes) {
-    b = static_cast<unsigned char>(gen());
-  }
-  return bytes;
-}
-
-// One entry per byte, and a line end after every byte that brings the
-// counter to a multiple of 16.
-void append_reference(std::string &text, const unsigned char *bytes, std::size_t len, int *counter)
-{
-  for (std::size_t k = 0; k < len; ++k) {
-    char entry[8];
-    std::snprintf(entry, sizeof entry, "0x%02x,", bytes[k]);
-    text += entry;
-    if (++*counter % 16 == 0) {
-      text += "\r\n";
-    }
-  }
-}
 
 // Sizes around the line length, the writer's internal steps, and the point
 // where the raw-data buffer (5439488 bytes, flushed at 20 below full) fills
@@ -61,7 +37,7 @@ std::string raw_text(const unsigned char *data, std::size_t size, std::size_t pi
   return sink.text();
 }
 
-TEST(RawDataIdentity, RawDataWriterMatchesPlainFormatting)
+TEST(ByteList, RawDataWriterMatchesPlainFormatting)
 {
   const std::size_t largest = kRawSizes.back();
   const std::vector<unsigned char> data = random_bytes(largest, 1);
@@ -93,7 +69,7 @@ TEST(RawDataIdentity, RawDataWriterMatchesPlainFormatting)
   }
 }
 
-TEST(RawDataIdentity, EveryLineFormatterMatchesPlainFormatting)
+TEST(ByteList, EveryLineFormatterMatchesPlainFormatting)
 {
   const std::vector<unsigned char> data = random_bytes(16 * 300, 4);
   std::string reference;
@@ -112,7 +88,7 @@ TEST(RawDataIdentity, EveryLineFormatterMatchesPlainFormatting)
 #endif
 }
 
-TEST(RawDataIdentity, FilePutAsciiContinuesTheRunAcrossCalls)
+TEST(ByteList, FilePutAsciiContinuesTheRunAcrossCalls)
 {
   const std::vector<unsigned char> data = random_bytes(4096, 2);
   const std::vector<int> start_counters = {0, 1, 3, 15, 16, 17, 100, 4095};
@@ -139,45 +115,6 @@ TEST(RawDataIdentity, FilePutAsciiContinuesTheRunAcrossCalls)
       EXPECT_EQ(sink.text(), reference) << "start " << start << ", " << lengths.size() << " calls";
     }
   }
-}
-
-// Byte pairs with the first byte low, carries folded back in at the end.
-u16_t reference_sum(const unsigned char *bytes, std::size_t len)
-{
-  unsigned long long sum = 0;
-  for (std::size_t k = 0; k < len; k += 2) {
-    sum += bytes[k] + (k + 1 < len ? bytes[k + 1] << 8 : 0);
-  }
-  while (sum >> 16 != 0) {
-    sum = (sum & 0xffff) + (sum >> 16);
-  }
-  return static_cast<u16_t>(sum);
-}
-
-void expect_sum_at_both_parities(const std::vector<unsigned char> &bytes)
-{
-  // Two copies, one starting on an even address and one on an odd one.
-  alignas(8) static unsigned char room[65536 + 8];
-  ASSERT_LE(bytes.size(), sizeof room - 8);
-  const u16_t expected = reference_sum(bytes.data(), bytes.size());
-  for (std::size_t shift : {0, 1}) {
-    unsigned char *at = room + shift;
-    std::copy(bytes.begin(), bytes.end(), at);
-    EXPECT_EQ(vorn_standard_chksum(at, static_cast<int>(bytes.size())), expected)
-        << bytes.size() << " bytes at " << (shift != 0 ? "an odd" : "an even") << " address";
-  }
-}
-
-TEST(RawDataIdentity, StandardChksumMatchesPlainByteSum)
-{
-  const std::vector<unsigned char> data = random_bytes(65535, 3);
-  for (std::size_t len = 0; len <= 300; ++len) {
-    expect_sum_at_both_parities(std::vector<unsigned char>(data.begin(), data.begin() + len));
-  }
-  expect_sum_at_both_parities(data);
-  expect_sum_at_both_parities(std::vector<unsigned char>(data.begin(), data.end() - 1));
-  // All ones: the largest sum a call can collect, every carry folded.
-  expect_sum_at_both_parities(std::vector<unsigned char>(65535, 0xff));
 }
 
 } // namespace
