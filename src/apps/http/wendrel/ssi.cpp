@@ -66,7 +66,8 @@ std::optional<SsiList> checkSsiByFilelist(const char *filename_listfile)
     return std::nullopt;
   }
   std::fseek(f.get(), 0, SEEK_SET);
-  std::unique_ptr<char[]> buffer(new (std::nothrow) char[static_cast<std::size_t>(size) + 1]());
+  // Lines are split by the count read, so no terminator is needed.
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[static_cast<std::size_t>(size)]);
   if (!buffer) {
     std::puts("failed to allocate ssi file buffer");
     return std::nullopt;

@@ -39,10 +39,6 @@ bool listing_order(const tinydir_file &a, const tinydir_file &b)
   return std::strncmp(a.name, b.name, sizeof a.name) < 0;
 }
 
-} // namespace
-
-namespace {
-
 int open_sorted(tinydir_dir *dir, const char *path)
 {
   std::unique_ptr<DIR, DirCloser> d(opendir(path));
