@@ -34,24 +34,23 @@ int write_name_section(Sink &data_file, const std::string &qualifiedName)
 void write_array_start(Sink &data_file, RunState &state, const std::string &varname)
 {
   const std::string counter = std::to_string(state.payload_alingment_dummy_counter++);
-  data_file.write("#if FSDATA_FILE_ALIGNMENT==1\r\nstatic const unsigned int dummy_align_" + varname + " = " + counter +
-                  ";\r\n#endif\r\nstatic const unsigned char FSDATA_ALIGN_PRE data_" + varname +
-                  "[] FSDATA_ALIGN_POST = {\r\n");
+  data_file.write({"#if FSDATA_FILE_ALIGNMENT==1\r\nstatic const unsigned int dummy_align_", varname, " = ", counter,
+                   ";\r\n#endif\r\nstatic const unsigned char FSDATA_ALIGN_PRE data_", varname,
+                   "[] FSDATA_ALIGN_POST = {\r\n"});
 }
 
 void write_record(Sink &struct_file, const RunState &state, const std::string &varname, int name_offset,
                   u8_t flags, int chksum_count)
 {
   const std::string n = std::to_string(name_offset);
-  std::string record = "const struct fsdata_file file_" + varname + "[] = { {\r\nfile_" + state.lastFileVar +
-                       ",\r\ndata_" + varname + ",\r\ndata_" + varname + " + " + n + ",\r\nsizeof(data_" +
-                       varname + ") - " + n + ",\r\n" + flags_expression(flags) + ",\r\n";
+  struct_file.write({"const struct fsdata_file file_", varname, "[] = { {\r\nfile_", state.lastFileVar, ",\r\ndata_",
+                     varname, ",\r\ndata_", varname, " + ", n, ",\r\nsizeof(data_", varname, ") - ", n, ",\r\n",
+                     flags_expression(flags), ",\r\n"});
   if (state.settings.precalcChksum) {
-    record += "#if HTTPD_PRECALCULATED_CHECKSUM\r\n" + std::to_string(chksum_count) + ", chksums_" + varname +
-              ",\r\n#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n";
+    struct_file.write({"#if HTTPD_PRECALCULATED_CHECKSUM\r\n", std::to_string(chksum_count), ", chksums_", varname,
+                       ",\r\n#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n"});
   }
-  record += "}};\r\n\r\n";
-  struct_file.write(record);
+  struct_file.write("}};\r\n\r\n");
 }
 
 // The flags of a file with a pre-built header.
@@ -118,8 +117,7 @@ void process_file(Sink &data_file, Sink &struct_file, RunState &state, const cha
   state.names.register_filename(varname);
 
   write_array_start(data_file, state, varname);
-  data_file.write("/* " + comment_safe(qualifiedName) + " (" + std::to_string(qualifiedName.size() + 1) +
-                  " chars) */\r\n");
+  data_file.write({"/* ", comment_safe(qualifiedName), " (", std::to_string(qualifiedName.size() + 1), " chars) */\r\n"});
   const int name_offset = write_name_section(data_file, qualifiedName);
 
   const bool is_ssi = is_ssi_file(settings, state.ssi, state.curSubdir, filename) != 0;
@@ -140,7 +138,7 @@ void process_file(Sink &data_file, Sink &struct_file, RunState &state, const cha
                            is_ssi ? 0 : 1);
     flags |= header_flags(settings, is_ssi);
   }
-  data_file.write("\r\n/* raw file data (" + std::to_string(file_size) + " bytes) */\r\n");
+  data_file.write({"\r\n/* raw file data (", std::to_string(file_size), " bytes) */\r\n"});
   std::optional<ChecksumTable> table;
   if (settings.precalcChksum) {
     table.emplace(struct_file, varname, http_hdr_len, http_hdr_chksum);

@@ -25,7 +25,7 @@ public:
   // A part shown whole in its comment, then as one run.
   void simple_part(std::string_view text)
   {
-    out_.write("\r\n/* \"" + comment_safe(text) + "\" (" + std::to_string(text.size()) + " bytes) */\r\n");
+    out_.write({"\r\n/* \"", comment_safe(text), "\" (", std::to_string(text.size()), " bytes) */\r\n"});
     piece(text);
     end_run();
   }

@@ -14,6 +14,13 @@ void Sink::write(std::string_view text)
   }
 }
 
+void Sink::write(std::initializer_list<std::string_view> pieces)
+{
+  for (std::string_view piece : pieces) {
+    write(piece);
+  }
+}
+
 bool StringSink::try_write(const char *data, std::size_t len)
 {
   text_.append(data, len);

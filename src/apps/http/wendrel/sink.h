@@ -4,6 +4,7 @@
 #include "fd.h"
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ public:
 
   // As try_write, but a failure ends the run with a message naming the sink.
   void write(std::string_view text);
+  // Writes the pieces in turn, sparing the joined copy.
+  void write(std::initializer_list<std::string_view> pieces);
 
   const std::string &name() const { return name_; }
 
