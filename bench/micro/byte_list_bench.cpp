@@ -70,34 +70,21 @@ void BM_SnprintfReference(benchmark::State &state)
 }
 BENCHMARK(BM_SnprintfReference)->Arg(64 << 10)->Arg(1 << 20);
 
-void BM_RawDataWriterString(benchmark::State &state)
+// Into a string (which measures its growth too) and into a sink that drops the text.
+template <class S> void BM_RawDataWriter(benchmark::State &state)
 {
   const auto len = static_cast<std::size_t>(state.range(0));
   const std::vector<unsigned char> bytes = random_bytes(len);
   for (auto _ : state) {
-    StringSink sink;
+    S sink;
     RawDataWriter raw(sink);
     raw.add(bytes.data(), len);
     raw.finish();
-    benchmark::DoNotOptimize(sink.text().data());
+    benchmark::DoNotOptimize(&sink);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * len));
 }
-BENCHMARK(BM_RawDataWriterString)->Arg(200)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMicrosecond);
-
-void BM_RawDataWriterNull(benchmark::State &state)
-{
-  const auto len = static_cast<std::size_t>(state.range(0));
-  const std::vector<unsigned char> bytes = random_bytes(len);
-  for (auto _ : state) {
-    NullSink sink;
-    RawDataWriter raw(sink);
-    raw.add(bytes.data(), len);
-    raw.finish();
-    benchmark::DoNotOptimize(sink.written);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * len));
-}
-BENCHMARK(BM_RawDataWriterNull)->Arg(200)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_RawDataWriter, StringSink)->Arg(200)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_RawDataWriter, NullSink)->Arg(200)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMicrosecond);
 
 } // namespace
