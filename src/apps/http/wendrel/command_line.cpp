@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include "console.h"
 #include "path_limits.h"
 
 #include <cstdio>
@@ -29,7 +30,7 @@ const Option kOptions[] = {
     {"-svr:", Match::Prefix,
      [](CommandLine &cl, const char *rest) {
        cl.settings.serverID = "Server: " + first_chars(rest, kMaxServerValue) + "\r\n";
-       std::printf("Using Server-ID: \"%s\"\n", cl.settings.serverID.c_str());
+       info("Using Server-ID: \"%s\"\n", cl.settings.serverID.c_str());
      }},
     {"-s", Match::Whole, [](CommandLine &cl, const char *) { cl.settings.processSubs = 0; }},
     {"-e", Match::Whole, [](CommandLine &cl, const char *) { cl.settings.includeHttpHeader = 0; }},
@@ -40,7 +41,7 @@ const Option kOptions[] = {
        // A failed load keeps the list in force.
        if (auto list = checkSsiByFilelist(rest)) {
          cl.ssi = std::move(list);
-         std::printf("Reading list of SSI files from \"%s\"\n", rest);
+         info("Reading list of SSI files from \"%s\"\n", rest);
        } else {
          std::printf("Failed to load list of SSI files from \"%s\"\n", rest);
        }
@@ -49,19 +50,19 @@ const Option kOptions[] = {
     {"-f:", Match::Prefix,
      [](CommandLine &cl, const char *rest) {
        cl.targetfile = first_chars(rest, kPathBufferSize - 1);
-       std::printf("Writing to file \"%s\"\n", cl.targetfile.c_str());
+       info("Writing to file \"%s\"\n", cl.targetfile.c_str());
      }},
     {"-m", Match::Whole, [](CommandLine &cl, const char *) { cl.settings.includeLastModified = 1; }},
     {"-defl", Match::Prefix, [](CommandLine &, const char *) { std::puts("WARNING: Deflate support is disabled"); }},
     {"-x:", Match::Prefix,
      [](CommandLine &cl, const char *rest) {
        cl.settings.exclude_list = rest;
-       std::printf("Excluding files with extensions %s\r\n", rest);
+       info("Excluding files with extensions %s\r\n", rest);
      }},
     {"-xc:", Match::Prefix,
      [](CommandLine &cl, const char *rest) {
        cl.settings.ncompress_list = rest;
-       std::printf("Skipping compression for files with extensions %s\r\n", rest);
+       info("Skipping compression for files with extensions %s\r\n", rest);
      }},
 };
 
@@ -81,10 +82,10 @@ const Option *find_option(std::string_view arg)
 
 void print_banner()
 {
-  std::puts("\r\n wendrel v2.2.0d - HTML to C source converter\r");
-  std::puts("     written for the vorn TCP/IP stack's HTTP server\r");
-  std::puts("     by the wendrel developers\r");
-  std::puts("");
+  info_line("\r\n wendrel v2.2.0d - HTML to C source converter\r");
+  info_line("     written for the vorn TCP/IP stack's HTTP server\r");
+  info_line("     by the wendrel developers\r");
+  info_line("");
 }
 
 std::string usage_text()

@@ -1,6 +1,7 @@
 #include "run.h"
 
 #include "command_line.h"
+#include "console.h"
 #include "fatal.h"
 #include "join.h"
 #include "layout.h"
@@ -38,9 +39,9 @@ std::string startup_checks(std::string &path)
 void announce(const Settings &s, const std::string &path)
 {
   const char *version = !s.includeHttpHeader ? "" : s.useHttp11 ? "1.1 " : "1.0 ";
-  std::printf("HTTP %sheader will %s statically included.\r\n", version, s.includeHttpHeader ? "be" : "not be");
-  std::printf("  Processing all files in directory %s", path.c_str());
-  std::puts(s.processSubs ? " and subdirectories...\r\n\r" : "...\r\n\r");
+  info("HTTP %sheader will %s statically included.\r\n", version, s.includeHttpHeader ? "be" : "not be");
+  info("  Processing all files in directory %s", path.c_str());
+  info_line(s.processSubs ? " and subdirectories...\r\n\r" : "...\r\n\r");
 }
 
 // Walks the content directory into the two intermediate files; returns the
@@ -84,15 +85,15 @@ int run_checked(int argc, const char *const *argv)
   state.ssi = std::move(cl.ssi);
   const int filesProcessed = generate(state, cl.path, appPath);
 
-  std::puts("\r\nCreating target file...\r\n\r");
+  info_line("\r\nCreating target file...\r\n\r");
   concat_files(kDataFile, kRecordFile, cl.targetfile);
   for (const char *intermediate : {kDataFile, kRecordFile}) {
     if (std::remove(intermediate) != 0) {
       std::printf("Warning: failed to delete %s\n", intermediate);
     }
   }
-  std::printf("\r\nProcessed %d files - done.\r\n", filesProcessed);
-  std::puts("\r");
+  info("\r\nProcessed %d files - done.\r\n", filesProcessed);
+  info_line("\r");
   return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "walk.h"
 
+#include "console.h"
 #include "ext_list.h"
 #include "fatal.h"
 #include "file_conversion.h"
@@ -57,7 +58,7 @@ int walk_subdirectory(Sink &data_file, Sink &struct_file, RunState &state, const
   // Only what fits of "/" and the name: at most freelen characters in all.
   state.curSubdir += '/';
   state.curSubdir.append(name, std::min(std::strlen(name), freelen - 1));
-  std::printf("processing subdirectory %s/...\r\n", state.curSubdir.c_str());
+  info("processing subdirectory %s/...\r\n", state.curSubdir.c_str());
   const int files = process_sub(data_file, struct_file, state);
   if (chdir("..") != 0) {
     fail(strprintf("Unable to get back to parent dir of: \"%s\".\r\n", name));
@@ -91,10 +92,10 @@ int process_sub(Sink &data_file, Sink &struct_file, RunState &state)
       continue;
     }
     if (file_to_exclude(state.settings, file.name)) {
-      std::printf("skipping %s/%s by exclude list (-x option)...\r\n", state.curSubdir.c_str(), file.name);
+      info("skipping %s/%s by exclude list (-x option)...\r\n", state.curSubdir.c_str(), file.name);
       continue;
     }
-    std::printf("processing %s/%s...\r\n", state.curSubdir.c_str(), file.name);
+    info("processing %s/%s...\r\n", state.curSubdir.c_str(), file.name);
     process_file(data_file, struct_file, state, file.name);
     ++filesProcessed;
   }

@@ -1,0 +1,16 @@
+#ifndef WENDREL_CONSOLE_H
+#define WENDREL_CONSOLE_H
+
+// Every message of a run goes to standard output. Progress and information
+// go through info(), which quiet mode silences; warnings and failures are
+// printed directly, so that they are never lost.
+
+void set_quiet(bool quiet);
+
+// printf to standard output, unless the run is quiet.
+void info(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// puts to standard output (the text and a line feed), unless the run is quiet.
+void info_line(const char *text);
+
+#endif
