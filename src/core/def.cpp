@@ -12,10 +12,14 @@ constexpr int fold_case(char c)
 }
 
 // Every start in the first n bytes of buffer (up to its terminator) where
-// token fits, in order, until same() accepts one.
+// token fits, in order, until same() accepts one. same() sees a token of at
+// least one byte, so it may test the first byte before anything else.
 template <class Same> const char *search(const char *buffer, const char *token, std::size_t n, Same same)
 {
   const std::size_t token_len = std::strlen(token);
+  if (token_len == 0) {
+    return buffer;
+  }
   const std::size_t hay_len = strnlen(buffer, n);
   if (token_len > hay_len) {
     return nullptr;
@@ -59,13 +63,17 @@ void vorn_itoa(char *result, std::size_t bufsize, int number)
 const char *vorn_strnstr(const char *buffer, const char *token, std::size_t n)
 {
   return search(buffer, token, n,
-                [](const char *at, const char *tok, std::size_t len) { return std::memcmp(at, tok, len) == 0; });
+                [](const char *at, const char *tok, std::size_t len) {
+                  return *at == *tok && std::memcmp(at, tok, len) == 0;
+                });
 }
 
 const char *vorn_strnistr(const char *buffer, const char *token, std::size_t n)
 {
   return search(buffer, token, n,
-                [](const char *at, const char *tok, std::size_t len) { return vorn_strnicmp(at, tok, len) == 0; });
+                [](const char *at, const char *tok, std::size_t len) {
+                  return fold_case(*at) == fold_case(*tok) && vorn_strnicmp(at, tok, len) == 0;
+                });
 }
 
 int vorn_stricmp(const char *str1, const char *str2)
