@@ -117,4 +117,38 @@ TEST(ByteList, FilePutAsciiContinuesTheRunAcrossCalls)
   }
 }
 
+TEST(ByteList, MemPutAsciiWritesTheStreamTextOrReportsTheBufferTooSmall)
+{
+  const std::vector<unsigned char> data = random_bytes(1000, 7);
+  const auto *bytes = reinterpret_cast<const char *>(data.data());
+  for (int start : {0, 1, 15, 16, 17, 100, -5}) {
+    for (int len : {0, 1, 2, 15, 16, 17, 31, 32, 33, 1000}) {
+      const std::string where = std::to_string(len) + " bytes from counter " + std::to_string(start);
+      std::string reference;
+      int ref_counter = start;
+      append_reference(reference, data.data(), static_cast<std::size_t>(len), &ref_counter);
+      const std::size_t need = reference.size();
+
+      // Exactly the room the text needs, on the heap so that ASan sees a byte past it.
+      std::vector<char> exact(need);
+      int counter = start;
+      EXPECT_EQ(mem_put_ascii(exact.data(), need, bytes, len, &counter), need) << where;
+      EXPECT_EQ(std::string(exact.begin(), exact.end()), reference) << where;
+      EXPECT_EQ(counter, ref_counter) << where;
+
+      // One byte short, and no buffer at all: the length, nothing written.
+      if (need > 0) {
+        std::vector<char> short_by_one(need - 1, 'x');
+        counter = start;
+        EXPECT_EQ(mem_put_ascii(short_by_one.data(), need - 1, bytes, len, &counter), need) << where;
+        EXPECT_EQ(std::count(short_by_one.begin(), short_by_one.end(), 'x'), static_cast<long>(need - 1)) << where;
+        EXPECT_EQ(counter, start) << where;
+      }
+      counter = start;
+      EXPECT_EQ(mem_put_ascii(nullptr, 0, bytes, len, &counter), need) << where;
+      EXPECT_EQ(counter, need == 0 ? ref_counter : start) << where;
+    }
+  }
+}
+
 } // namespace

@@ -4,7 +4,9 @@
 #include "fatal.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -57,6 +59,24 @@ int file_put_ascii(Sink &file, const char *ascii_string, int len, int *i)
     done += n;
   }
   return len;
+}
+
+std::size_t mem_put_ascii(char *buf, std::size_t size, const char *ascii_string, int len, int *i)
+{
+  if (len <= 0) {
+    return 0;
+  }
+  // Five characters a byte, and a line end for each count in (i, i + len]
+  // that is a multiple of 16 (>> floors, negative counts included).
+  const long long from = *i;
+  const long long to = from + len;
+  const auto text_len = static_cast<std::uint64_t>(len) * 5 + static_cast<std::uint64_t>((to >> 4) - (from >> 4)) * 2;
+  if (text_len > size) {
+    return static_cast<std::size_t>(std::min<std::uint64_t>(text_len, std::numeric_limits<std::size_t>::max()));
+  }
+  // The formatter writes exactly the text, so the exact length is room enough.
+  format_byte_list(buf, reinterpret_cast<const unsigned char *>(ascii_string), static_cast<std::size_t>(len), i);
+  return static_cast<std::size_t>(text_len);
 }
 
 void RawDataWriter::add(const unsigned char *file_data, std::size_t len)

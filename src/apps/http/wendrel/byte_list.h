@@ -21,6 +21,11 @@ char *format_byte_list(char *out, const unsigned char *bytes, std::size_t len, i
 // Writes len bytes as one stretch of a run; returns len.
 int file_put_ascii(Sink &file, const char *ascii_string, int len, int *i);
 
+// Writes the text file_put_ascii would into buf (size bytes, no terminator
+// added) and returns its length. A length over size means the buffer is too
+// small: then nothing is written and *i is left as it was.
+std::size_t mem_put_ascii(char *buf, std::size_t size, const char *ascii_string, int len, int *i);
+
 // Writes a file's bytes as one run, counted from its first byte, through the
 // large raw-data buffer; the bytes arrive in pieces of any size, in order.
 // One writer at a time: the buffer is process-wide.
