@@ -42,8 +42,6 @@ include_guard(GLOBAL)
 cmake_policy(PUSH)
 cmake_policy(VERSION 3.20...3.28)
 
-# wendrel keeps paths in 256-byte buffers.
-set(_WENDREL_MAX_PATH 255)
 
 # A literal path as a glob expression.
 function(_wendrel_glob_escape path out)
@@ -146,6 +144,9 @@ function(_wendrel_write_if_different file text)
 endfunction()
 
 function(wendrel_add_fsdata name)
+  # wendrel keeps paths in 256-byte buffers. (Set here, not at include time:
+  # a project that brings wendrel in calls this from other directories.)
+  set(_WENDREL_MAX_PATH 255)
   cmake_parse_arguments(PARSE_ARGV 1 arg "NO_COMPILE;EXCLUDE_FROM_ALL;VERBOSE" "CONTENT_DIR;OUTPUT"
     "OPTIONS;DEPENDS")
   if(arg_UNPARSED_ARGUMENTS)
@@ -252,6 +253,7 @@ function(wendrel_add_fsdata name)
   string(LENGTH "${content}" content_len)
   set(depfile_args "")
   set(forget_old_deps "")
+  set(fix_depfile "")
   if(CMAKE_GENERATOR MATCHES "Ninja|Makefiles" AND NOT content_len GREATER _WENDREL_MAX_PATH)
     if(EXISTS "${content}" AND NOT IS_DIRECTORY "${content}")
       message(FATAL_ERROR "wendrel_add_fsdata: CONTENT_DIR is not a directory: ${content}")
@@ -262,6 +264,8 @@ function(wendrel_add_fsdata name)
     set(files "")
     set(relfiles "")
     set(deps_option "-deps:${depfile}")
+    set(fix_depfile COMMAND ${CMAKE_COMMAND} "-DDEPFILE=${depfile}" "-DLINKS=${scratch}/links"
+      -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/wendrelDepfile.cmake")
     if(CMAKE_GENERATOR MATCHES "Makefiles")
       # CMake (checked with 3.25) adds each new dependency file to the ones
       # it read before, so a removed file would stay a dependency, missing,
@@ -290,6 +294,7 @@ function(wendrel_add_fsdata name)
   add_custom_command(OUTPUT "${fresh}"
     BYPRODUCTS "${output}"
     COMMAND wendrel::wendrel "${content_arg}" ${options} "-f:${fresh}" ${deps_option}
+    ${fix_depfile}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different "${fresh}" "${output}"
     ${forget_old_deps}
     WORKING_DIRECTORY "${scratch}"
