@@ -448,11 +448,16 @@ cmd_make()
   mk
   made 2
   ! grep -q 'new.js' "$out" || fail "$step: new.js is still there"
+  # Making a dot directory changes a listed directory; a change inside it
+  # runs nothing.
   step=ignored
-  tick "$out"
   mkdir -p "$web/.svn" "$web/planted"
   printf 'x\n' >"$web/.svn/entries"
   touch "$web/planted/fsdata.tmp" "$web/planted/fshdr.tmp"
+  mk
+  tick "$out"
+  printf 'y\n' >"$web/.svn/entries"
+  printf 'y\n' >"$web/planted/fsdata.tmp"
   mk
   made_not
   step=flags
