@@ -4,16 +4,22 @@
 #                      CONTENT_DIR <dir>
 #                      [OUTPUT <file>]
 #                      [OPTIONS <option>...]
+#                      [DEPENDS <target-or-file>...]
 #                      [NO_COMPILE]
-#                      [EXCLUDE_FROM_ALL])
+#                      [EXCLUDE_FROM_ALL]
+#                      [VERBOSE])
 #
 # CONTENT_DIR  the web content tree; a relative path is taken from
-#              CMAKE_CURRENT_SOURCE_DIR.
+#              CMAKE_CURRENT_SOURCE_DIR. It may be made during the build.
 # OUTPUT       the generated C file; default ${CMAKE_CURRENT_BINARY_DIR}/fsdata.c,
 #              a relative path is taken from CMAKE_CURRENT_BINARY_DIR.
 # OPTIONS      wendrel options (-s -e -11 -nossi -c -m -svr:<name> -x:<exts>
 #              -xc:<exts> -ssi:<file>); a relative -ssi: file is taken from
 #              CMAKE_CURRENT_SOURCE_DIR and becomes a dependency. -f: is OUTPUT.
+# DEPENDS      targets or files that make or change the content tree (a web
+#              build writing dist/, say); they are brought up to date first.
+# VERBOSE      wendrel prints its banner and one line per file; by default it
+#              runs with -q and prints only warnings and failures.
 #
 # When <name> is not a target yet, a custom target <name> that generates OUTPUT
 # is created and built by default (EXCLUDE_FROM_ALL leaves it out of "all").
@@ -22,22 +28,20 @@
 # it is not compiled on its own (for a file-system module that #includes it)
 # and its directory is added to the target's include path.
 #
-# wendrel runs again exactly when a file it would convert changes, is added or
-# is removed, when OPTIONS change, and when wendrel itself changes. The content
-# tree is re-listed at every build (file(GLOB CONFIGURE_DEPENDS), one directory
-# at a time so that dot directories, which wendrel never enters, are never
-# listed); a change of the listing re-runs CMake, which rewrites a manifest of
-# the converted files and the options only when it differs. The command depends
-# on every converted file and on that manifest, so a removal is noticed too.
-# wendrel runs in a scratch directory of the build tree, where its intermediate
-# files come and go.
+# wendrel runs again when a file it converted changes, when a directory it
+# listed changes (a file added or removed), when OPTIONS change, and when
+# wendrel itself changes. Under the Ninja and Makefile generators it says
+# what it read in a dependency file (-deps:), so the content tree need not
+# exist at configure time. Other generators fall back to listing the tree at
+# every build (file(GLOB CONFIGURE_DEPENDS)), which needs the tree at
+# configure time. wendrel writes into a scratch directory of the build tree,
+# where its intermediate files come and go, and OUTPUT is replaced only when
+# its bytes change, so that an unchanged result compiles nothing again.
 
 include_guard(GLOBAL)
 cmake_policy(PUSH)
 cmake_policy(VERSION 3.20...3.28)
 
-# wendrel keeps paths in 256-byte buffers.
-set(_WENDREL_MAX_PATH 255)
 
 # A literal path as a glob expression.
 function(_wendrel_glob_escape path out)
@@ -91,8 +95,60 @@ function(_wendrel_short_path abs dir what out)
   set(${out} "${abs}" PARENT_SCOPE)
 endfunction()
 
+# The files wendrel converts, listed the way it walks: dot directories are
+# never entered, symbolic links are converted like files, the intermediate
+# file names are skipped. The listing re-runs CMake when it changes.
+function(_wendrel_glob_inputs content subdirs exclude files_out relfiles_out)
+  set(files "")
+  set(relfiles "")
+  set(pending "${content}")
+  while(NOT pending STREQUAL "")
+    list(POP_FRONT pending dir)
+    _wendrel_glob_escape("${dir}" pattern)
+    file(GLOB entries CONFIGURE_DEPENDS LIST_DIRECTORIES true "${pattern}/*")
+    foreach(entry IN LISTS entries)
+      cmake_path(GET entry FILENAME entry_name)
+      if(IS_DIRECTORY "${entry}" AND NOT IS_SYMLINK "${entry}")
+        if(subdirs AND NOT entry_name MATCHES "^\\.")
+          list(APPEND pending "${entry}")
+        endif()
+        continue()
+      endif()
+      if(entry_name STREQUAL "fsdata.tmp" OR entry_name STREQUAL "fshdr.tmp")
+        continue()
+      endif()
+      if(NOT exclude STREQUAL "")
+        _wendrel_ext_in_list("${entry_name}" "${exclude}" excluded)
+        if(excluded)
+          continue()
+        endif()
+      endif()
+      list(APPEND files "${entry}")
+      file(RELATIVE_PATH rel "${content}" "${entry}")
+      string(APPEND relfiles "${rel}\n")
+    endforeach()
+  endwhile()
+  set(${files_out} "${files}" PARENT_SCOPE)
+  set(${relfiles_out} "${relfiles}" PARENT_SCOPE)
+endfunction()
+
+# Writes text to file only when it differs, so that an unchanged file stays old.
+function(_wendrel_write_if_different file text)
+  set(old_text "")
+  if(EXISTS "${file}")
+    file(READ "${file}" old_text)
+  endif()
+  if(NOT old_text STREQUAL text)
+    file(WRITE "${file}" "${text}")
+  endif()
+endfunction()
+
 function(wendrel_add_fsdata name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "NO_COMPILE;EXCLUDE_FROM_ALL" "CONTENT_DIR;OUTPUT" "OPTIONS")
+  # wendrel keeps paths in 256-byte buffers. (Set here, not at include time:
+  # a project that brings wendrel in calls this from other directories.)
+  set(_WENDREL_MAX_PATH 255)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NO_COMPILE;EXCLUDE_FROM_ALL;VERBOSE" "CONTENT_DIR;OUTPUT"
+    "OPTIONS;DEPENDS")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "wendrel_add_fsdata: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -101,15 +157,12 @@ function(wendrel_add_fsdata name)
   endif()
   if(NOT TARGET wendrel::wendrel)
     message(FATAL_ERROR "wendrel_add_fsdata: the wendrel::wendrel executable is not known; "
-      "call find_package(wendrel) first")
+      "call find_package(wendrel) first, or bring wendrel's source tree in with add_subdirectory()")
   endif()
 
   cmake_path(ABSOLUTE_PATH arg_CONTENT_DIR BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
     NORMALIZE OUTPUT_VARIABLE content)
   string(REGEX REPLACE "(.)/+$" "\\1" content "${content}")
-  if(NOT IS_DIRECTORY "${content}")
-    message(FATAL_ERROR "wendrel_add_fsdata: CONTENT_DIR is not a directory: ${content}")
-  endif()
   if(NOT arg_OUTPUT)
     set(arg_OUTPUT fsdata.c)
   endif()
@@ -168,75 +221,85 @@ function(wendrel_add_fsdata name)
     elseif(opt MATCHES "^-x:(.*)$")
       set(exclude "${CMAKE_MATCH_1}")
     elseif(opt MATCHES "^-xc:")
+    elseif(opt MATCHES "^-deps:")
+      message(FATAL_ERROR "wendrel_add_fsdata: ${opt}: the dependency file is written by wendrel_add_fsdata itself")
     elseif(opt MATCHES "-h|-\\?")
       message(FATAL_ERROR "wendrel_add_fsdata: ${opt} would make wendrel print its usage and stop")
+    elseif(opt STREQUAL "-q")
     else()
       message(AUTHOR_WARNING "wendrel_add_fsdata: wendrel ignores the option ${opt}")
     endif()
     list(APPEND options "${opt}")
   endforeach()
-
-  # The files wendrel converts: dot directories are never entered, symbolic
-  # links are converted like files, the intermediate file names are skipped.
-  set(files "")
-  set(relfiles "")
-  set(pending "${content}")
-  while(NOT pending STREQUAL "")
-    list(POP_FRONT pending dir)
-    _wendrel_glob_escape("${dir}" pattern)
-    file(GLOB entries CONFIGURE_DEPENDS LIST_DIRECTORIES true "${pattern}/*")
-    foreach(entry IN LISTS entries)
-      cmake_path(GET entry FILENAME entry_name)
-      if(IS_DIRECTORY "${entry}" AND NOT IS_SYMLINK "${entry}")
-        if(subdirs AND NOT entry_name MATCHES "^\\.")
-          list(APPEND pending "${entry}")
-        endif()
-        continue()
-      endif()
-      if(entry_name STREQUAL "fsdata.tmp" OR entry_name STREQUAL "fshdr.tmp")
-        continue()
-      endif()
-      if(NOT exclude STREQUAL "")
-        _wendrel_ext_in_list("${entry_name}" "${exclude}" excluded)
-        if(excluded)
-          continue()
-        endif()
-      endif()
-      list(APPEND files "${entry}")
-      file(RELATIVE_PATH rel "${content}" "${entry}")
-      string(APPEND relfiles "${rel}\n")
-    endforeach()
-  endwhile()
+  if(NOT arg_VERBOSE)
+    list(APPEND options -q)
+  endif()
 
   set(scratch "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/wendrel/${driver}")
   file(MAKE_DIRECTORY "${scratch}")
   cmake_path(GET output PARENT_PATH output_dir)
   file(MAKE_DIRECTORY "${output_dir}")
-  string(LENGTH "${scratch}" scratch_len)
-  if(scratch_len GREATER _WENDREL_MAX_PATH)
+  # wendrel writes the scratch copy; OUTPUT follows only when the bytes differ.
+  set(fresh "${scratch}/fsdata.c")
+  string(LENGTH "${fresh}" fresh_len)
+  if(fresh_len GREATER _WENDREL_MAX_PATH)
     message(FATAL_ERROR "wendrel_add_fsdata: the build directory path is too long for wendrel "
-      "(more than ${_WENDREL_MAX_PATH} characters): ${scratch}")
+      "(more than ${_WENDREL_MAX_PATH} characters): ${fresh}")
   endif()
-  _wendrel_short_path("${content}" "${scratch}" CONTENT_DIR content_arg)
-  _wendrel_short_path("${output}" "${scratch}" OUTPUT output_arg)
 
-  # Rewritten only when it differs, so that an unchanged listing leaves it old.
+  # The dependency file names what wendrel read by the paths it was given,
+  # which CMake takes from CMAKE_CURRENT_BINARY_DIR when relative: so the
+  # paths must be absolute, and only a content path that fits goes that way.
+  string(LENGTH "${content}" content_len)
+  set(depfile_args "")
+  set(forget_old_deps "")
+  set(fix_depfile "")
+  if(CMAKE_GENERATOR MATCHES "Ninja|Makefiles" AND NOT content_len GREATER _WENDREL_MAX_PATH)
+    if(EXISTS "${content}" AND NOT IS_DIRECTORY "${content}")
+      message(FATAL_ERROR "wendrel_add_fsdata: CONTENT_DIR is not a directory: ${content}")
+    endif()
+    set(content_arg "${content}")
+    set(depfile "${scratch}/fsdata.d")
+    set(depfile_args DEPFILE "${depfile}")
+    set(files "")
+    set(relfiles "")
+    set(deps_option "-deps:${depfile}")
+    set(fix_depfile COMMAND ${CMAKE_COMMAND} "-DDEPFILE=${depfile}" "-DLINKS=${scratch}/links"
+      -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/wendrelDepfile.cmake")
+    if(CMAKE_GENERATOR MATCHES "Makefiles")
+      # CMake (checked with 3.25) adds each new dependency file to the ones
+      # it read before, so a removed file would stay a dependency, missing,
+      # and rerun wendrel at every build. Dropping what it collected makes
+      # it read only the fresh file.
+      set(forget_old_deps COMMAND ${CMAKE_COMMAND} -E rm -f
+        "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${driver}.dir/compiler_depend.internal")
+    endif()
+  else()
+    if(NOT IS_DIRECTORY "${content}")
+      message(FATAL_ERROR "wendrel_add_fsdata: CONTENT_DIR is not a directory: ${content} "
+        "(under the ${CMAKE_GENERATOR} generator the tree must exist at configure time)")
+    endif()
+    _wendrel_short_path("${content}" "${scratch}" CONTENT_DIR content_arg)
+    _wendrel_glob_inputs("${content}" ${subdirs} "${exclude}" files relfiles)
+    set(deps_option "")
+  endif()
+
+  # Rewritten only when it differs, so that an unchanged listing leaves it old;
+  # it carries the options, which Makefiles do not compare.
   set(manifest "${scratch}/inputs.txt")
-  set(manifest_text "content: ${content}\noptions: ${arg_OPTIONS}\n${relfiles}")
-  set(old_text "")
-  if(EXISTS "${manifest}")
-    file(READ "${manifest}" old_text)
-  endif()
-  if(NOT old_text STREQUAL manifest_text)
-    file(WRITE "${manifest}" "${manifest_text}")
-  endif()
+  _wendrel_write_if_different("${manifest}" "content: ${content}\noptions: ${options}\n${relfiles}")
 
   cmake_path(RELATIVE_PATH output BASE_DIRECTORY "${CMAKE_BINARY_DIR}" OUTPUT_VARIABLE output_shown)
   cmake_path(GET content FILENAME content_shown)
-  add_custom_command(OUTPUT "${output}"
-    COMMAND wendrel::wendrel "${content_arg}" ${options} "-f:${output_arg}"
+  add_custom_command(OUTPUT "${fresh}"
+    BYPRODUCTS "${output}"
+    COMMAND wendrel::wendrel "${content_arg}" ${options} "-f:${fresh}" ${deps_option}
+    ${fix_depfile}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${fresh}" "${output}"
+    ${forget_old_deps}
     WORKING_DIRECTORY "${scratch}"
-    DEPENDS wendrel::wendrel ${files} "${manifest}" ${depends}
+    DEPENDS wendrel::wendrel ${files} "${manifest}" ${depends} ${arg_DEPENDS}
+    ${depfile_args}
     COMMENT "wendrel: generating ${output_shown} from ${content_shown}"
     VERBATIM)
 
@@ -245,9 +308,9 @@ function(wendrel_add_fsdata name)
     if(arg_EXCLUDE_FROM_ALL)
       set(all "")
     endif()
-    add_custom_target(${driver} ${all} DEPENDS "${output}")
+    add_custom_target(${driver} ${all} DEPENDS "${fresh}")
   else()
-    add_custom_target(${driver} DEPENDS "${output}")
+    add_custom_target(${driver} DEPENDS "${fresh}")
     add_dependencies(${name} ${driver})
     target_sources(${name} PRIVATE "${output}")
     set_source_files_properties("${output}" TARGET_DIRECTORY ${name} PROPERTIES GENERATED TRUE)

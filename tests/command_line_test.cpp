@@ -70,7 +70,7 @@ TEST(CommandLine, UsageIsAskedByHelpAnywhereOrSlashQuestionMark)
     EXPECT_TRUE(parse({arg}).cl.usage_requested) << arg;
   }
   // Rows matched earlier never reach the help test.
-  for (const char *arg : {"-svr:a-h", "-f:x-h", "-x:-h", "-xc:-?", "-deflate-h", "/?x", "x-h"}) {
+  for (const char *arg : {"-svr:a-h", "-f:x-h", "-x:-h", "-xc:-?", "-deps:x-h.d", "-deflate-h", "/?x", "x-h"}) {
     EXPECT_FALSE(parse({arg}).cl.usage_requested) << arg;
   }
   EXPECT_EQ(parse({"/?x"}).cl.path, "/?x");

@@ -45,6 +45,7 @@ struct Model {
   std::optional<std::vector<std::string>> ssi_lines;
   std::string path = "fs";
   std::string targetfile = "fsdata.c";
+  std::optional<std::string> deps_file;
   bool usage_requested = false;
 };
 
@@ -87,6 +88,8 @@ Model model_command_line(const std::vector<std::string> &args, const std::vector
       m.settings.exclude_list = a.substr(3);
     } else if (starts_with(a, "-xc:")) {
       m.settings.ncompress_list = a.substr(4);
+    } else if (starts_with(a, "-deps:")) {
+      m.deps_file = a.substr(6);
     } else if (a.find("-h") != std::string::npos || a.find("-?") != std::string::npos) {
       m.usage_requested = true;
       return m;
@@ -191,6 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   FUZZ_CHECK(cl.usage_requested == want.usage_requested);
   FUZZ_CHECK(cl.path == want.path);
   FUZZ_CHECK(cl.targetfile == want.targetfile);
+  FUZZ_CHECK(cl.deps_file == want.deps_file);
   check_settings(cl.settings, want.settings);
   FUZZ_CHECK(cl.ssi.has_value() == want.ssi_lines.has_value());
   if (cl.ssi) {

@@ -4,7 +4,9 @@
 # content tree changes, and never leave its intermediate files in a source tree.
 #
 #   package_test.sh install <build dir> <prefix>
-#   package_test.sh cmake <generator> <prefix> <fixtures dir> <work dir>
+#   package_test.sh cmake <generator> <wendrel setting> <fixtures dir> <work dir>
+#     (the setting is -DCMAKE_PREFIX_PATH=<prefix> for the installed package,
+#     -DWENDREL_SOURCE=<source dir> for a build from the source tree)
 #   package_test.sh host-tool <prefix> <fixtures dir> <work dir>
 #   package_test.sh make <prefix> <fixtures dir> <work dir>
 set -euo pipefail
@@ -62,7 +64,8 @@ cmd_install()
   cmake --install "$build" --prefix "$prefix" >"$log" 2>&1 || { show "$log"; fail "cmake --install"; }
   local f
   for f in bin/wendrel share/man/man1/wendrel.1 lib/cmake/wendrel/wendrelConfig.cmake \
-    lib/cmake/wendrel/wendrelConfigVersion.cmake lib/cmake/wendrel/wendrelFsdata.cmake; do
+    lib/cmake/wendrel/wendrelConfigVersion.cmake lib/cmake/wendrel/wendrelFsdata.cmake \
+    lib/cmake/wendrel/wendrelDepfile.cmake; do
     [ -e "$prefix/$f" ] || fail "not installed: $f"
   done
   # Every option the usage text shows has its entry in the manual page.
@@ -91,21 +94,89 @@ ran_not()
   ! grep -q "wendrel: generating $1 from" "$log" || { show "$log"; fail "$step: wendrel generated $1 again"; }
 }
 
+# The object of target $1 was compiled in this step, or not.
+compiled()
+{
+  grep -q "Building C object CMakeFiles/$1.dir/" "$log" || { show "$log"; fail "$step: $1 was not compiled"; }
+}
+
+compiled_not()
+{
+  ! grep -q "Building C object CMakeFiles/$1.dir/" "$log" || { show "$log"; fail "$step: $1 was compiled again"; }
+}
+
+# dump_has <line> [program], dump_lacks <text> [program]
 dump_has()
 {
-  "$bld/fsdump" >"$work/dump.txt"
-  grep -qx -- "$1" "$work/dump.txt" || { cat "$work/dump.txt" >&2; fail "$step: fsdump shows no line $1"; }
+  "$bld/${2:-fsdump}" >"$work/dump.txt"
+  grep -qx -- "$1" "$work/dump.txt" || { cat "$work/dump.txt" >&2; fail "$step: ${2:-fsdump} shows no line $1"; }
 }
 
 dump_lacks()
 {
-  "$bld/fsdump" >"$work/dump.txt"
-  ! grep -q -- "$1" "$work/dump.txt" || { cat "$work/dump.txt" >&2; fail "$step: fsdump still shows $1"; }
+  "$bld/${2:-fsdump}" >"$work/dump.txt"
+  ! grep -q -- "$1" "$work/dump.txt" || { cat "$work/dump.txt" >&2; fail "$step: ${2:-fsdump} still shows $1"; }
+}
+
+# The content tree that a custom command of the build writes (dist/ from
+# pages.txt): names with a ";" and a blank, and every file rewritten each time.
+dist_steps()
+{
+  local pages=$src/pages.txt ui=$bld/ui/fsdata.c before
+  step=dist-first
+  ran ui/fsdata.c
+  dump_has "/index.html 124 3" fsdist
+  dump_has "/js/app;v1.js 131 3" fsdist
+  dump_has "/img/logo one.svg 119 3" fsdist
+  dump_has "files: 3" fsdist
+
+  step=dist-unchanged
+  build $step
+  ran_not ui/fsdata.c
+  compiled_not fsdist
+
+  # The web build runs and writes every file anew, with the same bytes.
+  step=dist-rewritten
+  before=$(stamp "$ui")
+  tick "$ui"
+  touch "$pages"
+  build $step
+  ran ui/fsdata.c
+  compiled_not fsdist
+  [ "$(stamp "$ui")" = "$before" ] || fail "$step: ui/fsdata.c was written again"
+
+  step=dist-edited
+  tick "$ui"
+  sed -i 's|<h1>ui</h1>|<h1>new ui</h1>|' "$pages"
+  build $step
+  compiled fsdist
+  dump_has "/index.html 128 3" fsdist
+
+  step=dist-added
+  tick "$ui"
+  printf 'css/a b;c.css|p{}\n' >>"$pages"
+  build $step
+  compiled fsdist
+  dump_has "/css/a b;c.css 114 3" fsdist
+  dump_has "files: 4" fsdist
+
+  step=dist-removed
+  tick "$ui"
+  sed -i '/^js/d' "$pages"
+  build $step
+  compiled fsdist
+  dump_lacks "app;v1.js" fsdist
+  dump_has "files: 3" fsdist
+
+  step=dist-noop
+  build $step
+  ran_not ui/fsdata.c
+  compiled_not fsdist
 }
 
 cmd_cmake()
 {
-  local generator=$1 prefix=$2 fixtures=$3
+  local generator=$1 wendrel=$2 fixtures=$3
   work=$4
   if [ "$generator" = Ninja ] && ! command -v ninja >/dev/null; then
     echo "SKIP: no ninja on this machine, the Ninja variant is not tested"
@@ -119,7 +190,7 @@ cmd_cmake()
   local web=$src/web out=$bld/fsdata.c raw=$bld/raw/fsdata.c before
 
   step=configure
-  cmake -S "$src" -B "$bld" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" >"$work/configure.log" 2>&1 \
+  cmake -S "$src" -B "$bld" -G "$generator" "$wendrel" >"$work/configure.log" 2>&1 \
     || { show "$work/configure.log"; fail "configure"; }
 
   step=first
@@ -132,6 +203,7 @@ cmd_cmake()
   [ "$("$bld/fsraw")" = "<html><body>home</body></html>" ] || fail "$step: fsraw shows the wrong page"
   no_intermediates "$src"
   no_intermediates "$bld"
+  dist_steps
 
   step=unchanged
   before=$(stamp "$out" "$raw")
@@ -140,18 +212,24 @@ cmd_cmake()
   ran_not raw/fsdata.c
   [ "$(stamp "$out" "$raw")" = "$before" ] || fail "$step: the outputs were written again"
 
+  # The same bytes give the same file, so nothing is compiled again.
   step=touched
+  before=$(stamp "$out" "$raw")
   tick "$raw"
   touch "$web/index.html"
   build $step
   ran fsdata.c
   ran raw/fsdata.c
+  compiled_not fsdump
+  compiled_not webraw
+  [ "$(stamp "$out" "$raw")" = "$before" ] || fail "$step: the outputs were written again"
 
   step=edited
   tick "$raw"
   printf '<p>changed</p>\n' >"$web/index.html"
   build $step
   ran raw/fsdata.c
+  compiled webraw
   [ "$("$bld/fsraw")" = "<p>changed</p>" ] || fail "$step: fsraw shows the old page"
 
   step=added
@@ -198,7 +276,9 @@ cmd_cmake()
   dump_has "files: 2"
 
   # Nothing wendrel reads: a dot directory and what it holds, an empty
-  # directory, and files with the intermediate names.
+  # directory, and files with the intermediate names. Making them changes a
+  # listed directory, which may run wendrel again, but the output stays; a
+  # change inside them runs nothing.
   step=ignored
   before=$(stamp "$out" "$raw")
   tick "$raw"
@@ -206,10 +286,11 @@ cmd_cmake()
   printf 'x\n' >"$web/.cache/index.html"
   touch "$web/planted/fsdata.tmp" "$web/planted/fshdr.tmp"
   build $step
-  ran_not fsdata.c
-  ran_not raw/fsdata.c
+  compiled_not fsdump
+  compiled_not webraw
   tick "$raw"
   printf 'y\n' >"$web/.cache/index.html"
+  printf 'y\n' >"$web/planted/fsdata.tmp"
   build $step-again
   ran_not fsdata.c
   ran_not raw/fsdata.c
@@ -220,6 +301,11 @@ cmd_cmake()
   tick "$raw"
   printf 'old\n' >"$web/notes.bak"
   build $step
+  compiled_not fsdump
+  compiled webraw
+  tick "$raw"
+  printf 'older\n' >"$web/notes.bak"
+  build $step-edited
   ran_not fsdata.c
   ran raw/fsdata.c
 
@@ -301,11 +387,15 @@ cmd_host_tool()
     # CMake wraps its messages.
     tr -s ' \n' '  ' <"$work/misuse.log" | grep -q -- "$expect" || { show "$work/misuse.log"; fail "$args: no message \"$expect\""; }
   done
+  # Under Makefiles the tree may be missing at configure time; the build then
+  # fails with wendrel's own message.
   rm -rf "$bld"
-  if cmake -S "$src" -B "$bld" -DCMAKE_PREFIX_PATH="$prefix" -DWEB_DIR=missing >"$work/misuse.log" 2>&1; then
-    fail "configure accepted a missing content directory"
+  cmake -S "$src" -B "$bld" -DCMAKE_PREFIX_PATH="$prefix" -DWEB_DIR=missing >"$work/missing.log" 2>&1 \
+    || { show "$work/missing.log"; fail "configure with a content directory made later"; }
+  if cmake --build "$bld" >"$work/missing.log" 2>&1; then
+    fail "the build passed over a missing content directory"
   fi
-  tr -s ' \n' '  ' <"$work/misuse.log" | grep -q "CONTENT_DIR is not a directory" || { show "$work/misuse.log"; fail "missing content directory"; }
+  grep -q 'Failed to open directory ".*/missing"' "$work/missing.log" || { show "$work/missing.log"; fail "missing content directory"; }
 }
 
 # The documented Makefile rule, run as a make user would.
@@ -358,11 +448,16 @@ cmd_make()
   mk
   made 2
   ! grep -q 'new.js' "$out" || fail "$step: new.js is still there"
+  # Making a dot directory changes a listed directory; a change inside it
+  # runs nothing.
   step=ignored
-  tick "$out"
   mkdir -p "$web/.svn" "$web/planted"
   printf 'x\n' >"$web/.svn/entries"
   touch "$web/planted/fsdata.tmp" "$web/planted/fshdr.tmp"
+  mk
+  tick "$out"
+  printf 'y\n' >"$web/.svn/entries"
+  printf 'y\n' >"$web/planted/fsdata.tmp"
   mk
   made_not
   step=flags

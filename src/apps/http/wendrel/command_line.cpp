@@ -41,6 +41,7 @@ const Option kOptions[] = {
        // A failed load keeps the list in force.
        if (auto list = checkSsiByFilelist(rest)) {
          cl.ssi = std::move(list);
+         cl.ssi_list_file = rest;
          info("Reading list of SSI files from \"%s\"\n", rest);
        } else {
          std::printf("Failed to load list of SSI files from \"%s\"\n", rest);
@@ -64,6 +65,7 @@ const Option kOptions[] = {
        cl.settings.ncompress_list = rest;
        info("Skipping compression for files with extensions %s\r\n", rest);
      }},
+    {"-deps:", Match::Prefix, [](CommandLine &cl, const char *rest) { cl.deps_file = rest; }},
 };
 
 // The option row that takes arg, in table order, or null.

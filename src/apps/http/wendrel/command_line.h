@@ -13,6 +13,10 @@ struct CommandLine {
   std::optional<SsiList> ssi;
   std::string path = "fs";
   std::string targetfile = "fsdata.c";
+  // "-deps:": where to write the dependency file; unset when not asked for.
+  std::optional<std::string> deps_file;
+  // The SSI list file as given, when one was loaded.
+  std::optional<std::string> ssi_list_file;
   // "-h", "-?" or "/?": the usage text was asked for; nothing else runs.
   bool usage_requested = false;
 };

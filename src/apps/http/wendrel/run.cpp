@@ -2,6 +2,7 @@
 
 #include "command_line.h"
 #include "console.h"
+#include "deps.h"
 #include "fatal.h"
 #include "join.h"
 #include "layout.h"
@@ -13,6 +14,7 @@
 
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -83,6 +85,15 @@ int run_checked(int argc, const char *const *argv)
   RunState state;
   state.settings = std::move(cl.settings);
   state.ssi = std::move(cl.ssi);
+  std::optional<DepsRecorder> deps;
+  if (cl.deps_file) {
+    check_deps_name(cl.targetfile);
+    deps.emplace(cl.path);
+    if (cl.ssi_list_file) {
+      deps->input(*cl.ssi_list_file);
+    }
+    state.deps = &*deps;
+  }
   const int filesProcessed = generate(state, cl.path, appPath);
 
   info_line("\r\nCreating target file...\r\n\r");
@@ -91,6 +102,9 @@ int run_checked(int argc, const char *const *argv)
     if (std::remove(intermediate) != 0) {
       std::printf("Warning: failed to delete %s\n", intermediate);
     }
+  }
+  if (deps) {
+    write_deps_file(*cl.deps_file, cl.targetfile, deps->inputs());
   }
   info("\r\nProcessed %d files - done.\r\n", filesProcessed);
   info_line("\r");

@@ -2,6 +2,7 @@
 #define WENDREL_RUN_STATE_H
 
 #include "c_name.h"
+#include "deps.h"
 #include "path_limits.h"
 #include "settings.h"
 #include "ssi.h"
@@ -20,6 +21,8 @@ struct RunState {
   std::string lastFileVar = "NULL";
   NameRegistry names;
   int payload_alingment_dummy_counter = 0;
+  // With "-deps:": notes every directory listed and every file converted.
+  DepsRecorder *deps = nullptr;
 };
 
 #endif

@@ -73,6 +73,9 @@ int process_sub(Sink &data_file, Sink &struct_file, RunState &state)
 {
   // One listing serves both passes; the directory does not change between them.
   const Listing listing;
+  if (state.deps != nullptr) {
+    state.deps->directory(state.curSubdir);
+  }
   if (!listing.ok()) {
     return 0;
   }
@@ -94,6 +97,9 @@ int process_sub(Sink &data_file, Sink &struct_file, RunState &state)
     if (file_to_exclude(state.settings, file.name)) {
       info("skipping %s/%s by exclude list (-x option)...\r\n", state.curSubdir.c_str(), file.name);
       continue;
+    }
+    if (state.deps != nullptr) {
+      state.deps->file(state.curSubdir, file.name);
     }
     info("processing %s/%s...\r\n", state.curSubdir.c_str(), file.name);
     process_file(data_file, struct_file, state, file.name);

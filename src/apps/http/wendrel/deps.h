@@ -1,0 +1,47 @@
+#ifndef WENDREL_DEPS_H
+#define WENDREL_DEPS_H
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A path as a name in a Make rule, as Make and Ninja read it: a blank or
+// "#" gets a backslash (and the backslashes just before it are doubled, so
+// that they stay themselves), "$" becomes "$$".
+std::string make_escape(std::string_view path);
+
+// The dependency file's text: "target:" and every input, then an empty rule
+// for each input, so that a removed input does not stop Make.
+std::string deps_text(std::string_view target, const std::vector<std::string> &inputs);
+
+// Collects what a run reads, as paths that work from the start directory,
+// for the dependency file. A path that a dependency file cannot hold (one
+// with a line break) ends the run when it is met.
+class DepsRecorder {
+public:
+  // root: the content directory as the run uses it.
+  explicit DepsRecorder(std::string root) : root_(std::move(root)) {}
+
+  // A file read from the start directory (the SSI list).
+  void input(const std::string &path);
+  // The directory curSubdir of the content directory, listed by the walk.
+  void directory(const std::string &curSubdir);
+  // The file name of the directory curSubdir, converted.
+  void file(const std::string &curSubdir, const char *name);
+
+  const std::vector<std::string> &inputs() const { return inputs_; }
+
+private:
+  std::string root_;
+  std::vector<std::string> inputs_;
+};
+
+// Ends the run when path holds a line break, which no dependency file can hold.
+void check_deps_name(std::string_view path);
+
+// Writes deps_text(target, inputs) to depfile through a temporary file
+// beside it, renamed into place, so that no half-written file ever stands
+// under its name. Ends the run on failure.
+void write_deps_file(const std::string &depfile, std::string_view target, const std::vector<std::string> &inputs);
+
+#endif

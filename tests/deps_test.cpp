@@ -1,0 +1,146 @@
+// The dependency file: Make escaping, and what a run records and leaves.
+#include "deps.h"
+
+#include "support/temp_dir.h"
+#include "support/tool_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+TEST(Deps, MakeEscape)
+{
+  const struct {
+    const char *path, *escaped;
+  } cases[] = {
+      {"fs/img/logo.png", "fs/img/logo.png"},
+      {"a b", "a\\ b"},
+      {"a#b", "a\\#b"},
+      {"a$b$$", "a$$b$$$$"},
+      {"a\\ b", "a\\\\\\ b"},   // the backslash stays one, the blank is escaped
+      {"a\\\\#", "a\\\\\\\\\\#"}, // two backslashes before "#" become four, and the escape
+      {"a\\b\\", "a\\b\\"},     // elsewhere a backslash is itself
+      {"a:b%c*", "a:b%c*"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(make_escape(c.path), c.escaped) << c.path;
+  }
+}
+
+TEST(Deps, TextNamesTargetThenEveryInputEachWithAnEmptyRule)
+{
+  EXPECT_EQ(deps_text("out dir/fsdata.c", {"fs", "fs/a b"}),
+            "out\\ dir/fsdata.c: \\\n  fs \\\n  fs/a\\ b\n\nfs:\n\nfs/a\\ b:\n");
+  EXPECT_EQ(deps_text("fsdata.c", {}), "fsdata.c:\n");
+}
+
+// Leftovers of the replacement: anything beside the depfile but what the test made.
+std::vector<std::string> entries(const std::string &dir)
+{
+  std::vector<std::string> names;
+  for (const auto &e : std::filesystem::directory_iterator(dir)) {
+    names.push_back(e.path().filename());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(Deps, RunRecordsListedDirectoriesConvertedFilesAndTheSsiList)
+{
+  TempDir d;
+  d.write("web/index.html", "i");
+  d.write("web/img/a b#$.png", "p");
+  d.write("web/img/old.bak", "left out");
+  d.write("web/.git/HEAD", "never listed");
+  d.write("web/fsdata.tmp", "passed over");
+  d.mkdir("web/empty");
+  d.mkdir("out");
+  d.write("ssi.list", "index.html\n");
+  const ToolResult r =
+      run_tool(d.path(), {"web//", "-x:bak", "-ssi:missing.list", "-ssi:ssi.list", "-f:out/fs.c", "-deps:out/fs.d"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(read_file(d.at("out/fs.d")), deps_text("out/fs.c", {"ssi.list", "web", "web/empty", "web/img",
+                                                                "web/img/a b#$.png", "web/index.html"}));
+  EXPECT_EQ(entries(d.at("out")), (std::vector<std::string>{"fs.c", "fs.d"}));
+
+  // Without subdirectories only the content directory is listed.
+  ASSERT_EQ(run_tool(d.path(), {"web", "-s", "-deps:out/fs.d"}).status, 0);
+  EXPECT_EQ(read_file(d.at("out/fs.d")), deps_text("fsdata.c", {"web", "web/index.html"}));
+}
+
+TEST(Deps, OutputOfARunIsTheSameWithAndWithoutTheOption)
+{
+  TempDir d;
+  d.write("fs/index.html", "i");
+  d.write("fs/css/site.css", "c");
+  const ToolResult plain = run_tool(d.path(), {"-f:plain.c"});
+  const ToolResult with = run_tool(d.path(), {"-f:with.c", "-deps:with.d"});
+  ASSERT_EQ(plain.status, 0);
+  ASSERT_EQ(with.status, 0);
+  EXPECT_EQ(read_file(d.at("plain.c")), read_file(d.at("with.c")));
+  std::string out = plain.out;
+  out.replace(out.find("plain.c"), 7, "with.c");
+  EXPECT_EQ(with.out, out);
+}
+
+TEST(Deps, FailedRunLeavesAnEarlierDependencyFileAlone)
+{
+  TempDir d;
+  d.write("fs/index.html", "i");
+  d.write("fsdata.d", "earlier\n");
+  ASSERT_EQ(symlink("/", d.at("fs/zlink").c_str()), 0);
+  const ToolResult r = run_tool(d.path(), {"-deps:fsdata.d"});
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(read_file(d.at("fsdata.d")), "earlier\n");
+}
+
+TEST(Deps, NameWithALineBreakEndsTheRunBeforeTheTargetIsWritten)
+{
+  const struct {
+    const char *file;       // made in the tree
+    std::string arg;        // extra argument
+    const char *message;
+  } cases[] = {
+      {"fs/a\nb.html", "", "The name \"fs/a\nb.html\" holds a line break, which a dependency file cannot hold\n"},
+      {"fs/sub\r/x.html", "", "The name \"fs/sub\r\" holds a line break, which a dependency file cannot hold\n"},
+      {"fs/x.html", "-f:out\n.c", "The name \"out\n.c\" holds a line break, which a dependency file cannot hold\n"},
+  };
+  for (const auto &c : cases) {
+    TempDir d;
+    d.write(c.file, "x");
+    std::vector<std::string> args = {"-deps:fsdata.d"};
+    if (!c.arg.empty()) {
+      args.push_back(c.arg);
+    }
+    const ToolResult r = run_tool(d.path(), args);
+    EXPECT_EQ(r.status, 255) << c.file;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    EXPECT_FALSE(file_exists(d.at("fsdata.c"))) << c.file;
+    EXPECT_FALSE(file_exists(d.at("out\n.c"))) << c.file;
+    EXPECT_FALSE(file_exists(d.at("fsdata.d"))) << c.file;
+    // Without the option such a name is converted like any other.
+    EXPECT_EQ(run_tool(d.path(), {c.arg.empty() ? "-e" : c.arg}).status, 0) << c.file;
+  }
+}
+
+TEST(Deps, UnwritableDependencyFileFailsTheRun)
+{
+  TempDir d;
+  d.write("fs/index.html", "i");
+  d.mkdir("taken.d");
+  const ToolResult r = run_tool(d.path(), {"-deps:taken.d", "-deps:nodir/x.d"});
+  EXPECT_EQ(r.status, 255);
+  EXPECT_NE(r.out.find("Failed to create file \"nodir/x.d."), std::string::npos) << r.out;
+  const ToolResult dir = run_tool(d.path(), {"-deps:taken.d"});
+  EXPECT_EQ(dir.status, 255);
+  EXPECT_NE(dir.out.find("Failed to write file \"taken.d\"\n"), std::string::npos) << dir.out;
+  EXPECT_EQ(entries(d.path()), (std::vector<std::string>{"fs", "fsdata.c", "taken.d"}));
+}
+
+} // namespace
