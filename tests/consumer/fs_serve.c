@@ -5,9 +5,12 @@
  *
  * usage: fs_serve REQUESTS SECONDS
  *
- * A missing file gets the record /404.html; "/" means /index.html. A connection
+ * A missing file gets the record /404.html, whose header carries the 404 status
+ * line, as an embedded server sends it; "/" means /index.html. A connection
  * stays open only where the record's header promises it (HTTP/1.1 with a
- * content length) and the client asked for HTTP/1.1.
+ * content length) and the client asked for HTTP/1.1; otherwise the end of the
+ * connection ends the body. Several connections are served side by side, as a
+ * browser opens them.
  */
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -20,6 +23,8 @@
 
 #include "fsdata.c"
 
+#define MAX_CLIENTS 16
+#define REQUEST_MAX 8192
 #define KEEP_ALIVE_FLAGS (FS_FILE_FLAGS_HEADER_PERSISTENT | FS_FILE_FLAGS_HEADER_HTTPVER_1_1)
 
 static const struct fsdata_file *find(const char *name)
@@ -105,50 +110,105 @@ static int answer(int fd, char *req)
   return http11 && (f->flags & KEEP_ALIVE_FLAGS) == KEEP_ALIVE_FLAGS;
 }
 
-/* Waits for a complete request head on fd; gives up when a new connection is
- * waiting instead, since then the client has left this one. Returns its length
- * with the end marker, or 0. */
-static size_t read_request(int fd, int listener, char *buf, size_t size, size_t *have)
-{
-  for (;;) {
-    struct pollfd p[2];
-    char *end;
-    ssize_t r;
+struct client {
+  int fd;      /* -1: a free slot */
+  int closing; /* the last response is out and our side shut: reading until the peer closes */
+  size_t have; /* bytes of an unanswered request in buf */
+  char buf[REQUEST_MAX];
+};
 
-    buf[*have] = 0;
-    end = strstr(buf, "\r\n\r\n");
-    if (end != NULL) {
-      return (size_t)(end - buf) + 4;
+static void drop(struct client *c)
+{
+  close(c->fd);
+  c->fd = -1;
+}
+
+/* Ends our side after a response without keep-alive. Closing at once could
+ * reset the connection over bytes the client still sends and so destroy the
+ * response before it is read; the peer's close ends it instead. */
+static void finish(struct client *c)
+{
+  shutdown(c->fd, SHUT_WR);
+  c->closing = 1;
+}
+
+/* Reads what the client sent and answers every complete request head in it;
+ * counts the answers in *served, up to limit. */
+static void on_readable(struct client *c, int *served, int limit)
+{
+  char *end;
+  ssize_t r;
+
+  if (c->closing) {
+    char scratch[4096];
+    if (recv(c->fd, scratch, sizeof(scratch), 0) <= 0) {
+      drop(c);
     }
-    if (*have + 1 >= size) {
-      return 0;
-    }
-    p[0].fd = fd;
-    p[0].events = POLLIN;
-    p[1].fd = listener;
-    p[1].events = POLLIN;
-    if (poll(p, 2, -1) < 0) {
-      return 0;
-    }
-    if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-      return 0; /* only the listener is ready */
-    }
-    r = recv(fd, buf + *have, size - 1 - *have, 0);
-    if (r <= 0) {
-      return 0;
-    }
-    *have += (size_t)r;
+    return;
   }
+  r = recv(c->fd, c->buf + c->have, sizeof(c->buf) - 1 - c->have, 0);
+  if (r <= 0) {
+    drop(c);
+    return;
+  }
+  c->have += (size_t)r;
+  c->buf[c->have] = 0;
+  while (*served < limit && (end = strstr(c->buf, "\r\n\r\n")) != NULL) {
+    size_t used = (size_t)(end - c->buf) + 4;
+    int keep = answer(c->fd, c->buf);
+    (*served)++;
+    memmove(c->buf, c->buf + used, c->have - used + 1);
+    c->have -= used;
+    if (!keep) {
+      finish(c);
+      return;
+    }
+  }
+  if (c->have + 1 >= sizeof(c->buf)) {
+    drop(c); /* a request head that does not fit */
+  }
+}
+
+static int open_listener(void)
+{
+  struct sockaddr_in addr;
+  socklen_t addr_len = sizeof(addr);
+  int listener = socket(AF_INET, SOCK_STREAM, 0);
+
+  memset(&addr, 0, sizeof(addr));
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  if (listener < 0 || bind(listener, (struct sockaddr *)&addr, sizeof(addr)) != 0 ||
+      listen(listener, MAX_CLIENTS) != 0 ||
+      getsockname(listener, (struct sockaddr *)&addr, &addr_len) != 0) {
+    perror("fs_serve");
+    return -1;
+  }
+  printf("port %d\n", ntohs(addr.sin_port));
+  fflush(stdout);
+  return listener;
+}
+
+static int free_slot(const struct client *clients)
+{
+  int i;
+  for (i = 0; i < MAX_CLIENTS; i++) {
+    if (clients[i].fd < 0) {
+      return i;
+    }
+  }
+  return -1;
 }
 
 int main(int argc, char **argv)
 {
+  static struct client clients[MAX_CLIENTS];
   const struct fsdata_file *f;
-  struct sockaddr_in addr;
-  socklen_t addr_len = sizeof(addr);
   int listener;
   int limit;
   int served = 0;
+  int i;
 
   if (argc != 3 || (limit = atoi(argv[1])) <= 0 || atoi(argv[2]) <= 0) {
     fprintf(stderr, "usage: fs_serve REQUESTS SECONDS\n");
@@ -161,45 +221,48 @@ int main(int argc, char **argv)
     }
   }
   alarm((unsigned)atoi(argv[2])); /* the hard stop, whatever the client does */
-
-  listener = socket(AF_INET, SOCK_STREAM, 0);
-  memset(&addr, 0, sizeof(addr));
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  if (listener < 0 || bind(listener, (struct sockaddr *)&addr, sizeof(addr)) != 0 ||
-      listen(listener, 8) != 0 ||
-      getsockname(listener, (struct sockaddr *)&addr, &addr_len) != 0) {
-    perror("fs_serve");
+  listener = open_listener();
+  if (listener < 0) {
     return 1;
   }
-  printf("port %d\n", ntohs(addr.sin_port));
-  fflush(stdout);
+  for (i = 0; i < MAX_CLIENTS; i++) {
+    clients[i].fd = -1;
+  }
 
   while (served < limit) {
-    char buf[8192];
-    size_t have = 0;
-    int fd = accept(listener, NULL, NULL);
-    if (fd < 0) {
-      perror("fs_serve: accept");
+    struct pollfd p[MAX_CLIENTS + 1];
+    int slot = free_slot(clients);
+    p[MAX_CLIENTS].fd = slot >= 0 ? listener : -1; /* no accept while every slot is taken */
+    p[MAX_CLIENTS].events = POLLIN;
+    for (i = 0; i < MAX_CLIENTS; i++) {
+      p[i].fd = clients[i].fd;
+      p[i].events = POLLIN;
+    }
+    if (poll(p, MAX_CLIENTS + 1, -1) < 0) {
+      perror("fs_serve: poll");
       return 1;
     }
-    while (served < limit) {
-      size_t used = read_request(fd, listener, buf, sizeof(buf), &have);
-      int keep;
-      if (used == 0) {
-        break;
-      }
-      keep = answer(fd, buf);
-      served++;
-      memmove(buf, buf + used, have - used);
-      have -= used;
-      if (!keep) {
-        break;
+    for (i = 0; i < MAX_CLIENTS && served < limit; i++) {
+      if (clients[i].fd >= 0 && (p[i].revents & (POLLIN | POLLHUP | POLLERR))) {
+        on_readable(&clients[i], &served, limit);
       }
     }
-    shutdown(fd, SHUT_WR);
-    close(fd);
+    if (slot >= 0 && (p[MAX_CLIENTS].revents & POLLIN)) {
+      int fd = accept(listener, NULL, NULL);
+      if (fd < 0) {
+        perror("fs_serve: accept");
+        return 1;
+      }
+      clients[slot].fd = fd;
+      clients[slot].closing = 0;
+      clients[slot].have = 0;
+    }
+  }
+  for (i = 0; i < MAX_CLIENTS; i++) {
+    if (clients[i].fd >= 0) {
+      shutdown(clients[i].fd, SHUT_WR);
+      close(clients[i].fd);
+    }
   }
   close(listener);
   return 0;
