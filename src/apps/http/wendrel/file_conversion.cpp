@@ -8,14 +8,10 @@
 #include "path_limits.h"
 #include "text.h"
 
-#include <algorithm>
 #include <optional>
+#include <span>
 
 namespace {
-
-// Files are read in pieces of this size, a multiple of the checksum chunk.
-constexpr std::size_t kReadPiece = 1024 * 1024;
-unsigned char read_buffer[kReadPiece];
 
 // Name run, zero fill and the closing "\r\n"; returns the name offset N.
 int write_name_section(Sink &data_file, const std::string &qualifiedName)
@@ -62,23 +58,15 @@ u8_t header_flags(const Settings &settings, bool is_ssi)
   return kFlagHeaderIncluded | kFlagHeaderPersistent | (settings.useHttp11 ? kFlagHttp11 : 0);
 }
 
-// Sends the file's bytes, whose first piece of length first is already in
-// read_buffer, to the raw data and, when table is set, to the checksum table.
-void stream_bytes(FileData &file, std::size_t first, Sink &data_file, ChecksumTable *table)
+// Sends the file's bytes, from the piece already read on, to the raw data
+// and, when table is set, to the checksum table.
+void stream_bytes(FileData &file, std::span<const unsigned char> piece, RawDataWriter &raw, ChecksumTable *table)
 {
-  const auto size = static_cast<std::size_t>(file.size());
-  RawDataWriter raw(data_file);
-  for (std::size_t done = 0, n = first;;) {
+  for (; !piece.empty(); piece = file.next_piece()) {
     if (table != nullptr) {
-      table->add(read_buffer, n);
+      table->add(piece.data(), piece.size());
     }
-    raw.add(read_buffer, n);
-    done += n;
-    if (done == size) {
-      break;
-    }
-    n = std::min(kReadPiece, size - done);
-    file.read(read_buffer, n);
+    raw.add(piece);
   }
   raw.finish();
 }
@@ -108,7 +96,8 @@ std::string qualified_name(const std::string &curSubdir, const char *filename)
   return name;
 }
 
-void process_file(Sink &data_file, Sink &struct_file, RunState &state, const char *filename)
+void process_file(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struct_file, RunState &state,
+                  const char *filename)
 {
   const Settings &settings = state.settings;
   const std::string qualifiedName = qualified_name(state.curSubdir, filename);
@@ -126,10 +115,9 @@ void process_file(Sink &data_file, Sink &struct_file, RunState &state, const cha
       settings.includeHttpHeader && !is_ssi ? (file_can_be_compressed(settings, filename) ? 1 : 0) : 0;
   FileData file(filename, can_be_compressed);
   const int file_size = file.size();
-  // The file is read in pieces; the first is read before anything else is
-  // written for it, so that a file of up to one piece fails as a whole read would.
-  const std::size_t first = std::min(kReadPiece, static_cast<std::size_t>(file_size));
-  file.read(read_buffer, first);
+  // The file is read in pieces; the first is read before the header is
+  // written, so that a file of up to one piece fails as a whole read would.
+  const std::span<const unsigned char> first = file.next_piece();
 
   u16_t http_hdr_len = 0;
   u16_t http_hdr_chksum = 0;
@@ -143,7 +131,8 @@ void process_file(Sink &data_file, Sink &struct_file, RunState &state, const cha
   if (settings.precalcChksum) {
     table.emplace(struct_file, varname, http_hdr_len, http_hdr_chksum);
   }
-  stream_bytes(file, first, data_file, table ? &*table : nullptr);
+  RawDataWriter raw(data_file, file_buffer_c);
+  stream_bytes(file, first, raw, table ? &*table : nullptr);
 
   // The record stream gets the table, then the record; the data stream the end of the array.
   const int chksum_count = table ? table->finish() : 0;

@@ -4,6 +4,7 @@
 #include "fd.h"
 #include "text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -23,13 +24,17 @@ FileData::FileData(const char *filename, int /*can_be_compressed*/)
                    static_cast<long long>(st.st_size), INT_MAX));
   }
   size_ = static_cast<int>(st.st_size);
+  // A small file needs no more than its own size.
+  capacity_ = std::min(kPiece, static_cast<std::size_t>(size_));
+  buffer_.reset(new unsigned char[capacity_]);
 }
 
-void FileData::read(unsigned char *buf, std::size_t len)
+std::span<const unsigned char> FileData::next_piece()
 {
+  const std::size_t len = std::min(capacity_, static_cast<std::size_t>(size_) - done_);
   std::size_t r = 0;
   while (r < len) {
-    const ssize_t n = ::read(fd_.get(), buf + r, len - r);
+    const ssize_t n = ::read(fd_.get(), buffer_.get() + r, len - r);
     if (n < 0 && errno == EINTR) {
       continue;
     }
@@ -38,4 +43,6 @@ void FileData::read(unsigned char *buf, std::size_t len)
     }
     r += static_cast<std::size_t>(n);
   }
+  done_ += len;
+  return {buffer_.get(), len};
 }

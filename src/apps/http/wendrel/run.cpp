@@ -2,6 +2,7 @@
 
 #include "command_line.h"
 #include "console.h"
+#include "byte_list.h"
 #include "fatal.h"
 #include "join.h"
 #include "layout.h"
@@ -61,7 +62,8 @@ int generate(RunState &state, const std::string &path, const std::string &appPat
     fail_invalid_path(path);
   }
   write_preamble(*data_file);
-  const int filesProcessed = process_sub(*data_file, *struct_file, state);
+  RawDataBuffer file_buffer_c;
+  const int filesProcessed = process_sub(*data_file, file_buffer_c, *struct_file, state);
   write_trailer(*data_file, *struct_file, state.lastFileVar, filesProcessed);
   data_file->close();
   struct_file->close();
