@@ -2,6 +2,7 @@
 
 #include "byte_list.h"
 #include "checksum_table.h"
+#include "console.h"
 #include "ext_list.h"
 #include "file_reader.h"
 #include "http_header.h"
@@ -56,6 +57,16 @@ u8_t header_flags(const Settings &settings, bool is_ssi)
     return kFlagHeaderIncluded; // no content length, so the header cannot persist
   }
   return kFlagHeaderIncluded | kFlagHeaderPersistent | (settings.useHttp11 ? kFlagHttp11 : 0);
+}
+
+void write_raw_data_comment(Sink &data_file, const FileData &file)
+{
+  if (file.deflated()) {
+    data_file.write(strprintf("\r\n/* raw file data (%d bytes, deflated from %d bytes) */\r\n", file.size(),
+                              file.original_size()));
+  } else {
+    data_file.write({"\r\n/* raw file data (", std::to_string(file.size()), " bytes) */\r\n"});
+  }
 }
 
 // Sends the file's bytes, from the piece already read on, to the raw data
@@ -113,8 +124,11 @@ void process_file(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struct_fi
   u8_t flags = is_ssi ? kFlagSsi : 0;
   const int can_be_compressed =
       settings.includeHttpHeader && !is_ssi ? (file_can_be_compressed(settings, filename) ? 1 : 0) : 0;
-  FileData file(filename, can_be_compressed);
+  FileData file(filename, can_be_compressed && state.deflater ? &*state.deflater : nullptr);
   const int file_size = file.size();
+  if (file.deflated()) {
+    info("deflated %s from %d to %d bytes\r\n", qualifiedName.c_str(), file.original_size(), file_size);
+  }
   // The file is read in pieces; the first is read before the header is
   // written, so that a file of up to one piece fails as a whole read would.
   const std::span<const unsigned char> first = file.next_piece();
@@ -123,10 +137,10 @@ void process_file(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struct_fi
   u16_t http_hdr_chksum = 0;
   if (settings.includeHttpHeader) {
     file_write_http_header(data_file, settings, filename, file_size, &http_hdr_len, &http_hdr_chksum,
-                           is_ssi ? 0 : 1);
+                           is_ssi ? 0 : 1, file.deflated());
     flags |= header_flags(settings, is_ssi);
   }
-  data_file.write({"\r\n/* raw file data (", std::to_string(file_size), " bytes) */\r\n"});
+  write_raw_data_comment(data_file, file);
   std::optional<ChecksumTable> table;
   if (settings.precalcChksum) {
     table.emplace(struct_file, varname, http_hdr_len, http_hdr_chksum);

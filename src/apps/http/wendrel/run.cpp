@@ -85,7 +85,16 @@ int run_checked(int argc, const char *const *argv)
   RunState state;
   state.settings = std::move(cl.settings);
   state.ssi = std::move(cl.ssi);
+  if constexpr (kDeflateBuilt) {
+    if (state.settings.deflateLevel != 0) {
+      state.deflater.emplace(state.settings.deflateLevel);
+    }
+  }
   const int filesProcessed = generate(state, cl.path, appPath);
+  if (state.deflater) {
+    info("\r\nDeflated %d of %d files: %lld bytes to %lld bytes\r\n", state.deflater->files(), filesProcessed,
+         state.deflater->bytes_in(), state.deflater->bytes_out());
+  }
 
   info_line("\r\nCreating target file...\r\n\r");
   concat_files(kDataFile, kRecordFile, cl.targetfile);

@@ -2,6 +2,7 @@
 #define WENDREL_RUN_STATE_H
 
 #include "c_name.h"
+#include "deflate.h"
 #include "path_limits.h"
 #include "settings.h"
 #include "ssi.h"
@@ -20,6 +21,8 @@ struct RunState {
   std::string lastFileVar = "NULL";
   NameRegistry names;
   int payload_alingment_dummy_counter = 0;
+  // Set when "-defl" asks for compression (only in a build with libdeflate).
+  std::optional<Deflater> deflater;
 };
 
 #endif
