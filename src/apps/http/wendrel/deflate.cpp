@@ -14,18 +14,14 @@ Deflater::Deflater(int level) : compressor_(libdeflate_alloc_compressor(level), 
 
 std::optional<std::vector<unsigned char>> Deflater::shrink(std::span<const unsigned char> data)
 {
-  if (data.empty()) {
-    return std::nullopt; // a zlib stream is never shorter than nothing
-  }
-  // Room for one byte less than the data: a stream that does not fit is not kept.
-  std::vector<unsigned char> out(data.size() - 1);
-  const std::size_t n = out.empty() ? 0 : libdeflate_zlib_compress(compressor_.get(), data.data(), data.size(),
-                                                                    out.data(), out.size());
-  if (n == 0) {
+  // Room for the worst case: with less, the library gives up on streams
+  // that would fit (it wants a few spare bytes at the end).
+  std::vector<unsigned char> out(libdeflate_zlib_compress_bound(compressor_.get(), data.size()));
+  const std::size_t n = libdeflate_zlib_compress(compressor_.get(), data.data(), data.size(), out.data(), out.size());
+  if (n == 0 || n >= data.size()) {
     return std::nullopt;
   }
   out.resize(n);
-  out.shrink_to_fit();
   ++files_;
   bytes_in_ += static_cast<long long>(data.size());
   bytes_out_ += static_cast<long long>(n);
