@@ -1,6 +1,5 @@
 // What the target holds for each file: data arrays, records, flags, links.
 #include "core/inet_chksum.h"
-#include "deflate.h"
 #include "support/inflate.h"
 #include "support/reference.h"
 #include "support/temp_dir.h"
@@ -231,6 +230,8 @@ TEST(FileConversion, NamesCannotCloseTheirComment)
   EXPECT_NE(c.target.find("data__a__b_txt[]"), std::string::npos);
 }
 
+#if WENDREL_HAVE_LIBDEFLATE
+
 // Text that compresses well but not to nothing: words drawn at random.
 std::string compressible_text(std::size_t size)
 {
@@ -257,9 +258,6 @@ std::string listed_bytes(const std::string &text)
 
 TEST(FileConversion, DeflatedFileServesHeaderAndStreamWithTheirChecksums)
 {
-  if (!kDeflateBuilt) {
-    GTEST_SKIP() << "built without libdeflate";
-  }
   const std::string text = compressible_text(20000);
   TempDir d;
   d.write("fs/index.html", text);
@@ -316,9 +314,6 @@ TEST(FileConversion, DeflatedFileServesHeaderAndStreamWithTheirChecksums)
 
 TEST(FileConversion, OnlyFilesThatMayBeCompressedAndShrinkAreDeflated)
 {
-  if (!kDeflateBuilt) {
-    GTEST_SKIP() << "built without libdeflate";
-  }
   const std::vector<unsigned char> noise = random_bytes(5000, 9);
   const struct {
     std::vector<std::string> args;
@@ -352,5 +347,7 @@ TEST(FileConversion, OnlyFilesThatMayBeCompressedAndShrinkAreDeflated)
     }
   }
 }
+
+#endif
 
 } // namespace
