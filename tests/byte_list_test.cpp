@@ -29,9 +29,10 @@ const std::vector<std::size_t> kRawSizes = {
 std::string raw_text(const unsigned char *data, std::size_t size, std::size_t piece)
 {
   StringSink sink;
-  RawDataWriter raw(sink);
+  RawDataBuffer file_buffer_c;
+  RawDataWriter raw(sink, file_buffer_c);
   for (std::size_t done = 0; done < size; done += std::min(piece, size - done)) {
-    raw.add(data + done, std::min(piece, size - done));
+    raw.add({data + done, std::min(piece, size - done)});
   }
   raw.finish();
   return sink.text();

@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "deflate.h"
+#include "fatal.h"
 #include "support/reference.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +15,20 @@ namespace {
 struct Parsed {
   CommandLine cl;
   std::string out;
+  std::string fatal; // the message that ended the run, if one did
 };
 
 Parsed parse(std::vector<const char *> args)
 {
   args.insert(args.begin(), "wendrel");
   Parsed p;
-  p.out = capture_stdout([&] { p.cl = parse_command_line(static_cast<int>(args.size()), args.data()); });
+  p.out = capture_stdout([&] {
+    try {
+      p.cl = parse_command_line(static_cast<int>(args.size()), args.data());
+    } catch (const Fatal &fatal) {
+      p.fatal = fatal.what();
+    }
+  });
   return p;
 }
 
@@ -42,7 +51,7 @@ TEST(CommandLine, Defaults)
 
 TEST(CommandLine, FlagsAndValuesWithTheirMessages)
 {
-  const Parsed p = parse({"-s", "-s", "-e", "-11", "-nossi", "-c", "-m", "-svr:demo", "-f:out.c", "-defl9",
+  const Parsed p = parse({"-s", "-s", "-e", "-11", "-nossi", "-c", "-m", "-svr:demo", "-f:out.c", "-defl:9",
                           "-x:png,", "-xc:mp3", "-x:json", "-unknown", "-sx", "dir1", "dir2/"});
   const Settings &s = p.cl.settings;
   EXPECT_EQ(s.processSubs, 0);
@@ -56,12 +65,48 @@ TEST(CommandLine, FlagsAndValuesWithTheirMessages)
   EXPECT_EQ(s.ncompress_list, "mp3");
   EXPECT_EQ(p.cl.targetfile, "out.c");
   EXPECT_EQ(p.cl.path, "dir2/") << "the last path wins; trimming comes later";
-  EXPECT_EQ(p.out, "Using Server-ID: \"Server: demo\r\n\"\n"
-                   "Writing to file \"out.c\"\n"
-                   "WARNING: Deflate support is disabled\n"
+  EXPECT_EQ(s.deflateLevel, kDeflateBuilt ? 9 : 0);
+  EXPECT_EQ(p.out, std::string("Using Server-ID: \"Server: demo\r\n\"\n"
+                               "Writing to file \"out.c\"\n") +
+                       (kDeflateBuilt ? "" : "WARNING: Deflate support is disabled\n") +
                    "Excluding files with extensions png,\r\n"
                    "Skipping compression for files with extensions mp3\r\n"
                    "Excluding files with extensions json\r\n");
+}
+
+TEST(CommandLine, DeflateLevels)
+{
+  const struct {
+    std::vector<const char *> args;
+    int level;
+  } cases[] = {
+      {{}, 0}, {{"-defl"}, 12}, {{"-defl:1"}, 1}, {{"-defl:12"}, 12}, {{"-defl:3", "-defl"}, 12}, {{"-defl", "-defl:5"}, 5},
+  };
+  for (const auto &c : cases) {
+    const Parsed p = parse(c.args);
+    EXPECT_EQ(p.cl.settings.deflateLevel, kDeflateBuilt ? c.level : 0) << testing::PrintToString(c.args);
+    std::string warnings; // without the library each "-defl" only warns
+    for (std::size_t k = 0; !kDeflateBuilt && k < c.args.size(); ++k) {
+      warnings += "WARNING: Deflate support is disabled\n";
+    }
+    EXPECT_EQ(p.out, warnings);
+  }
+}
+
+TEST(CommandLine, DeflateArgumentsOtherThanALevelEndTheRun)
+{
+  for (const char *arg : {"-defl:0", "-defl:13", "-defl:x", "-deflate", "-defl:", "-defl9", "-defl:-1", "-defl: 5",
+                          "-defl:5x", "-defl:+5"}) {
+    const Parsed p = parse({arg});
+    if (kDeflateBuilt) {
+      EXPECT_EQ(p.fatal, std::string("Invalid option \"") + arg +
+                             "\": use -defl or -defl:<level> with a level from 1 to 12\n");
+      EXPECT_EQ(p.out, "");
+    } else {
+      EXPECT_EQ(p.fatal, "") << "without the library every -defl argument only warns";
+      EXPECT_EQ(p.out, "WARNING: Deflate support is disabled\n");
+    }
+  }
 }
 
 TEST(CommandLine, UsageIsAskedByHelpAnywhereOrSlashQuestionMark)

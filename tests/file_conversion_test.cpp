@@ -1,10 +1,15 @@
 // What the target holds for each file: data arrays, records, flags, links.
+#include "core/inet_chksum.h"
+#include "support/inflate.h"
 #include "support/reference.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -224,5 +229,125 @@ TEST(FileConversion, NamesCannotCloseTheirComment)
   EXPECT_NE(c.target.find("/* /x/\\*y (6 chars) */\r\n"), std::string::npos);
   EXPECT_NE(c.target.find("data__a__b_txt[]"), std::string::npos);
 }
+
+#if WENDREL_HAVE_LIBDEFLATE
+
+// Text that compresses well but not to nothing: words drawn at random.
+std::string compressible_text(std::size_t size)
+{
+  static const char *const kWords[] = {"status ", "fan ", "<div> ", "temp ", "</p>\n", "load ", "vorn ", "0.5 "};
+  std::mt19937 gen(11);
+  std::string text;
+  while (text.size() < size) {
+    text += kWords[gen() % 8];
+  }
+  text.resize(size);
+  return text;
+}
+
+// The bytes of every byte list in text, comments left out.
+std::string listed_bytes(const std::string &text)
+{
+  const std::string bare = std::regex_replace(text, std::regex(R"(/\*[^*]*\*/)"), "");
+  std::string bytes;
+  for (std::size_t at = bare.find("0x"); at != std::string::npos; at = bare.find("0x", at + 5)) {
+    bytes += static_cast<char>(std::stoi(bare.substr(at + 2, 2), nullptr, 16));
+  }
+  return bytes;
+}
+
+TEST(FileConversion, DeflatedFileServesHeaderAndStreamWithTheirChecksums)
+{
+  const std::string text = compressible_text(20000);
+  TempDir d;
+  d.write("fs/index.html", text);
+  const Converted c = convert(d, {"-defl", "-c", "-11", "-svr:demo"});
+  ASSERT_EQ(c.run.status, 0) << c.run.out;
+  const std::size_t start = c.target.find("data__index_html[]");
+  const std::string array = c.target.substr(start, c.target.find("};\r\n\r\n", start) - start);
+
+  // Served bytes: the header, then the stream, which decodes to the file.
+  const std::string served = listed_bytes(array.substr(array.find("\r\n\r\n")));
+  const std::size_t head_len = served.find("\r\n\r\n") + 4;
+  const std::string stream = served.substr(head_len);
+  const std::string n = std::to_string(stream.size());
+  EXPECT_EQ(served.substr(0, head_len), "HTTP/1.1 200 OK\r\nServer: demo\r\nContent-Length: " + n +
+                                            "\r\nConnection: keep-alive\r\nContent-Encoding: deflate\r\n"
+                                            "Content-Type: text/html\r\n\r\n");
+  const std::vector<unsigned char> decoded =
+      inflate(reinterpret_cast<const unsigned char *>(stream.data()), stream.size(), text.size());
+  EXPECT_EQ(std::string(decoded.begin(), decoded.end()), text);
+  EXPECT_GT(stream.size(), 2048u) << "the table should have several data rows";
+
+  // The new part is a simple part standing right before the content type.
+  EXPECT_NE(array.find("/* \"Content-Length: " + n + "\r\n\" (18+ bytes) */"), std::string::npos);
+  EXPECT_NE(array.find("\r\n/* \"Content-Encoding: deflate\r\n\" (27 bytes) */\r\n" +
+                       reference_byte_list("Content-Encoding: deflate\r\n") +
+                       "\r\n/* \"Content-Type: text/html\r\n\r\n\" (27 bytes) */\r\n"),
+            std::string::npos)
+      << array.substr(0, 3000);
+  EXPECT_NE(array.find("\r\n/* raw file data (" + n + " bytes, deflated from 20000 bytes) */\r\n" +
+                       reference_byte_list(stream)),
+            std::string::npos);
+
+  // Checksum rows: the header, then the stream in 1024-byte chunks.
+  std::string rows;
+  const auto row = [&](std::size_t off, std::size_t len) {
+    char line[64];
+    const auto *p = reinterpret_cast<const unsigned char *>(served.data()) + off;
+    std::snprintf(line, sizeof line, "{%zu, 0x%04x, %zu},\r\n", off, vorn_standard_chksum(p, static_cast<int>(len)), len);
+    rows += line;
+  };
+  row(0, head_len);
+  for (std::size_t off = head_len; off < served.size(); off += 1024) {
+    row(off, std::min<std::size_t>(1024, served.size() - off));
+  }
+  EXPECT_NE(c.target.find("chksums__index_html[] = {\r\n" + rows + "};\r\n"), std::string::npos) << rows;
+
+  EXPECT_NE(c.run.out.find("processing /index.html...\r\ndeflated /index.html from 20000 to " + n + " bytes\r\n"),
+            std::string::npos)
+      << c.run.out;
+  EXPECT_NE(c.run.out.find("\r\nDeflated 1 of 1 files: 20000 bytes to " + n + " bytes\r\n\r\nCreating target file"),
+            std::string::npos)
+      << c.run.out;
+}
+
+TEST(FileConversion, OnlyFilesThatMayBeCompressedAndShrinkAreDeflated)
+{
+  const std::vector<unsigned char> noise = random_bytes(5000, 9);
+  const struct {
+    std::vector<std::string> args;
+    std::string name;
+    std::string bytes;
+    bool deflated;
+  } cases[] = {
+      {{"-defl"}, "a.html", compressible_text(3000), true},
+      {{"-defl:1", "-m"}, "a.css", compressible_text(3000), true},
+      {{"-defl", "-nossi"}, "p.shtml", compressible_text(3000), true},
+      {{"-defl"}, "p.shtml", compressible_text(3000), false},
+      {{"-defl", "-xc:png,html"}, "a.html", compressible_text(3000), false},
+      {{"-defl", "-e"}, "a.html", compressible_text(3000), false},
+      {{"-defl", "-c"}, "n.bin", std::string(noise.begin(), noise.end()), false},
+      {{"-defl"}, "e.txt", "", false},
+      {{"-defl"}, "s.txt", "short", false},
+  };
+  for (const auto &c : cases) {
+    const std::string what = testing::PrintToString(c.args) + " " + c.name;
+    TempDir d;
+    d.write("fs/" + c.name, c.bytes);
+    const Converted with = convert(d, c.args);
+    ASSERT_EQ(with.run.status, 0) << what << "\n" << with.run.out;
+    EXPECT_EQ(with.run.out.find("deflated /" + c.name) != std::string::npos, c.deflated) << what;
+    EXPECT_EQ(with.target.find("Content-Encoding: deflate") != std::string::npos, c.deflated) << what;
+    if (!c.deflated) {
+      // Stored exactly as without the option.
+      std::vector<std::string> without = c.args;
+      without.erase(without.begin());
+      EXPECT_EQ(with.target, convert(d, without).target) << what;
+    }
+  }
+}
+
+#endif
 
 } // namespace

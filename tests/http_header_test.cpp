@@ -22,7 +22,7 @@ HeaderResult header(const Settings &s, const char *name, int size, bool content_
 {
   StringSink sink;
   HeaderResult r;
-  file_write_http_header(sink, s, name, size, &r.len, &r.sum, content_len ? 1 : 0);
+  file_write_http_header(sink, s, name, size, &r.len, &r.sum, content_len ? 1 : 0, false);
   r.text = sink.text();
   return r;
 }

@@ -1,4 +1,5 @@
 // The run's frame as users see it: whole standard output, status and files.
+#include "deflate.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
 
@@ -74,9 +75,9 @@ TEST(RunMessages, WholeOutputAndStatus)
       {{"-11", "-s"}, 0, run_ok("fs", "1.1 header will be statically included.", false) + done(0)},
       {{"-f:"}, 255, "Writing to file \"\"\n" + run_ok("fs", v10) + "\r\nCreating target file...\r\n\r\nFailed to open file \"\"\n"},
       {{"-defl", "-x:", "-xc:a,b"}, 0,
-       "WARNING: Deflate support is disabled\nExcluding files with extensions \r\n"
-       "Skipping compression for files with extensions a,b\r\n" +
-           run_ok("fs", v10) + done(0)},
+       (kDeflateBuilt ? "" : "WARNING: Deflate support is disabled\n") +
+           std::string("Excluding files with extensions \r\nSkipping compression for files with extensions a,b\r\n") +
+           run_ok("fs", v10) + (kDeflateBuilt ? "\r\nDeflated 0 of 0 files: 0 bytes to 0 bytes\r\n" : "") + done(0)},
   };
   for (const MessageCase &c : cases) {
     TempDir d;
@@ -85,6 +86,24 @@ TEST(RunMessages, WholeOutputAndStatus)
     EXPECT_EQ(r.status, c.status) << testing::PrintToString(c.args);
     EXPECT_EQ(r.out, banner() + c.out) << testing::PrintToString(c.args);
   }
+}
+
+TEST(RunMessages, BadDeflateLevelEndsTheRunBeforeAnythingIsCreated)
+{
+  if (!kDeflateBuilt) {
+    GTEST_SKIP() << "built without libdeflate";
+  }
+  TempDir d;
+  d.write("fs/a.html", "a");
+  const ToolResult r = run_tool(d.path(), {"-f:out.c", "-defl:13"});
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.out, banner() + "Writing to file \"out.c\"\n"
+                              "Invalid option \"-defl:13\": use -defl or -defl:<level> with a level from 1 to 12\n");
+  std::vector<std::string> left;
+  for (const auto &entry : std::filesystem::directory_iterator(d.path())) {
+    left.push_back(entry.path().filename());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"fs"});
 }
 
 TEST(RunMessages, EmptyTreeGivesPreambleAndTrailerOnly)

@@ -75,10 +75,11 @@ template <class S> void BM_RawDataWriter(benchmark::State &state)
 {
   const auto len = static_cast<std::size_t>(state.range(0));
   const std::vector<unsigned char> bytes = random_bytes(len);
+  RawDataBuffer file_buffer_c;
   for (auto _ : state) {
     S sink;
-    RawDataWriter raw(sink);
-    raw.add(bytes.data(), len);
+    RawDataWriter raw(sink, file_buffer_c);
+    raw.add(bytes);
     raw.finish();
     benchmark::DoNotOptimize(&sink);
   }

@@ -4,7 +4,10 @@ writes into fs_dump.c with gcc and clang in every C mode and as C++17, warnings
 as errors, in each alignment mode, runs the programs and checks every record
 against the tree.
 
-usage: compiled_test.py WENDREL [--keep]
+usage: compiled_test.py WENDREL [--keep] [--no-deflate]
+
+--no-deflate: the tool was built without compression, so "-defl" stores every
+file as it is.
 """
 
 import concurrent.futures
@@ -32,6 +35,8 @@ FEW_BUILDS = {
     "checksums": (("gcc", "c++17", 0), ("clang", "c17", 1)),
     "last-modified": (("gcc", "c17", 1), ("clang", "c99", 2)),
     "server": (("gcc", "c89", 2), ("clang", "c11", 0)),
+    "deflate": (("gcc", "c17", 0), ("clang", "c++17", 1)),
+    "deflate-checksums-http11": (("gcc", "c++17", 2), ("clang", "c89", 1)),
 }
 
 
@@ -99,7 +104,7 @@ def parse_dump(out):
         records.append((bytes.fromhex(name_hex.decode()), flags.decode(), served, rows))
 
 
-def verify(build, out, expected, fails):
+def verify(build, out, expected, fails, deflating):
     where = build.label
     try:
         records, (walked, numfiles) = parse_dump(out)
@@ -114,15 +119,20 @@ def verify(build, out, expected, fails):
     want = [e.name for e in reversed(expected)]
     if not fails.check(names == want, "%s: names %r, expected %r" % (where, names, want)):
         return
+    deflated = 0
     for (name, flags, served, rows), exp in zip(records, reversed(expected)):
         at = "%s %s" % (where, name.decode(errors="backslashreplace"))
         fails.check(flags == exp.flags, "%s: flags %s, expected %s" % (at, flags, exp.flags))
         head_len = content.served_header_len(exp, served, fails, at)
+        if head_len is not None and len(served) - head_len != len(exp.body):
+            deflated += 1
         if build.checksum_macro:
             if fails.check(rows is not None, "%s: no checksum rows" % at) and head_len is not None:
-                verify_rows(rows, served, head_len, len(exp.body), fails, at)
+                verify_rows(rows, served, head_len, len(served) - head_len, fails, at)
         else:
             fails.check(rows is None, "%s: checksum members compiled in" % at)
+    if build.opts.deflate:
+        fails.check((deflated > 0) == deflating, "%s: %d files deflated" % (where, deflated))
 
 
 def verify_rows(rows, served, head_len, body_len, fails, at):
@@ -180,7 +190,7 @@ def main(argv):
                     fails.add("%s: %s" % (build.label, error))
                 else:
                     before = len(fails.items)
-                    verify(build, out, expected[build.opts.name], fails)
+                    verify(build, out, expected[build.opts.name], fails, "--no-deflate" not in argv)
                     if len(fails.items) == before:
                         print("ok   " + build.label, flush=True)
         if "--keep" in argv:

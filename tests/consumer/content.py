@@ -71,6 +71,8 @@ class Options:
     checksums: bool = False
     last_modified: bool = False
     server: bytes = None  # the whole server line, or None for the default
+    deflate: bool = False  # "-defl" is given
+    no_compress: tuple = ()  # extensions given with "-xc:"
 
 
 SERVER_NAME = "probe/1.0 (*/consumer/*)"  # "*/" and "/*" must stay out of comments' way
@@ -84,6 +86,9 @@ OPTION_SETS = (
     Options("last-modified", ("-m",), last_modified=True),
     Options("server", ("-svr:" + SERVER_NAME,),
             server=b"Server: " + SERVER_NAME.encode() + b"\r\n"),
+    Options("deflate", ("-defl",), deflate=True),
+    Options("deflate-checksums-http11", ("-defl:6", "-c", "-11", "-xc:css,txt"), checksums=True,
+            http11=True, deflate=True, no_compress=(b"css", b"txt")),
 )
 OPTIONS_BY_NAME = {o.name: o for o in OPTION_SETS}
 
@@ -179,6 +184,10 @@ class Expected:
     ssi: bool
     status: bytes = b""   # status line without CR LF
     content_type: bytes = b""
+    deflated_header: re.Pattern = None  # the header if the file may be stored deflated
+
+
+DEFLATED = b"Content-Encoding: deflate\r\n"
 
 
 def conversion_order(root, rel=b""):
@@ -235,6 +244,7 @@ def expected_records(root, opts):
         status = status_line(opts, base)
         flags = []
         pattern = b""
+        deflated = None
         if opts.headers:
             flags.append(FLAG_ORDER[0])
             if not ssi:
@@ -253,11 +263,18 @@ def expected_records(root, opts):
                                         else b"Connection: keep-alive\r\n"))
             pieces.append(re.escape(b"Content-Type: " + ctype + b"\r\n" + extra + b"\r\n"))
             pattern = b"".join(pieces)
+            if opts.deflate and not ssi and not any(base.endswith(b"." + e) for e in opts.no_compress):
+                # Any length: the stream's, checked against the stored bytes.
+                length = re.escape(b"Content-Length: %d\r\n" % len(body))
+                deflated = pattern.replace(length, rb"Content-Length: \d+\r\n")
+                ctype_at = deflated.rindex(re.escape(b"Content-Type: "))
+                deflated = deflated[:ctype_at] + re.escape(DEFLATED) + deflated[ctype_at:]
         if ssi:
             flags.append(FLAG_ORDER[3])
         result.append(Expected(name=qname, body=body, header=re.compile(pattern, re.DOTALL),
                                flags="|".join(flags) or "0", ssi=ssi, status=status,
-                               content_type=ctype))
+                               content_type=ctype,
+                               deflated_header=re.compile(deflated, re.DOTALL) if deflated else None))
     return result
 
 
@@ -274,6 +291,14 @@ def ones_complement_sum(data):
     return total
 
 
+def inflate(stream):
+    """The bytes of a zlib stream, or None when it is not one."""
+    try:
+        return zlib.decompress(stream)
+    except zlib.error:
+        return None
+
+
 def expected_rows(header_len, body_len):
     """(offset, length) of the checksum rows over header and file."""
     rows = [(0, header_len)] if header_len else []
@@ -283,7 +308,19 @@ def expected_rows(header_len, body_len):
 
 
 def served_header_len(exp, served, fails, where):
-    """Checks served = header + file bytes; returns the header's length or None."""
+    """Checks served = header + file bytes, or header + a shorter zlib stream of
+    them where the file may be deflated; returns the header's length or None."""
+    head_len = served.find(b"\r\n\r\n") + 4
+    if exp.deflated_header is not None and DEFLATED in served[:head_len]:
+        stream = served[head_len:]
+        if not fails.check(exp.deflated_header.fullmatch(served[:head_len]) is not None
+                           and b"Content-Length: %d\r\n" % len(stream) in served[:head_len],
+                           "%s: deflated header %r" % (where, served[:head_len])):
+            return None
+        fails.check(len(stream) < len(exp.body) and inflate(stream) == exp.body,
+                    "%s: stored stream of %d bytes does not decode to the file's %d"
+                    % (where, len(stream), len(exp.body)))
+        return head_len
     head_len = len(served) - len(exp.body)
     if not fails.check(head_len >= 0 and served[head_len:] == exp.body,
                        "%s: served bytes do not end in the file's bytes" % where):

@@ -3,9 +3,13 @@
 fetches every file, the root and a missing path with curl; checks status line,
 Content-Length, Content-Type and Connection of each response and that every
 body is the file's bytes. Covers the outputs that carry HTTP/1.0 and HTTP/1.1
-headers.
+headers, and one with deflated files, whose bodies must decode to the file's
+bytes and which are fetched again with --compressed.
 
-usage: served_test.py WENDREL
+usage: served_test.py WENDREL [--no-deflate]
+
+--no-deflate: the tool was built without compression, so "-defl" stores every
+file as it is.
 """
 
 import os
@@ -23,7 +27,8 @@ SECONDS = 20  # the server's and curl's hard stop
 MISSING = b"/no/such/page.html"
 
 # (option set, compiler command): one build of the server for each.
-SERVED = (("default", ["gcc", "-std=c99"]), ("http11", ["clang", "-std=c11"]))
+SERVED = (("default", ["gcc", "-std=c99"]), ("http11", ["clang", "-std=c11"]),
+          ("deflate-checksums-http11", ["gcc", "-std=c11"]))
 
 
 def build_server(out_dir, compiler):
@@ -51,6 +56,7 @@ def split_response(raw):
 
 def check_response(opts, exp, raw, fails, where):
     status, fields, body = split_response(raw)
+    stored_len = len(body)
     fails.check(status == exp.status, "%s: status %r, expected %r" % (where, status, exp.status))
 
     def one(name, want):
@@ -58,7 +64,17 @@ def check_response(opts, exp, raw, fails, where):
         fails.check(got == ([want] if want is not None else None),
                     "%s: %s %r, expected %r" % (where, name.decode(), got, want))
 
-    one(b"content-length", None if exp.ssi else b"%d" % len(exp.body))
+    deflated = fields.get(b"content-encoding") == [b"deflate"]
+    fails.check(not deflated or exp.deflated_header is not None,
+                "%s: deflated, but the file may not be" % where)
+    if deflated:
+        fails.check(len(body) < len(exp.body) and content.inflate(body) == exp.body,
+                    "%s: deflated body of %d bytes does not decode to the file's %d"
+                    % (where, len(body), len(exp.body)))
+        body = exp.body
+    else:
+        one(b"content-encoding", None)
+    one(b"content-length", None if exp.ssi else b"%d" % stored_len)
     one(b"content-type", exp.content_type)
     one(b"connection", (b"Close" if exp.ssi else b"keep-alive") if opts.http11 else None)
     server = fields.get(b"server", [b""])
@@ -66,9 +82,10 @@ def check_response(opts, exp, raw, fails, where):
                 "%s: server line %r" % (where, server))
     fails.check(body == exp.body, "%s: body of %d bytes differs from the file's %d"
                 % (where, len(body), len(exp.body)))
+    return deflated
 
 
-def serve_and_fetch(opts, exe, work, requests, fails):
+def serve_and_fetch(opts, exe, work, requests, fails, curl_args=()):
     """Fetches every request path with one curl run; returns [(raw response, connects)]."""
     log_path = os.path.join(work, "fs_serve.log")
     with open(log_path, "wb") as log:
@@ -76,11 +93,11 @@ def serve_and_fetch(opts, exe, work, requests, fails):
                                   stdout=subprocess.PIPE, stderr=log)
         try:
             port = int(server.stdout.readline().split()[1])
-            cmd = ["curl", "-sS", "-i", "--path-as-is", "--max-time", str(SECONDS),
+            cmd = ["curl", "-sS", "-i", "--path-as-is", "--max-time", str(SECONDS), *curl_args,
                    "-w", "%{http_code} %{num_connects}\\n"]
             outputs = []
             for k, path in enumerate(requests):
-                outputs.append(os.path.join(work, "response_%d" % k))
+                outputs.append(os.path.join(work, "response_%d%s" % (k, "".join(curl_args))))
                 url = "http://127.0.0.1:%d%s" % (port, urllib.parse.quote(path, safe="/"))
                 cmd += ["-o", outputs[-1], url]
             curl = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
@@ -105,8 +122,19 @@ def serve_and_fetch(opts, exe, work, requests, fails):
     return result
 
 
+def fetch_compressed(opts, exe, work, deflated, fails):
+    """Fetches the deflated files as a client that accepts the coding does."""
+    if not deflated:
+        return
+    answers = serve_and_fetch(opts, exe, work, [p for p, _ in deflated], fails, ("--compressed",))
+    for (path, exp), (raw, _) in zip(deflated, answers or []):
+        body = split_response(raw)[2]
+        fails.check(body == exp.body, "%s GET --compressed %s: decoded body of %d bytes, file has %d"
+                    % (opts.name, path.decode(errors="backslashreplace"), len(body), len(exp.body)))
+
+
 def main(argv):
-    if len(argv) != 2:
+    if len(argv) not in (2, 3):
         sys.exit(__doc__)
     wendrel = os.path.abspath(argv[1])
     content.require_tools(["curl", "gcc", "clang"])
@@ -126,17 +154,23 @@ def main(argv):
                 continue
             before = len(fails.items)
             previous = None
+            deflated = []
             for path, (raw, connects) in zip(requests, answers):
                 served = {b"/": b"/index.html", MISSING: b"/404.html"}.get(path, path)
                 exp = records[served]
                 where = "%s GET %s" % (name, path.decode(errors="backslashreplace"))
-                check_response(opts, exp, raw, fails, where)
+                if check_response(opts, exp, raw, fails, where):
+                    deflated.append((path, exp))
                 # A keep-alive header with the right length lets the client reuse the connection.
                 if previous is not None and opts.http11 and not previous.ssi:
                     fails.check(connects == 0, "%s: connection not reused" % where)
                 previous = exp
+            if opts.deflate:
+                fails.check(bool(deflated) == ("--no-deflate" not in argv),
+                            "%s: %d files deflated" % (name, len(deflated)))
+                fetch_compressed(opts, exe, work, deflated, fails)
             if len(fails.items) == before:
-                print("ok   %s: %d responses" % (name, len(requests)), flush=True)
+                print("ok   %s: %d responses, %d deflated" % (name, len(requests), len(deflated)), flush=True)
     print("%d failures" % len(fails.items))
     return 1 if fails.items else 0
 

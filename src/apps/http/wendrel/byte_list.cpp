@@ -10,11 +10,6 @@
 
 namespace {
 
-// The raw-data buffer: the text of one file's bytes collects here and goes
-// to the data stream in large blocks.
-constexpr std::size_t kFileBufferSize = 5439488;
-char file_buffer_c[kFileBufferSize];
-
 // Bytes formatted per step, so that a step's text always fits the buffer.
 constexpr std::size_t kRawStep = 64 * 1024;
 
@@ -79,22 +74,23 @@ std::size_t mem_put_ascii(char *buf, std::size_t size, const char *ascii_string,
   return static_cast<std::size_t>(text_len);
 }
 
-void RawDataWriter::add(const unsigned char *file_data, std::size_t len)
+void RawDataWriter::add(std::span<const unsigned char> file_data)
 {
-  for (std::size_t done = 0; done < len;) {
-    const std::size_t n = std::min(kRawStep, len - done);
-    if (off_ + byte_list_max_text(n) > kFileBufferSize) {
+  char *const text = buffer_.data();
+  for (std::size_t done = 0; done < file_data.size();) {
+    const std::size_t n = std::min(kRawStep, file_data.size() - done);
+    if (off_ + byte_list_max_text(n) > RawDataBuffer::kSize) {
       finish();
     }
-    char *end = format_byte_list(file_buffer_c + off_, file_data + done, n, &counter_);
-    off_ = static_cast<std::size_t>(end - file_buffer_c);
+    char *end = format_byte_list(text + off_, file_data.data() + done, n, &counter_);
+    off_ = static_cast<std::size_t>(end - text);
     done += n;
   }
 }
 
 void RawDataWriter::finish()
 {
-  if (!data_file_.try_write(file_buffer_c, off_)) {
+  if (!data_file_.try_write(buffer_.data(), off_)) {
     fail_assertion("written == off", __LINE__, __FILE__);
   }
   off_ = 0;

@@ -4,6 +4,8 @@
 #include "sink.h"
 
 #include <cstddef>
+#include <memory>
+#include <span>
 
 // The byte list: "0x%02x," per byte, and "\r\n" after every byte that brings
 // the run's line counter to a multiple of 16.
@@ -26,18 +28,31 @@ int file_put_ascii(Sink &file, const char *ascii_string, int len, int *i);
 // small: then nothing is written and *i is left as it was.
 std::size_t mem_put_ascii(char *buf, std::size_t size, const char *ascii_string, int len, int *i);
 
-// Writes a file's bytes as one run, counted from its first byte, through the
-// large raw-data buffer; the bytes arrive in pieces of any size, in order.
-// One writer at a time: the buffer is process-wide.
+// The raw-data buffer file_buffer_c: the text of one file's bytes collects
+// here and goes to the data stream in large blocks. The run owns one and
+// lends it to one writer at a time.
+class RawDataBuffer {
+public:
+  static constexpr std::size_t kSize = 5439488;
+  RawDataBuffer() : text_(new char[kSize]) {}
+  char *data() { return text_.get(); }
+
+private:
+  std::unique_ptr<char[]> text_;
+};
+
+// Writes a file's bytes as one run, counted from its first byte, through
+// the raw-data buffer; the bytes arrive in pieces of any size, in order.
 class RawDataWriter {
 public:
-  explicit RawDataWriter(Sink &data_file) : data_file_(data_file) {}
-  void add(const unsigned char *file_data, std::size_t len);
+  RawDataWriter(Sink &data_file, RawDataBuffer &file_buffer_c) : data_file_(data_file), buffer_(file_buffer_c) {}
+  void add(std::span<const unsigned char> file_data);
   // Hands the waiting text to the data stream.
   void finish();
 
 private:
   Sink &data_file_;
+  RawDataBuffer &buffer_;
   std::size_t off_ = 0;
   int counter_ = 0;
 };

@@ -1,8 +1,12 @@
 #include "command_line.h"
 
 #include "console.h"
+#include "deflate.h"
+#include "fatal.h"
 #include "path_limits.h"
+#include "text.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -24,6 +28,27 @@ struct Option {
 std::string first_chars(const char *text, std::size_t n)
 {
   return std::string(text, strnlen(text, n));
+}
+
+// "-defl" alone or "-defl:<level>"; anything else behind "-defl" ends the run.
+void apply_deflate(CommandLine &cl, const char *rest)
+{
+  if constexpr (!kDeflateBuilt) {
+    std::puts("WARNING: Deflate support is disabled");
+    return;
+  }
+  const std::string_view text = rest;
+  int level = kDeflateMaxLevel;
+  if (!text.empty()) {
+    const char *end = text.data() + text.size();
+    const auto [stop, err] = std::from_chars(text.data() + 1, end, level);
+    if (!text.starts_with(':') || err != std::errc() || stop != end || level < kDeflateMinLevel ||
+        level > kDeflateMaxLevel) {
+      fail(strprintf("Invalid option \"-defl%s\": use -defl or -defl:<level> with a level from %d to %d\n", rest,
+                     kDeflateMinLevel, kDeflateMaxLevel));
+    }
+  }
+  cl.settings.deflateLevel = level;
 }
 
 const Option kOptions[] = {
@@ -54,7 +79,7 @@ const Option kOptions[] = {
        info("Writing to file \"%s\"\n", cl.targetfile.c_str());
      }},
     {"-m", Match::Whole, [](CommandLine &cl, const char *) { cl.settings.includeLastModified = 1; }},
-    {"-defl", Match::Prefix, [](CommandLine &, const char *) { std::puts("WARNING: Deflate support is disabled"); }},
+    {"-defl", Match::Prefix, apply_deflate},
     {"-x:", Match::Prefix,
      [](CommandLine &cl, const char *rest) {
        cl.settings.exclude_list = rest;

@@ -2,20 +2,17 @@
 
 #include "byte_list.h"
 #include "checksum_table.h"
+#include "console.h"
 #include "ext_list.h"
 #include "file_reader.h"
 #include "http_header.h"
 #include "path_limits.h"
 #include "text.h"
 
-#include <algorithm>
 #include <optional>
+#include <span>
 
 namespace {
-
-// Files are read in pieces of this size, a multiple of the checksum chunk.
-constexpr std::size_t kReadPiece = 1024 * 1024;
-unsigned char read_buffer[kReadPiece];
 
 // Name run, zero fill and the closing "\r\n"; returns the name offset N.
 int write_name_section(Sink &data_file, const std::string &qualifiedName)
@@ -62,23 +59,25 @@ u8_t header_flags(const Settings &settings, bool is_ssi)
   return kFlagHeaderIncluded | kFlagHeaderPersistent | (settings.useHttp11 ? kFlagHttp11 : 0);
 }
 
-// Sends the file's bytes, whose first piece of length first is already in
-// read_buffer, to the raw data and, when table is set, to the checksum table.
-void stream_bytes(FileData &file, std::size_t first, Sink &data_file, ChecksumTable *table)
+void write_raw_data_comment(Sink &data_file, const FileData &file)
 {
-  const auto size = static_cast<std::size_t>(file.size());
-  RawDataWriter raw(data_file);
-  for (std::size_t done = 0, n = first;;) {
+  if (file.deflated()) {
+    data_file.write(strprintf("\r\n/* raw file data (%d bytes, deflated from %d bytes) */\r\n", file.size(),
+                              file.original_size()));
+  } else {
+    data_file.write({"\r\n/* raw file data (", std::to_string(file.size()), " bytes) */\r\n"});
+  }
+}
+
+// Sends the file's bytes, from the piece already read on, to the raw data
+// and, when table is set, to the checksum table.
+void stream_bytes(FileData &file, std::span<const unsigned char> piece, RawDataWriter &raw, ChecksumTable *table)
+{
+  for (; !piece.empty(); piece = file.next_piece()) {
     if (table != nullptr) {
-      table->add(read_buffer, n);
+      table->add(piece.data(), piece.size());
     }
-    raw.add(read_buffer, n);
-    done += n;
-    if (done == size) {
-      break;
-    }
-    n = std::min(kReadPiece, size - done);
-    file.read(read_buffer, n);
+    raw.add(piece);
   }
   raw.finish();
 }
@@ -108,7 +107,8 @@ std::string qualified_name(const std::string &curSubdir, const char *filename)
   return name;
 }
 
-void process_file(Sink &data_file, Sink &struct_file, RunState &state, const char *filename)
+void process_file(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struct_file, RunState &state,
+                  const char *filename)
 {
   const Settings &settings = state.settings;
   const std::string qualifiedName = qualified_name(state.curSubdir, filename);
@@ -124,26 +124,29 @@ void process_file(Sink &data_file, Sink &struct_file, RunState &state, const cha
   u8_t flags = is_ssi ? kFlagSsi : 0;
   const int can_be_compressed =
       settings.includeHttpHeader && !is_ssi ? (file_can_be_compressed(settings, filename) ? 1 : 0) : 0;
-  FileData file(filename, can_be_compressed);
+  FileData file(filename, can_be_compressed && state.deflater ? &*state.deflater : nullptr);
   const int file_size = file.size();
-  // The file is read in pieces; the first is read before anything else is
-  // written for it, so that a file of up to one piece fails as a whole read would.
-  const std::size_t first = std::min(kReadPiece, static_cast<std::size_t>(file_size));
-  file.read(read_buffer, first);
+  if (file.deflated()) {
+    info("deflated %s from %d to %d bytes\r\n", qualifiedName.c_str(), file.original_size(), file_size);
+  }
+  // The file is read in pieces; the first is read before the header is
+  // written, so that a file of up to one piece fails as a whole read would.
+  const std::span<const unsigned char> first = file.next_piece();
 
   u16_t http_hdr_len = 0;
   u16_t http_hdr_chksum = 0;
   if (settings.includeHttpHeader) {
     file_write_http_header(data_file, settings, filename, file_size, &http_hdr_len, &http_hdr_chksum,
-                           is_ssi ? 0 : 1);
+                           is_ssi ? 0 : 1, file.deflated());
     flags |= header_flags(settings, is_ssi);
   }
-  data_file.write({"\r\n/* raw file data (", std::to_string(file_size), " bytes) */\r\n"});
+  write_raw_data_comment(data_file, file);
   std::optional<ChecksumTable> table;
   if (settings.precalcChksum) {
     table.emplace(struct_file, varname, http_hdr_len, http_hdr_chksum);
   }
-  stream_bytes(file, first, data_file, table ? &*table : nullptr);
+  RawDataWriter raw(data_file, file_buffer_c);
+  stream_bytes(file, first, raw, table ? &*table : nullptr);
 
   // The record stream gets the table, then the record; the data stream the end of the array.
   const int chksum_count = table ? table->finish() : 0;

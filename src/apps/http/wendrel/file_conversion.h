@@ -1,6 +1,7 @@
 #ifndef WENDREL_FILE_CONVERSION_H
 #define WENDREL_FILE_CONVERSION_H
 
+#include "byte_list.h"
 #include "run_state.h"
 #include "sink.h"
 #include "vorn/arch.h"
@@ -22,8 +23,9 @@ std::string flags_expression(u8_t flags);
 std::string qualified_name(const std::string &curSubdir, const char *filename);
 
 // Converts the file filename of the current directory (the walk's directory
-// curSubdir) into its data array and its file record. Every failure ends
-// the run.
-void process_file(Sink &data_file, Sink &struct_file, RunState &state, const char *filename);
+// curSubdir) into its data array, whose raw data goes through file_buffer_c,
+// and its file record. Every failure ends the run.
+void process_file(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struct_file, RunState &state,
+                  const char *filename);
 
 #endif

@@ -4,6 +4,7 @@
 #include "fd.h"
 #include "text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -11,7 +12,7 @@
 #include <unistd.h>
 
 // Non-blocking, so that a FIFO is refused instead of waited on.
-FileData::FileData(const char *filename, int /*can_be_compressed*/)
+FileData::FileData(const char *filename, Deflater *deflater)
     : fd_(::open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC))
 {
   struct stat st;
@@ -22,13 +23,26 @@ FileData::FileData(const char *filename, int /*can_be_compressed*/)
     fail(strprintf("File too large: \"%s\" (%lld bytes; the limit is %d bytes)\n", filename,
                    static_cast<long long>(st.st_size), INT_MAX));
   }
-  size_ = static_cast<int>(st.st_size);
+  size_ = original_size_ = static_cast<int>(st.st_size);
+  if constexpr (kDeflateBuilt) {
+    if (deflater != nullptr) {
+      held_.emplace(static_cast<std::size_t>(size_));
+      read_into(held_->data(), held_->size());
+      if (auto compressed = deflater->shrink(*held_)) {
+        held_ = std::move(compressed);
+        size_ = static_cast<int>(held_->size());
+      }
+      return;
+    }
+  }
+  // A small file needs no more than its own size.
+  capacity_ = std::min(kPiece, static_cast<std::size_t>(size_));
+  buffer_.reset(new unsigned char[capacity_]);
 }
 
-void FileData::read(unsigned char *buf, std::size_t len)
+void FileData::read_into(unsigned char *buf, std::size_t len)
 {
-  std::size_t r = 0;
-  while (r < len) {
+  for (std::size_t r = 0; r < len;) {
     const ssize_t n = ::read(fd_.get(), buf + r, len - r);
     if (n < 0 && errno == EINTR) {
       continue;
@@ -38,4 +52,17 @@ void FileData::read(unsigned char *buf, std::size_t len)
     }
     r += static_cast<std::size_t>(n);
   }
+}
+
+std::span<const unsigned char> FileData::next_piece()
+{
+  if (held_) {
+    const std::size_t len = done_ == 0 ? held_->size() : 0;
+    done_ = held_->size();
+    return {held_->data(), len};
+  }
+  const std::size_t len = std::min(capacity_, static_cast<std::size_t>(size_) - done_);
+  read_into(buffer_.get(), len);
+  done_ += len;
+  return {buffer_.get(), len};
 }

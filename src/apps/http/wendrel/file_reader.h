@@ -1,28 +1,49 @@
 #ifndef WENDREL_FILE_READER_H
 #define WENDREL_FILE_READER_H
 
+#include "deflate.h"
 #include "fd.h"
 
 #include <cstddef>
+#include <memory>
+#include <span>
+#include <vector>
 
-// A content file of the current directory, read from start to end in pieces
-// so that no file is held in memory whole.
+// A content file of the current directory. A file that may be compressed is
+// read whole and held, compressed when that makes it strictly smaller; every
+// other file is read from start to end in pieces into the reader's own
+// buffer, so that it is never held in memory whole.
 class FileData {
 public:
+  // Files are read in pieces of this size, a multiple of the checksum chunk.
+  static constexpr std::size_t kPiece = 1024 * 1024;
+
   // Ends the run when the file cannot be opened, is no regular file once
   // links are followed (a FIFO would block, a device read garbage), or holds
   // 2 GiB or more, which the generated sizes (signed 32-bit) cannot show.
-  // can_be_compressed is the permission to compress; the tool has no
-  // compression, so every file is stored exactly as read.
-  FileData(const char *filename, int can_be_compressed);
+  // deflater is given when the file may be compressed, else null.
+  FileData(const char *filename, Deflater *deflater);
 
+  // The bytes stored and served: the compressed ones when deflated().
   int size() const { return size_; }
-  // Fills buf with the next len bytes; ends the run when the file ends first.
-  void read(unsigned char *buf, std::size_t len);
+  int original_size() const { return original_size_; }
+  bool deflated() const { return size_ != original_size_; }
+
+  // The next piece of the stored bytes, valid until the next call; empty once
+  // all have been handed out. Ends the run when the file ends early.
+  std::span<const unsigned char> next_piece();
 
 private:
+  void read_into(unsigned char *buf, std::size_t len);
+
   Fd fd_;
   int size_ = 0;
+  int original_size_ = 0;
+  std::size_t done_ = 0;
+  std::size_t capacity_ = 0;
+  std::unique_ptr<unsigned char[]> buffer_;
+  // The whole stored bytes of a file that may be compressed, handed out as one piece.
+  std::optional<std::vector<unsigned char>> held_;
 };
 
 #endif

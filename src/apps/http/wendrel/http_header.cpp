@@ -119,7 +119,8 @@ const char *content_type_for(std::string_view filename)
 }
 
 void file_write_http_header(Sink &data_file, const Settings &settings, const char *filename, int file_size,
-                            u16_t *http_hdr_len, u16_t *http_hdr_chksum, u8_t provide_content_len)
+                            u16_t *http_hdr_len, u16_t *http_hdr_chksum, u8_t provide_content_len,
+                            bool deflated)
 {
   HeaderWriter w(data_file, settings.precalcChksum != 0);
   data_file.write("\r\n/* HTTP header */");
@@ -134,6 +135,9 @@ void file_write_http_header(Sink &data_file, const Settings &settings, const cha
   }
   if (settings.useHttp11) {
     w.simple_part(g_psHTTPHeaderStrings[provide_content_len ? HTTP_HDR_CONN_KEEPALIVE : HTTP_HDR_CONN_CLOSE]);
+  }
+  if (deflated) {
+    w.simple_part(kContentEncodingDeflate);
   }
   w.simple_part(content_type);
   if (settings.precalcChksum) {

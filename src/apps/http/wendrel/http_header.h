@@ -14,9 +14,14 @@ const char *status_line_for(const Settings &settings, std::string_view filename)
 // extension is empty or in no row.
 const char *content_type_for(std::string_view filename);
 
-// Writes the header section of one file's data array. With checksums on,
-// sets the collected header's length and its (uncomplemented) sum.
+// The part that a compressed file's header carries before its content type.
+inline constexpr const char *kContentEncodingDeflate = "Content-Encoding: deflate\r\n";
+
+// Writes the header section of one file's data array; file_size is the
+// number of bytes stored, compressed ones when deflated is set. With
+// checksums on, sets the collected header's length and its (uncomplemented) sum.
 void file_write_http_header(Sink &data_file, const Settings &settings, const char *filename, int file_size,
-                            u16_t *http_hdr_len, u16_t *http_hdr_chksum, u8_t provide_content_len);
+                            u16_t *http_hdr_len, u16_t *http_hdr_chksum, u8_t provide_content_len,
+                            bool deflated);
 
 #endif

@@ -3,6 +3,7 @@
 #include "command_line.h"
 #include "console.h"
 #include "deps.h"
+#include "byte_list.h"
 #include "fatal.h"
 #include "join.h"
 #include "layout.h"
@@ -63,7 +64,8 @@ int generate(RunState &state, const std::string &path, const std::string &appPat
     fail_invalid_path(path);
   }
   write_preamble(*data_file);
-  const int filesProcessed = process_sub(*data_file, *struct_file, state);
+  RawDataBuffer file_buffer_c;
+  const int filesProcessed = process_sub(*data_file, file_buffer_c, *struct_file, state);
   write_trailer(*data_file, *struct_file, state.lastFileVar, filesProcessed);
   data_file->close();
   struct_file->close();
@@ -94,7 +96,16 @@ int run_checked(int argc, const char *const *argv)
     }
     state.deps = &*deps;
   }
+  if constexpr (kDeflateBuilt) {
+    if (state.settings.deflateLevel != 0) {
+      state.deflater.emplace(state.settings.deflateLevel);
+    }
+  }
   const int filesProcessed = generate(state, cl.path, appPath);
+  if (state.deflater) {
+    info("\r\nDeflated %d of %d files: %lld bytes to %lld bytes\r\n", state.deflater->files(), filesProcessed,
+         state.deflater->bytes_in(), state.deflater->bytes_out());
+  }
 
   info_line("\r\nCreating target file...\r\n\r");
   concat_files(kDataFile, kRecordFile, cl.targetfile);

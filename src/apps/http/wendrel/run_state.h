@@ -3,6 +3,7 @@
 
 #include "c_name.h"
 #include "deps.h"
+#include "deflate.h"
 #include "path_limits.h"
 #include "settings.h"
 #include "ssi.h"
@@ -23,6 +24,8 @@ struct RunState {
   int payload_alingment_dummy_counter = 0;
   // With "-deps:": notes every directory listed and every file converted.
   DepsRecorder *deps = nullptr;
+  // Set when "-defl" asks for compression (only in a build with libdeflate).
+  std::optional<Deflater> deflater;
 };
 
 #endif

@@ -43,7 +43,8 @@ bool is_intermediate_file(const char *name)
   return std::strcmp(name, kDataFile) == 0 || std::strcmp(name, kRecordFile) == 0;
 }
 
-int walk_subdirectory(Sink &data_file, Sink &struct_file, RunState &state, const char *name)
+int walk_subdirectory(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struct_file, RunState &state,
+                      const char *name)
 {
   const std::size_t sublen = state.curSubdir.size();
   const std::size_t freelen = kMaxSubdirLen - sublen;
@@ -59,7 +60,7 @@ int walk_subdirectory(Sink &data_file, Sink &struct_file, RunState &state, const
   state.curSubdir += '/';
   state.curSubdir.append(name, std::min(std::strlen(name), freelen - 1));
   info("processing subdirectory %s/...\r\n", state.curSubdir.c_str());
-  const int files = process_sub(data_file, struct_file, state);
+  const int files = process_sub(data_file, file_buffer_c, struct_file, state);
   if (chdir("..") != 0) {
     fail(strprintf("Unable to get back to parent dir of: \"%s\".\r\n", name));
   }
@@ -69,7 +70,7 @@ int walk_subdirectory(Sink &data_file, Sink &struct_file, RunState &state, const
 
 } // namespace
 
-int process_sub(Sink &data_file, Sink &struct_file, RunState &state)
+int process_sub(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struct_file, RunState &state)
 {
   // One listing serves both passes; the directory does not change between them.
   const Listing listing;
@@ -86,7 +87,7 @@ int process_sub(Sink &data_file, Sink &struct_file, RunState &state)
     for (std::size_t i = 0; tinydir_readfile_n(&dir, &file, i) == 0; ++i) {
       // Passes over ".", ".." and every directory whose name begins with a dot.
       if (file.name[0] != '.' && file.is_dir) {
-        filesProcessed += walk_subdirectory(data_file, struct_file, state, file.name);
+        filesProcessed += walk_subdirectory(data_file, file_buffer_c, struct_file, state, file.name);
       }
     }
   }
@@ -102,7 +103,7 @@ int process_sub(Sink &data_file, Sink &struct_file, RunState &state)
       state.deps->file(state.curSubdir, file.name);
     }
     info("processing %s/%s...\r\n", state.curSubdir.c_str(), file.name);
-    process_file(data_file, struct_file, state, file.name);
+    process_file(data_file, file_buffer_c, struct_file, state, file.name);
     ++filesProcessed;
   }
   return filesProcessed;

@@ -1,0 +1,44 @@
+#ifndef WENDREL_DEFLATE_H
+#define WENDREL_DEFLATE_H
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#ifndef WENDREL_HAVE_LIBDEFLATE
+#define WENDREL_HAVE_LIBDEFLATE 0
+#endif
+
+// Whether this build compresses with libdeflate. Without it the Deflater
+// below is never made, and its members are used only under if constexpr.
+constexpr bool kDeflateBuilt = WENDREL_HAVE_LIBDEFLATE != 0;
+
+constexpr int kDeflateMinLevel = 1;
+constexpr int kDeflateMaxLevel = 12;
+
+struct libdeflate_compressor;
+
+// Compresses whole files into zlib streams (the HTTP "deflate" coding) at
+// one level, and counts the files whose compressed form it kept.
+class Deflater {
+public:
+  explicit Deflater(int level);
+
+  // The zlib stream of data when it is strictly shorter than data.
+  std::optional<std::vector<unsigned char>> shrink(std::span<const unsigned char> data);
+
+  int files() const { return files_; }
+  long long bytes_in() const { return bytes_in_; }
+  long long bytes_out() const { return bytes_out_; }
+
+private:
+  // The deleter is a pointer so that a build without the library never links it.
+  std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor *)> compressor_;
+  int files_ = 0;
+  long long bytes_in_ = 0;
+  long long bytes_out_ = 0;
+};
+
+#endif
