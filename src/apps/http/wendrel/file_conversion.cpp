@@ -108,7 +108,8 @@ std::string qualified_name(const std::string &curSubdir, const char *filename)
   return name;
 }
 
-void process_file(Sink &data_file, Sink &struct_file, RunState &state, const char *filename)
+void process_file(Sink &data_file, Sink &struct_file, RunState &state, const char *filename,
+                  const struct stat *found)
 {
   const Settings &settings = state.settings;
   const std::string qualifiedName = qualified_name(state.curSubdir, filename);
@@ -124,7 +125,7 @@ void process_file(Sink &data_file, Sink &struct_file, RunState &state, const cha
   u8_t flags = is_ssi ? kFlagSsi : 0;
   const int can_be_compressed =
       settings.includeHttpHeader && !is_ssi ? (file_can_be_compressed(settings, filename) ? 1 : 0) : 0;
-  FileData file(filename, can_be_compressed);
+  FileData file(filename, can_be_compressed, found);
   const int file_size = file.size();
   // The file is read in pieces; the first is read before anything else is
   // written for it, so that a file of up to one piece fails as a whole read would.

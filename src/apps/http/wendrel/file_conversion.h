@@ -7,6 +7,8 @@
 
 #include <string>
 
+struct stat;
+
 // Flag bits, in the order in which the flags line names them.
 enum FileFlags : u8_t {
   kFlagHeaderIncluded = 1,
@@ -22,8 +24,9 @@ std::string flags_expression(u8_t flags);
 std::string qualified_name(const std::string &curSubdir, const char *filename);
 
 // Converts the file filename of the current directory (the walk's directory
-// curSubdir) into its data array and its file record. Every failure ends
-// the run.
-void process_file(Sink &data_file, Sink &struct_file, RunState &state, const char *filename);
+// curSubdir) into its data array and its file record; found is what stat
+// gave for it (null when it failed). Every failure ends the run.
+void process_file(Sink &data_file, Sink &struct_file, RunState &state, const char *filename,
+                  const struct stat *found);
 
 #endif
