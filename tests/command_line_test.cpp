@@ -1,4 +1,5 @@
 #include "command_line.h"
+#include "fatal.h"
 
 #include "deflate.h"
 #include "fatal.h"
@@ -128,17 +129,58 @@ TEST(CommandLine, StopsReadingAtTheUsageRequest)
   EXPECT_EQ(p.cl.targetfile, "a.c");
 }
 
-TEST(CommandLine, LongValuesAreCut)
+TEST(CommandLine, ServerValueIsCutToKeepItsLineEnd)
 {
-  const std::string path(300, 'p');
-  const std::string target = "-f:" + std::string(300, 't');
   const std::string server = "-svr:" + std::string(1013, 'v') + "XYZ";
-  const Parsed p = parse({path.c_str(), target.c_str(), server.c_str()});
-  EXPECT_EQ(p.cl.path, std::string(255, 'p'));
-  EXPECT_EQ(p.cl.targetfile, std::string(255, 't'));
+  const Parsed p = parse({server.c_str()});
   EXPECT_EQ(p.cl.settings.serverID, "Server: " + std::string(1013, 'v') + "\r\n")
       << "the value is cut so that the line keeps its CR LF";
   EXPECT_EQ(p.cl.settings.serverID.size(), 1023u);
+}
+
+// Paths of 256 characters or more would be cut to name another place;
+// trailing "/" and "\\" of the content directory do not count.
+TEST(CommandLine, PathsOf256CharactersAreRefused)
+{
+  const std::string p255(255, 'p');
+  const std::string p256(256, 'p');
+  const std::string too_long = "\" (256 characters; the limit is 255)\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string path, target; // as read when accepted
+    std::string refusal;      // empty: accepted
+  };
+  const Case cases[] = {
+      {{p255}, p255, "fsdata.c", ""},
+      {{p255 + "//\\/"}, p255, "fsdata.c", ""},
+      {{p256, "fs"}, "fs", "fsdata.c", ""},
+      {{"-f:" + p255}, "fs", p255, ""},
+      {{p256}, "", "", "Content directory path too long: \"" + p256 + too_long},
+      {{p256 + "/"}, "", "", "Content directory path too long: \"" + p256 + too_long},
+      {{"-f:" + p256, "-h"}, "", "", "Target file path too long: \"" + p256 + too_long},
+  };
+  for (const Case &c : cases) {
+    std::vector<const char *> argv{"wendrel"};
+    for (const std::string &a : c.args) {
+      argv.push_back(a.c_str());
+    }
+    std::string refusal;
+    CommandLine cl;
+    const std::string out = capture_stdout([&] {
+      try {
+        cl = parse_command_line(static_cast<int>(argv.size()), argv.data());
+      } catch (const Fatal &f) {
+        refusal = f.what();
+      }
+    });
+    EXPECT_EQ(refusal, c.refusal) << c.args[0].size();
+    if (c.refusal.empty()) {
+      EXPECT_EQ(cl.path, c.path);
+      EXPECT_EQ(cl.targetfile, c.target);
+    } else {
+      EXPECT_EQ(out, "") << "refused before its message";
+    }
+  }
 }
 
 TEST(CommandLine, SsiListsLoadInTurnAndAFailedLoadKeepsTheLastGoodOne)

@@ -1,9 +1,16 @@
 // The walk as users see it: its messages, its order and what it converts.
+#include "byte_list.h"
+#include "fatal.h"
+#include "walk.h"
+
+#include "support/reference.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -93,17 +100,26 @@ TEST(Walk, WithoutSubdirectoriesOnlyTopFilesAndExcludedOnesAreAnnounced)
   EXPECT_NE(r.out.find("Processed 2 files - done."), std::string::npos);
 }
 
-TEST(Walk, StartDirectoryAsContentSkipsTheIntermediateFiles)
+TEST(Walk, StartDirectoryAsContentSkipsTheIntermediateFilesAndItsOwnTarget)
 {
   TempDir d;
   d.write("page.html", "p");
   const ToolResult first = run_tool(d.path(), {".", "-e"});
   ASSERT_EQ(first.status, 0);
   EXPECT_EQ(walk_lines(first.out), "processing /page.html...\r\n");
-  // A target left by an earlier run is content like any other file.
+  const std::string target = read_file(d.at("fsdata.c"));
+  // The previous output is not converted into the new one.
   const ToolResult second = run_tool(d.path(), {"./", "-e"});
-  EXPECT_EQ(walk_lines(second.out), "processing /fsdata.c...\r\nprocessing /page.html...\r\n");
+  EXPECT_EQ(walk_lines(second.out), "processing /page.html...\r\n");
   EXPECT_NE(second.out.find("Processing all files in directory . and"), std::string::npos);
+  EXPECT_EQ(read_file(d.at("fsdata.c")), target);
+  // Reached through a link, it is the same file; another target is content.
+  d.mkdir("out");
+  ASSERT_EQ(symlink("../fsdata.c", d.at("out/link.c").c_str()), 0);
+  const ToolResult linked = run_tool(d.path(), {".", "-e", "-s", "-f:out/link.c"});
+  EXPECT_EQ(walk_lines(linked.out), "processing /page.html...\r\n");
+  const ToolResult other = run_tool(d.path(), {".", "-e", "-s", "-f:out/other.c"});
+  EXPECT_EQ(walk_lines(other.out), "processing /fsdata.c...\r\nprocessing /page.html...\r\n");
 }
 
 TEST(Walk, PathLengthLimits)
@@ -126,12 +142,10 @@ TEST(Walk, PathLengthLimits)
     sub += "/" + level + std::to_string(i);
     expected += "processing subdirectory " + sub.substr(0, 252) + "/...\r\n";
   }
-  // The fifth level is cut to 252 characters, so nothing below it fits.
+  // The fifth level is cut to 252 characters, so nothing below it fits,
+  // and a directory left out ends the run.
   expected += "WARNING: cannot process sub due to path length restrictions: \"" + sub.substr(0, 252) +
               "/below\"\n";
-  const std::string qualified = sub.substr(0, 252) + "/f";
-  expected += "processing " + qualified + "...\r\n";
-  expected += "File name too long: \"" + qualified + "\"\n";
   EXPECT_EQ(r.out.substr(r.out.find("processing subdirectory")), expected);
 }
 
@@ -148,16 +162,120 @@ TEST(Walk, OnlyTheSlashFitsAt251Characters)
   ASSERT_EQ(sub.size(), 247u);
   rel += "/abc";  // curSubdir 251 characters
   sub += "/abc";
-  d.mkdir(rel + "/deeper/deepest");
   d.write(rel + "/deeper/x", "x");
-  const ToolResult r = run_tool(d.path(), {"-e"});
+  ToolResult r = run_tool(d.path(), {"-e"});
   ASSERT_EQ(r.status, 255) << r.out;
-  EXPECT_NE(r.out.find("processing subdirectory " + sub + "//...\r\n"
-                       "WARNING: cannot process sub due to path length restrictions: \"" +
-                       sub + "//deepest\"\nprocessing " + sub + "//x...\r\n"),
-            std::string::npos)
+  EXPECT_TRUE(r.out.ends_with("processing subdirectory " + sub + "//...\r\nprocessing " + sub +
+                              "//x...\r\nFile name too long: \"" + sub + "//x\"\n"))
       << r.out;
-  EXPECT_NE(r.out.find("File name too long: \"" + sub + "//x\"\n"), std::string::npos);
+  d.mkdir(rel + "/deeper/deepest");
+  r = run_tool(d.path(), {"-e"});
+  ASSERT_EQ(r.status, 255) << r.out;
+  EXPECT_TRUE(r.out.ends_with("processing subdirectory " + sub + "//...\r\n"
+                              "WARNING: cannot process sub due to path length restrictions: \"" +
+                              sub + "//deepest\"\n"))
+      << r.out;
+}
+
+// A data stream that changes the tree once, when a given text is written to
+// it: the moment the walk converts a given file.
+class ChangingSink : public StringSink {
+public:
+  ChangingSink(std::string marker, std::function<void()> change)
+      : marker_(std::move(marker)), change_(std::move(change))
+  {
+  }
+  bool try_write(const char *data, std::size_t len) override
+  {
+    if (change_ && std::string_view(data, len).find(marker_) != std::string_view::npos) {
+      change_();
+      change_ = nullptr;
+    }
+    return StringSink::try_write(data, len);
+  }
+
+private:
+  std::string marker_;
+  std::function<void()> change_;
+};
+
+struct WalkResult {
+  std::string data, error;
+};
+
+// Walks tree/fs in this process; the tree changes while /a/x.txt is converted.
+WalkResult walk_changing(const TempDir &tree, std::function<void()> change)
+{
+  char start[4096];
+  EXPECT_NE(getcwd(start, sizeof start), nullptr);
+  EXPECT_EQ(chdir(tree.at("fs").c_str()), 0);
+  ChangingSink data("/a/x.txt", std::move(change));
+  StringSink records;
+  RunState state;
+  state.settings.includeHttpHeader = 0;
+  RawDataBuffer file_buffer_c;
+  WalkResult r;
+  capture_stdout([&] {
+    try {
+      process_sub(data, file_buffer_c, records, state);
+    } catch (const Fatal &f) {
+      r.error = f.what();
+    }
+  });
+  r.data = data.text();
+  EXPECT_EQ(chdir(start), 0);
+  return r;
+}
+
+std::string moved(const TempDir &d, const char *from, const char *to)
+{
+  return std::rename(d.at(from).c_str(), d.at(to).c_str()) == 0 ? "" : from;
+}
+
+TEST(Walk, ATreeChangedDuringTheWalkCannotLeadItOutside)
+{
+  struct Case {
+    const char *what;
+    std::function<void(const TempDir &)> change;
+    std::string error; // empty: the walk ends normally
+  };
+  const Case cases[] = {
+      {"b swapped for a link to outside",
+       [](const TempDir &d) {
+         EXPECT_EQ(moved(d, "fs/b", "b_old"), "");
+         EXPECT_EQ(symlink("../outside", d.at("fs/b").c_str()), 0);
+       },
+       "Directory changed during the run: \"/b\"\n"},
+      {"b swapped for another directory",
+       [](const TempDir &d) {
+         EXPECT_EQ(moved(d, "fs/b", "b_old"), "");
+         EXPECT_EQ(moved(d, "outside", "fs/b"), "");
+       },
+       "Directory changed during the run: \"/b\"\n"},
+      {"b swapped for a file", [](const TempDir &d) {
+         EXPECT_EQ(moved(d, "fs/b", "b_old"), "");
+         d.write("fs/b", "f");
+       },
+       "Directory changed during the run: \"/b\"\n"},
+      {"a moved outside while the walk is in it",
+       [](const TempDir &d) { EXPECT_EQ(moved(d, "fs/a", "outside/a"), ""); }, ""},
+  };
+  for (const Case &c : cases) {
+    TempDir d;
+    d.write("fs/a/x.txt", "x");
+    d.write("fs/b/y.txt", "y");
+    d.write("fs/z.txt", "z");
+    d.write("outside/secret.txt", "s");
+    d.write("outside/z.txt", "s");
+    const WalkResult r = walk_changing(d, [&] { c.change(d); });
+    EXPECT_EQ(r.error, c.error) << c.what;
+    EXPECT_EQ(r.data.find("secret"), std::string::npos) << c.what;
+    if (c.error.empty()) {
+      // Back in fs, not in outside: b and z are the tree's own.
+      EXPECT_NE(r.data.find("/* /b/y.txt "), std::string::npos) << c.what;
+      EXPECT_NE(r.data.find("/* raw file data (1 bytes) */\r\n0x7a,};"), std::string::npos) << c.what;
+    }
+  }
 }
 
 } // namespace

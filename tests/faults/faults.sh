@@ -6,7 +6,7 @@
 #   faults.sh WENDREL CC GROUP
 #
 # GROUP is one of: inputs large_files outputs permissions limits names
-# ssi_list. Exit status 0 when every case passed, 1 when one failed, 77 when
+# ssi_list concurrent. Exit status 0 when every case passed, 1 when one failed, 77 when
 # the group cannot run here (the reason is printed).
 set -u
 
@@ -252,6 +252,21 @@ group_inputs() {
     RAN=$((RAN + 1))
   done
 
+  # A FIFO with a writer waiting: opening it would let the writer go on.
+  begin fifo_not_opened
+  printf '<p>x</p>' >fs/index.html
+  mkfifo fs/odd
+  timeout 10 sh -c 'exec 3>fs/odd; echo opened >opened' 2>/dev/null &
+  local writer=$!
+  run
+  expect_status 255
+  expect_stdout "${BANNER[@]}" "${HEAD_10[@]}" "$(processing /index.html)" "$(processing /odd)" 'Failed to open file "odd"'
+  sleep 0.2
+  [ -e opened ] && fail "the FIFO was opened"
+  kill "$writer" 2>/dev/null
+  wait "$writer" 2>/dev/null
+  RAN=$((RAN + 1))
+
   # A file that delivers fewer bytes than its size says: sysfs attributes
   # claim a page and hold a few bytes.
   begin short_read
@@ -403,16 +418,88 @@ group_outputs() {
   expect_intermediates_complete 1
   RAN=$((RAN + 1))
 
+  # An intermediate file that is no regular file is refused before anything
+  # is written: a link would have the generated text overwrite what it names.
+  local kind
   for t in fsdata.tmp fshdr.tmp; do
-    begin "intermediate_is_dir_${t%.tmp}"
+    for kind in dir link fifo; do
+      begin "intermediate_is_${kind}_${t%.tmp}"
+      printf '<p>x</p>' >fs/index.html
+      case $kind in
+      dir) mkdir "$t" ;;
+      link) ln -s fs/index.html "$t" ;;
+      fifo) mkfifo "$t" ;;
+      esac
+      run
+      expect_status 255
+      expect_stdout "${BANNER[@]}" "${HEAD_10[@]}" "Intermediate file \"$t\" exists and is not a regular file; remove it"
+      [ "$(cat fs/index.html)" = '<p>x</p>' ] || fail "the file the link names was written"
+      [ -e fsdata.tmp ] && [ ! -L fsdata.tmp ] && [ "$t" = fshdr.tmp ] && fail "fsdata.tmp created"
+      expect_no_target
+      RAN=$((RAN + 1))
+    done
+  done
+
+  # Closed standard descriptors: the files created get other descriptors
+  # and no message lands in the generated text (enough files that the
+  # messages fill their buffer during the walk).
+  begin closed_stdio
+  seq -f 'f%04g' 500 | (cd fs && xargs touch)
+  "$TOOL" -f:expected.c >/dev/null || fail "the reference run failed"
+  timeout 20 "$TOOL" <&- >&- 2>&-
+  RC=$?
+  expect_status 0
+  cmp -s expected.c fsdata.c || fail "the target differs from a run with open descriptors"
+  RAN=$((RAN + 1))
+}
+
+# Two runs started in one directory: the second waits for the first and both
+# targets are as if they had run one after the other. The first run's
+# target is a FIFO, so it holds its lock until the FIFO is read.
+group_concurrent() {
+  begin shared_start_dir
+  mkdir -p one two
+  printf 'first' >one/a.html
+  printf 'second' >two/b.html
+  "$TOOL" one -f:one.expected >/dev/null && "$TOOL" two -f:two.expected >/dev/null || fail "the sequential runs failed"
+  mkfifo one.fifo
+  timeout 30 "$TOOL" one -f:one.fifo >one.out &
+  local first=$!
+  local i
+  for ((i = 0; i < 200; ++i)); do
+    [ -e fshdr.tmp ] && break
+    sleep 0.05
+  done
+  timeout 30 "$TOOL" two -f:two.c >two.out &
+  local second=$!
+  for ((i = 0; i < 200; ++i)); do
+    grep -q -a '^Waiting for another wendrel run in this directory to finish\.\.\.$' two.out && break
+    sleep 0.05
+  done
+  [ "$i" -lt 200 ] || fail "the second run did not say that it waits"
+  timeout 30 cat one.fifo >one.c
+  wait "$first" || fail "the first run failed"
+  wait "$second" || fail "the second run failed"
+  cmp -s one.expected one.c || fail "the first target differs from a run of its own"
+  cmp -s two.expected two.c || fail "the second target differs from a run of its own"
+  [ "$(grep -c -a '^Waiting' two.out)" = 1 ] || fail "the wait is not said exactly once"
+  [ ! -e fsdata.tmp ] && [ ! -e fshdr.tmp ] || fail "intermediate files left behind"
+  RAN=$((RAN + 1))
+
+  # A run ended by a signal while it writes the target removes it. The run
+  # is held at the target's creation by a lease, the signal sent meanwhile.
+  begin signal_during_write
+  if ! command -v python3 >/dev/null; then
+    skip_case "python3 is needed to hold a lease"
+  else
     printf '<p>x</p>' >fs/index.html
-    mkdir "$t"
-    run
-    expect_status 255
-    expect_stdout "${BANNER[@]}" "${HEAD_10[@]}" "Failed to create file \"$t\""
+    printf 'old' >fsdata.c
+    local verdict
+    verdict=$(python3 "$FIXTURE/signal_at_open.py" "$TOOL" fsdata.c 2>&1)
+    [ "$verdict" = "status -15" ] || fail "the run ended with: $verdict"
     expect_no_target
     RAN=$((RAN + 1))
-  done
+  fi
 }
 
 # Files and directories that the user may not read, enter or write.
@@ -482,7 +569,8 @@ group_permissions() {
   fi
   RAN=$((RAN + 1))
 
-  # Entered but not listed: nothing to convert, and that is no error.
+  # Entered but not listed: its files would be missing from a run that
+  # reports success.
   begin content_dir_not_listable
   chmod 777 .
   printf 'x' >fs/index.html
@@ -491,10 +579,9 @@ group_permissions() {
     fail "the content directory is not enterable-but-unlistable for the user"
   else
     run --user
-    expect_status 0
-    finished 0
-    expect_stdout "${BANNER[@]}" "${HEAD_10[@]}" "${DONE[@]}"
-    grep -q -a $'^#define FS_ROOT file_NULL\r$' fsdata.c || fail "FS_ROOT of an empty list is not file_NULL"
+    expect_status 255
+    expect_stdout "${BANNER[@]}" "${HEAD_10[@]}" 'Failed to list directory "fs"'
+    expect_no_target
   fi
   RAN=$((RAN + 1))
 
@@ -517,7 +604,7 @@ group_permissions() {
     RAN=$((RAN + 1))
   done
 
-  # Entered but not listed: announced, adds nothing, and the run goes on.
+  # Entered but not listed: announced, then the run ends.
   begin subdir_not_listable
   chmod 777 .
   mkdir fs/nolist
@@ -528,10 +615,9 @@ group_permissions() {
     fail "the subdirectory is not enterable-but-unlistable for the user"
   else
     run --user
-    expect_status 0
-    finished 1
-    expect_stdout "${BANNER[@]}" "${HEAD_10[@]}" "$(processing_sub /nolist)" "$(processing /index.html)" "${DONE[@]}"
-    grep -q -a 'hidden' fsdata.c && fail "a file of the unlisted directory was converted"
+    expect_status 255
+    expect_stdout "${BANNER[@]}" "${HEAD_10[@]}" "$(processing_sub /nolist)" 'Failed to list directory "fs/nolist"'
+    expect_no_target
   fi
   RAN=$((RAN + 1))
 
@@ -594,7 +680,7 @@ group_limits() {
   RAN=$((RAN + 1))
 
   # curSubdir at 251 characters: the next level keeps only its "/", and
-  # the level below that gets the warning.
+  # the level below that gets the warning, which ends the run.
   begin subdir_251
   local a b
   a=$(repeat A 200)
@@ -603,36 +689,47 @@ group_limits() {
   printf 'x' >"fs/$a/$b/sub/deeper/lost.html"
   printf 'x' >fs/top.html
   run -e
-  expect_status 0
-  finished 1
+  expect_status 255
   expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing_sub "/$a")" "$(processing_sub "/$a/$b")" \
-    "$(processing_sub "/$a/$b/")" "WARNING: cannot process sub due to path length restrictions: \"/$a/$b//deeper\"" \
-    "$(processing /top.html)" "${DONE[@]}"
-  grep -q -a lost fsdata.c && fail "a file below the path limit was converted"
+    "$(processing_sub "/$a/$b/")" "WARNING: cannot process sub due to path length restrictions: \"/$a/$b//deeper\""
+  expect_no_target
   RAN=$((RAN + 1))
 
-  # A content directory argument of more than 255 characters is cut; the
-  # cut one ends in "/", which is then trimmed.
-  begin content_dir_cut
+  # Cut to 255 characters, a content directory or target path would name
+  # another place: 256 characters or more are refused before anything is made.
+  begin content_dir_too_long
   dir=$(repeat c 254)
   mkdir "$dir"
   printf 'x' >"$dir/index.html"
-  run -e "$dir/$(repeat x 40)"
+  run -e "$dir/$(repeat x 40)//"
+  expect_status 255
+  expect_stdout "${BANNER[@]}" "Content directory path too long: \"$dir/$(repeat x 40)\" (295 characters; the limit is 255)"
+  [ -z "$(ls -A | grep -v -x -e fs -e "$dir")" ] || fail "files were created"
+  RAN=$((RAN + 1))
+
+  # Trailing separators do not count; the directory is still cut to 255
+  # characters and trimmed.
+  begin content_dir_255
+  dir=$(repeat c 255)
+  mkdir "$dir"
+  printf 'x' >"$dir/index.html"
+  run -e "$dir/////"
   expect_status 0
   finished 1
   expect_stdout "${BANNER[@]}" $'HTTP header will not be statically included.\r' "  Processing all files in directory $dir and subdirectories..."$'\r' $'\r' \
     "$(processing /index.html)" "${DONE[@]}"
   RAN=$((RAN + 1))
 
-  # The target name keeps its first 255 characters.
-  begin target_cut
-  name=$(repeat t 255)
+  begin target_too_long
+  name=$(repeat t 244)
   printf 'x' >fs/index.html
-  run -e "-f:$name/more"
-  expect_status 0
-  finished 1
-  expect_stdout "${BANNER[@]}" "Writing to file \"$name\"" "${HEAD_NONE[@]}" "$(processing /index.html)" "${DONE[@]}"
-  [ -f "$name" ] || fail "target with the cut name missing"
+  mkdir "$name"
+  printf 'content' >"$name/index.html"
+  run -e "-f:$name/index.html.c"
+  expect_status 255
+  expect_stdout "${BANNER[@]}" "Target file path too long: \"$name/index.html.c\" (257 characters; the limit is 255)"
+  [ "$(cat "$name/index.html")" = content ] || fail "the file the cut path names was written"
+  [ -z "$(ls -A | grep -v -x -e fs -e "$name")" ] || fail "files were created"
   RAN=$((RAN + 1))
 
   # A start directory whose absolute path has 255 characters works; one of
@@ -789,7 +886,7 @@ group_ssi_list() {
 }
 
 case $GROUP in
-inputs | large_files | outputs | permissions | limits | names | ssi_list) "group_$GROUP" ;;
+inputs | large_files | outputs | permissions | limits | names | ssi_list | concurrent) "group_$GROUP" ;;
 *)
   echo "unknown group $GROUP"
   exit 2

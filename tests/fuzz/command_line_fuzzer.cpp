@@ -4,6 +4,7 @@
 // plain model of the entry rules.
 #include "command_line.h"
 #include "ext_list.h"
+#include "fatal.h"
 #include "fuzz_support.h"
 
 #include <cstddef>
@@ -47,12 +48,22 @@ struct Model {
   std::string targetfile = "fsdata.c";
   std::optional<std::string> deps_file;
   bool usage_requested = false;
+  bool refused = false; // a path of 256 characters or more
 };
+
+std::size_t trimmed_size(std::string path)
+{
+  while (!path.empty() && (path.back() == '/' || path.back() == '\\')) {
+    path.pop_back();
+  }
+  return path.size();
+}
 
 // ssi_content[n] is what the list file of argument n holds.
 Model model_command_line(const std::vector<std::string> &args, const std::vector<std::string> &ssi_content)
 {
   Model m;
+  std::string given_path;
   for (std::size_t n = 1; n < args.size(); ++n) {
     const std::string &a = args[n];
     if (a.empty() || a[0] != '-') {
@@ -60,6 +71,7 @@ Model model_command_line(const std::vector<std::string> &args, const std::vector
         m.usage_requested = true;
         return m;
       }
+      given_path = a;
       m.path = a.substr(0, 255);
     } else if (starts_with(a, "-svr:")) {
       // The value is cut so that "Server: ", it and CR LF stay within 1023.
@@ -80,7 +92,11 @@ Model model_command_line(const std::vector<std::string> &args, const std::vector
     } else if (a == "-c") {
       m.settings.precalcChksum = 1;
     } else if (starts_with(a, "-f:")) {
-      m.targetfile = a.substr(3, 255);
+      if (a.size() - 3 >= 256) {
+        m.refused = true;
+        return m;
+      }
+      m.targetfile = a.substr(3);
     } else if (a == "-m") {
       m.settings.includeLastModified = 1;
     } else if (starts_with(a, "-defl")) {
@@ -95,6 +111,7 @@ Model model_command_line(const std::vector<std::string> &args, const std::vector
       return m;
     }
   }
+  m.refused = trimmed_size(given_path) >= 256;
   return m;
 }
 
@@ -189,8 +206,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   }
   argv.push_back(nullptr);
 
-  const CommandLine cl = parse_command_line(static_cast<int>(args.size()), argv.data());
   const Model want = model_command_line(args, ssi_content);
+  CommandLine cl;
+  try {
+    cl = parse_command_line(static_cast<int>(args.size()), argv.data());
+  } catch (const Fatal &) {
+    FUZZ_CHECK(want.refused);
+    return 0;
+  }
+  FUZZ_CHECK(!want.refused);
   FUZZ_CHECK(cl.usage_requested == want.usage_requested);
   FUZZ_CHECK(cl.path == want.path);
   FUZZ_CHECK(cl.targetfile == want.targetfile);

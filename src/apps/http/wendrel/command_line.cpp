@@ -51,6 +51,24 @@ void apply_deflate(CommandLine &cl, const char *rest)
   cl.settings.deflateLevel = level;
 }
 
+// Cut to the 255 characters of its buffer, a path would name another place.
+void refuse_too_long(const char *what, std::string_view text)
+{
+  if (text.size() >= kPathBufferSize) {
+    fail(strprintf("%s path too long: \"%.*s\" (%zu characters; the limit is %zu)\n", what,
+                   static_cast<int>(text.size()), text.data(), text.size(), kPathBufferSize - 1));
+  }
+}
+
+// The content directory as check_path will use it: without trailing "/" and "\\".
+std::string_view trimmed_path(std::string_view path)
+{
+  while (!path.empty() && (path.back() == '/' || path.back() == '\\')) {
+    path.remove_suffix(1);
+  }
+  return path;
+}
+
 const Option kOptions[] = {
     {"-svr:", Match::Prefix,
      [](CommandLine &cl, const char *rest) {
@@ -75,7 +93,8 @@ const Option kOptions[] = {
     {"-c", Match::Whole, [](CommandLine &cl, const char *) { cl.settings.precalcChksum = 1; }},
     {"-f:", Match::Prefix,
      [](CommandLine &cl, const char *rest) {
-       cl.targetfile = first_chars(rest, kPathBufferSize - 1);
+       refuse_too_long("Target file", rest);
+       cl.targetfile = rest;
        info("Writing to file \"%s\"\n", cl.targetfile.c_str());
      }},
     {"-m", Match::Whole, [](CommandLine &cl, const char *) { cl.settings.includeLastModified = 1; }},
@@ -151,6 +170,7 @@ void print_usage()
 CommandLine parse_command_line(int argc, const char *const *argv)
 {
   CommandLine cl;
+  std::string_view given_path;
   for (int n = 1; n < argc; ++n) {
     const std::string_view arg = argv[n];
     if (arg.starts_with('-')) {
@@ -164,9 +184,11 @@ CommandLine parse_command_line(int argc, const char *const *argv)
       cl.usage_requested = true;
       return cl;
     } else {
+      given_path = arg;
       cl.path = first_chars(argv[n], kPathBufferSize - 1);
     }
   }
+  refuse_too_long("Content directory", trimmed_path(given_path));
   return cl;
 }
 

@@ -26,7 +26,9 @@ void print_usage();
 std::string usage_text();
 
 // Reads the arguments after the program name in order, printing each
-// option's message. Stops at a request for the usage text.
+// option's message. Stops at a request for the usage text. A "-f:" value,
+// or a content directory without its trailing "/" and "\\", of 256
+// characters or more ends the run.
 CommandLine parse_command_line(int argc, const char *const *argv);
 
 // Trims trailing "/" and "\\" from path; 1 when what is left is usable.

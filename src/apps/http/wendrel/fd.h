@@ -18,6 +18,13 @@ public:
 
   int get() const { return fd_; }
   bool ok() const { return fd_ >= 0; }
+  // Gives the descriptor up to the caller, who then owns it.
+  int release()
+  {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
   // Closes now; false when the close reports an error.
   bool close()
   {

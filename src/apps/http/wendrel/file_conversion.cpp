@@ -108,7 +108,7 @@ std::string qualified_name(const std::string &curSubdir, const char *filename)
 }
 
 void process_file(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struct_file, RunState &state,
-                  const char *filename)
+                  const char *filename, const struct stat *found)
 {
   const Settings &settings = state.settings;
   const std::string qualifiedName = qualified_name(state.curSubdir, filename);
@@ -124,7 +124,7 @@ void process_file(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struct_fi
   u8_t flags = is_ssi ? kFlagSsi : 0;
   const int can_be_compressed =
       settings.includeHttpHeader && !is_ssi ? (file_can_be_compressed(settings, filename) ? 1 : 0) : 0;
-  FileData file(filename, can_be_compressed && state.deflater ? &*state.deflater : nullptr);
+  FileData file(filename, can_be_compressed && state.deflater ? &*state.deflater : nullptr, found);
   const int file_size = file.size();
   if (file.deflated()) {
     info("deflated %s from %d to %d bytes\r\n", qualifiedName.c_str(), file.original_size(), file_size);

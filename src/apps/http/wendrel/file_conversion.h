@@ -8,6 +8,8 @@
 
 #include <string>
 
+struct stat;
+
 // Flag bits, in the order in which the flags line names them.
 enum FileFlags : u8_t {
   kFlagHeaderIncluded = 1,
@@ -24,8 +26,9 @@ std::string qualified_name(const std::string &curSubdir, const char *filename);
 
 // Converts the file filename of the current directory (the walk's directory
 // curSubdir) into its data array, whose raw data goes through file_buffer_c,
-// and its file record. Every failure ends the run.
+// and its file record; found is what stat gave for it (null when it failed).
+// Every failure ends the run.
 void process_file(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struct_file, RunState &state,
-                  const char *filename);
+                  const char *filename, const struct stat *found);
 
 #endif

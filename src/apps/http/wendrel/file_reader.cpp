@@ -11,11 +11,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// Non-blocking, so that a FIFO is refused instead of waited on.
-FileData::FileData(const char *filename, Deflater *deflater)
-    : fd_(::open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC))
+namespace {
+
+// Opening some devices acts on them, so nothing but a regular file is opened.
+int open_regular(const char *filename, const struct stat *found)
+{
+  if (found == nullptr || !S_ISREG(found->st_mode)) {
+    return -1;
+  }
+  // Non-blocking, so that a FIFO put in its place is refused instead of waited on.
+  return ::open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
+} // namespace
+
+FileData::FileData(const char *filename, Deflater *deflater, const struct stat *found)
+    : fd_(open_regular(filename, found))
 {
   struct stat st;
+  // Checked again on the open file: the entry can change after the first look.
   if (!fd_.ok() || fstat(fd_.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     fail_file("open", filename);
   }

@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+struct stat;
+
 // A content file of the current directory. A file that may be compressed is
 // read whole and held, compressed when that makes it strictly smaller; every
 // other file is read from start to end in pieces into the reader's own
@@ -21,8 +23,10 @@ public:
   // Ends the run when the file cannot be opened, is no regular file once
   // links are followed (a FIFO would block, a device read garbage), or holds
   // 2 GiB or more, which the generated sizes (signed 32-bit) cannot show.
-  // deflater is given when the file may be compressed, else null.
-  FileData(const char *filename, Deflater *deflater);
+  // deflater is given when the file may be compressed, else null. found is
+  // what stat gave for filename before (null when it failed): a file that
+  // was no regular file then is not opened at all.
+  FileData(const char *filename, Deflater *deflater, const struct stat *found);
 
   // The bytes stored and served: the compressed ones when deflated().
   int size() const { return size_; }

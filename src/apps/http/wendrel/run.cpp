@@ -5,17 +5,18 @@
 #include "deps.h"
 #include "byte_list.h"
 #include "fatal.h"
+#include "intermediate_files.h"
 #include "join.h"
 #include "layout.h"
 #include "path_limits.h"
 #include "run_state.h"
-#include "sink.h"
 #include "text.h"
 #include "walk.h"
 
 #include <cstdio>
 #include <new>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -49,30 +50,30 @@ void announce(const Settings &s, const std::string &path)
 
 // Walks the content directory into the two intermediate files; returns the
 // file count.
-int generate(RunState &state, const std::string &path, const std::string &appPath)
+int generate(RunState &state, IntermediateFiles &files, const std::string &path, const std::string &appPath)
 {
-  auto data_file = FileSink::create(kDataFile);
-  if (!data_file) {
-    fail_file("create", kDataFile);
-  }
-  auto struct_file = FileSink::create(kRecordFile);
-  if (!struct_file) {
-    data_file->close();
-    fail_file("create", kRecordFile);
-  }
   if (chdir(path.c_str()) != 0) {
     fail_invalid_path(path);
   }
-  write_preamble(*data_file);
+  write_preamble(files.data_file());
   RawDataBuffer file_buffer_c;
-  const int filesProcessed = process_sub(*data_file, file_buffer_c, *struct_file, state);
-  write_trailer(*data_file, *struct_file, state.lastFileVar, filesProcessed);
-  data_file->close();
-  struct_file->close();
+  const int filesProcessed = process_sub(files.data_file(), file_buffer_c, files.struct_file(), state);
+  write_trailer(files.data_file(), files.struct_file(), state.lastFileVar, filesProcessed);
+  files.close();
   if (chdir(appPath.c_str()) != 0) {
     fail_invalid_path(appPath);
   }
   return filesProcessed;
+}
+
+// The target as it stands at start, when it is a regular file (links followed).
+std::optional<RunState::FileId> existing_target(const std::string &targetfile)
+{
+  struct stat st;
+  if (stat(targetfile.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    return std::nullopt;
+  }
+  return RunState::FileId{st.st_dev, st.st_ino};
 }
 
 int run_checked(int argc, const char *const *argv)
@@ -101,7 +102,10 @@ int run_checked(int argc, const char *const *argv)
       state.deflater.emplace(state.settings.deflateLevel);
     }
   }
-  const int filesProcessed = generate(state, cl.path, appPath);
+  state.contentDir = cl.path;
+  state.ownTarget = existing_target(cl.targetfile);
+  IntermediateFiles files;
+  const int filesProcessed = generate(state, files, cl.path, appPath);
   if (state.deflater) {
     info("\r\nDeflated %d of %d files: %lld bytes to %lld bytes\r\n", state.deflater->files(), filesProcessed,
          state.deflater->bytes_in(), state.deflater->bytes_out());
@@ -109,11 +113,7 @@ int run_checked(int argc, const char *const *argv)
 
   info_line("\r\nCreating target file...\r\n\r");
   concat_files(kDataFile, kRecordFile, cl.targetfile);
-  for (const char *intermediate : {kDataFile, kRecordFile}) {
-    if (std::remove(intermediate) != 0) {
-      std::printf("Warning: failed to delete %s\n", intermediate);
-    }
-  }
+  files.remove();
   if (deps) {
     write_deps_file(*cl.deps_file, cl.targetfile, deps->inputs());
   }

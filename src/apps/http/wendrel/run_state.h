@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <sys/types.h>
 
 // What the walk and the conversion share during one run.
 struct RunState {
@@ -21,6 +22,15 @@ struct RunState {
   // The C name of the last converted file, "NULL" before the first.
   std::string lastFileVar = "NULL";
   NameRegistry names;
+  // The content directory as the messages show it.
+  std::string contentDir;
+  // The target file when it existed as a regular file at start: the walk
+  // must not convert the previous output into the new one.
+  struct FileId {
+    dev_t dev;
+    ino_t ino;
+  };
+  std::optional<FileId> ownTarget;
   int payload_alingment_dummy_counter = 0;
   // With "-deps:": notes every directory listed and every file converted.
   DepsRecorder *deps = nullptr;

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 void Sink::write(std::string_view text)
@@ -43,12 +42,8 @@ bool write_all(int fd, const char *data, std::size_t len)
   return true;
 }
 
-std::unique_ptr<FileSink> FileSink::create(const std::string &path)
+std::unique_ptr<FileSink> FileSink::adopt(const std::string &path, int fd)
 {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    return nullptr;
-  }
   return std::unique_ptr<FileSink>(new FileSink(path, fd));
 }
 

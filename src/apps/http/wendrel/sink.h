@@ -41,13 +41,13 @@ private:
   std::string text_;
 };
 
-// A file created (or emptied) for writing, buffered, every write and the
+// A file open for writing, buffered, every write and the
 // close checked. Dropping it unclosed flushes what it can and ignores errors,
 // as a process end would.
 class FileSink : public Sink {
 public:
-  // Null when the file cannot be created.
-  static std::unique_ptr<FileSink> create(const std::string &path);
+  // Writes to fd, already open for writing, which it then owns.
+  static std::unique_ptr<FileSink> adopt(const std::string &path, int fd);
   ~FileSink() override;
   FileSink(const FileSink &) = delete;
   FileSink &operator=(const FileSink &) = delete;

@@ -24,11 +24,26 @@ std::string strprintf(const char *fmt, ...)
   return out;
 }
 
-std::string comment_safe(std::string_view text)
+namespace {
+
+bool is_splice_blank(char c)
 {
-  if (text.find('*') == std::string_view::npos) {
-    return std::string(text);
+  return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+// True when text from pos on is blanks and then a line end, which makes a
+// backslash just before pos a line splice (gcc allows the blanks).
+bool splice_follows(std::string_view text, std::size_t pos)
+{
+  while (pos < text.size() && is_splice_blank(text[pos])) {
+    ++pos;
   }
+  return pos < text.size() && (text[pos] == '\r' || text[pos] == '\n');
+}
+
+// A backslash between every adjacent "/" and "*".
+std::string separate_comment_marks(std::string_view text)
+{
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -38,4 +53,32 @@ std::string comment_safe(std::string_view text)
     out += text[i];
   }
   return out;
+}
+
+// An "_" right after every backslash (and every "??/", the trigraph of one)
+// that would splice lines: the compiler joins lines before it looks for the
+// end of a comment, so a splice could bring "*" and "/" together.
+std::string break_line_splices(const std::string &text)
+{
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    const bool backslash = text[i] == '\\' || (text[i] == '/' && i >= 2 && text.compare(i - 2, 3, "?\?/") == 0);
+    if (backslash && splice_follows(text, i + 1)) {
+      out += '_';
+    }
+  }
+  return out;
+}
+
+} // namespace
+
+std::string comment_safe(std::string_view text)
+{
+  if (text.find_first_of("*\\?") == std::string_view::npos) {
+    return std::string(text); // nothing to change: most names
+  }
+  // Rule order matters: the backslashes of the first rule never stand before a line end.
+  return break_line_splices(separate_comment_marks(text));
 }

@@ -7,9 +7,12 @@
 // printf into a std::string, for messages and short generated lines.
 std::string strprintf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 
-// Text shown inside a generated /* ... */ comment: a backslash goes between
-// every adjacent "/" and "*", so that no outside text can end the comment
-// (or open a nested one) and turn the rest into code.
+// Text shown inside a generated /* ... */ comment, so that no outside text
+// can end the comment (or open a nested one) and turn the rest into code:
+// first a backslash goes between every adjacent "/" and "*"; then an "_"
+// goes right after every backslash and every "??/" that blanks (space, tab,
+// vertical tab, form feed) and a CR or LF follow, so no line splice can
+// bring a "*" and a "/" together.
 std::string comment_safe(std::string_view text);
 
 #endif

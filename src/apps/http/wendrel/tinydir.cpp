@@ -16,17 +16,22 @@ struct DirCloser {
 };
 
 // The entry's own type: from the listing when it tells, else from lstat.
-bool read_type(DIR *d, const dirent *ent, int *is_dir)
+// A directory is always looked at, for its device and inode.
+bool read_type(DIR *d, const dirent *ent, tinydir_file *file)
 {
-  if (ent->d_type != DT_UNKNOWN) {
-    *is_dir = ent->d_type == DT_DIR ? 1 : 0;
+  if (ent->d_type != DT_UNKNOWN && ent->d_type != DT_DIR) {
+    file->is_dir = 0;
     return true;
   }
   struct stat st;
   if (fstatat(dirfd(d), ent->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
     return false;
   }
-  *is_dir = S_ISDIR(st.st_mode) ? 1 : 0;
+  file->is_dir = S_ISDIR(st.st_mode) ? 1 : 0;
+  if (file->is_dir) {
+    file->dev = st.st_dev;
+    file->ino = st.st_ino;
+  }
   return true;
 }
 
@@ -57,7 +62,7 @@ int open_sorted(tinydir_dir *dir, const char *path)
     }
     tinydir_file file{};
     const std::size_t len = std::strlen(ent->d_name);
-    if (len >= sizeof file.name || !read_type(d.get(), ent, &file.is_dir)) {
+    if (len >= sizeof file.name || !read_type(d.get(), ent, &file)) {
       return -1;
     }
     std::memcpy(file.name, ent->d_name, len + 1);

@@ -2,6 +2,7 @@
 #define WENDREL_TINYDIR_H
 
 #include <cstddef>
+#include <sys/types.h>
 #include <vector>
 
 // A small directory listing layer: reads a whole directory at once, with
@@ -10,6 +11,9 @@
 struct tinydir_file {
   char name[256];
   int is_dir;
+  // Of a directory only, as listed: what entering it must find again.
+  dev_t dev;
+  ino_t ino;
 };
 
 struct tinydir_dir {

@@ -9,9 +9,14 @@
 #include "text.h"
 #include "tinydir.h"
 
+#include "fd.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -43,29 +48,75 @@ bool is_intermediate_file(const char *name)
   return std::strcmp(name, kDataFile) == 0 || std::strcmp(name, kRecordFile) == 0;
 }
 
-int walk_subdirectory(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struct_file, RunState &state,
-                      const char *name)
+#ifdef O_PATH
+// Enough to change into a directory that may be searched but not read.
+constexpr int kDirOpenFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kDirOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+[[noreturn]] void fail_changed(const RunState &state, const char *name)
 {
+  fail(strprintf("Directory changed during the run: \"%s/%s\"\n", state.curSubdir.c_str(), name));
+}
+
+// Changes into the listed subdirectory entry without following what the
+// tree holds now: a link, or another directory moved into its place, would
+// lead the walk out of the content tree.
+void enter_listed(const RunState &state, const tinydir_file &entry)
+{
+  const Fd dir(openat(AT_FDCWD, entry.name, kDirOpenFlags | O_NOFOLLOW));
+  if (!dir.ok()) {
+    if (errno == ELOOP || errno == ENOTDIR) {
+      fail_changed(state, entry.name);
+    }
+    fail_invalid_path(entry.name);
+  }
+  struct stat st;
+  if (fstat(dir.get(), &st) != 0) {
+    fail_invalid_path(entry.name);
+  }
+  if (st.st_dev != entry.dev || st.st_ino != entry.ino) {
+    fail_changed(state, entry.name);
+  }
+  if (fchdir(dir.get()) != 0) {
+    fail_invalid_path(entry.name);
+  }
+}
+
+int walk_subdirectory(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struct_file, RunState &state,
+                      const tinydir_file &entry)
+{
+  const char *name = entry.name;
   const std::size_t sublen = state.curSubdir.size();
   const std::size_t freelen = kMaxSubdirLen - sublen;
   if (freelen == 0) {
-    std::printf("WARNING: cannot process sub due to path length restrictions: \"%s/%s\"\n",
-                state.curSubdir.c_str(), name);
-    return 0;
+    // A directory left out would make the run report success without its files.
+    fail(strprintf("WARNING: cannot process sub due to path length restrictions: \"%s/%s\"\n",
+                   state.curSubdir.c_str(), name));
   }
-  if (chdir(name) != 0) {
-    fail_invalid_path(name);
+  // The way back, kept from before the descent: ".." follows whatever the
+  // tree holds by then.
+  const Fd parent(::open(".", kDirOpenFlags));
+  if (!parent.ok()) {
+    fail(strprintf("Unable to get back to parent dir of: \"%s\".\r\n", name));
   }
+  enter_listed(state, entry);
   // Only what fits of "/" and the name: at most freelen characters in all.
   state.curSubdir += '/';
   state.curSubdir.append(name, std::min(std::strlen(name), freelen - 1));
   info("processing subdirectory %s/...\r\n", state.curSubdir.c_str());
   const int files = process_sub(data_file, file_buffer_c, struct_file, state);
-  if (chdir("..") != 0) {
+  if (fchdir(parent.get()) != 0) {
     fail(strprintf("Unable to get back to parent dir of: \"%s\".\r\n", name));
   }
   state.curSubdir.resize(sublen);
   return files;
+}
+
+bool is_own_target(const RunState &state, const struct stat &st)
+{
+  return state.ownTarget && st.st_dev == state.ownTarget->dev && st.st_ino == state.ownTarget->ino;
 }
 
 } // namespace
@@ -78,7 +129,8 @@ int process_sub(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struct_file
     state.deps->directory(state.curSubdir);
   }
   if (!listing.ok()) {
-    return 0;
+    // Left out, its files would be missing from a run that reports success.
+    fail(strprintf("Failed to list directory \"%s%s\"\n", state.contentDir.c_str(), state.curSubdir.c_str()));
   }
   int filesProcessed = 0;
   const tinydir_dir &dir = listing.dir();
@@ -87,12 +139,18 @@ int process_sub(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struct_file
     for (std::size_t i = 0; tinydir_readfile_n(&dir, &file, i) == 0; ++i) {
       // Passes over ".", ".." and every directory whose name begins with a dot.
       if (file.name[0] != '.' && file.is_dir) {
-        filesProcessed += walk_subdirectory(data_file, file_buffer_c, struct_file, state, file.name);
+        filesProcessed += walk_subdirectory(data_file, file_buffer_c, struct_file, state, file);
       }
     }
   }
   for (std::size_t i = 0; tinydir_readfile_n(&dir, &file, i) == 0; ++i) {
     if (file.is_dir || is_intermediate_file(file.name)) {
+      continue;
+    }
+    // Links followed, as the file will be read; one stat serves both checks.
+    struct stat st;
+    const bool found = stat(file.name, &st) == 0;
+    if (found && is_own_target(state, st)) {
       continue;
     }
     if (file_to_exclude(state.settings, file.name)) {
@@ -103,7 +161,7 @@ int process_sub(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struct_file
       state.deps->file(state.curSubdir, file.name);
     }
     info("processing %s/%s...\r\n", state.curSubdir.c_str(), file.name);
-    process_file(data_file, file_buffer_c, struct_file, state, file.name);
+    process_file(data_file, file_buffer_c, struct_file, state, file.name, found ? &st : nullptr);
     ++filesProcessed;
   }
   return filesProcessed;

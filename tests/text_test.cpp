@@ -1,0 +1,45 @@
+#include "text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(Text, CommentSafeSeparatesMarksThenBreaksSplices)
+{
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"/index.html", "/index.html"},
+      {"/a*/b", "/a*\\/b"},
+      {"/x/*y", "/x/\\*y"},
+      {"*/*", "*\\/\\*"},
+      // A backslash that splices lines, directly or over blanks.
+      {"/a*\\\n/x", "/a*\\_\n/x"},
+      {"/a*\\ \t\v\f\r\n/x", "/a*\\_ \t\v\f\r\n/x"},
+      {"/a*\\\r/x", "/a*\\_\r/x"},
+      {"Server: x\\\r\n", "Server: x\\_\r\n"},
+      // The trigraph of a backslash.
+      {"/a*?\?/\n/x", "/a*?\?/_\n/x"},
+      {"/a?\?/ \r\n", "/a?\?/_ \r\n"},
+      {"?\?\?/\n", "?\?\?/_\n"},
+      // Each backslash of a pair is judged by what follows it.
+      {"\\\\\n", "\\\\_\n"},
+      // Backslashes and trigraphs that splice nothing stay as they are.
+      {"a\\b", "a\\b"},
+      {"a\\ b\n", "a\\ b\n"},
+      {"a\\", "a\\"},
+      {"?/\n", "?/\n"},
+      {"?\?/x", "?\?/x"},
+      {"?\?/*\n", "?\?/\\*\n"},
+      // The first rule's backslash is never followed by a line end.
+      {"*/\n", "*\\/\n"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(comment_safe(c.in), c.out) << testing::PrintToString(c.in);
+  }
+}
+
+} // namespace
