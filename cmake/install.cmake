@@ -5,6 +5,9 @@ include(CMakePackageConfigHelpers)
 
 set(WENDREL_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/wendrel)
 
+# The installed tool is stripped even without "cmake --install --strip": a host
+# tool in a firmware build needs no symbols.
+install(CODE "set(CMAKE_INSTALL_DO_STRIP TRUE)")
 install(TARGETS wendrel EXPORT wendrelTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/doc/wendrel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(EXPORT wendrelTargets NAMESPACE wendrel:: DESTINATION ${WENDREL_PACKAGE_DIR})
