@@ -17,12 +17,22 @@ struct CommandLine {
   bool usage_requested = false;
 };
 
+// What is settled before the banner: "-q" anywhere silences progress and
+// information; "--version" or "-v" is given instead of a run unless a request
+// for the usage text stands before it.
+struct EarlyOptions {
+  bool quiet = false;
+  bool version = false;
+};
+EarlyOptions read_early_options(int argc, const char *const *argv);
+
 void print_banner();
 void print_usage();
 std::string usage_text();
 
 // Reads the arguments after the program name in order, printing each
-// option's message. Stops at a request for the usage text.
+// option's message. Stops at a request for the usage text. A refused
+// "-mime:" entry ends the run (Fatal).
 CommandLine parse_command_line(int argc, const char *const *argv);
 
 // Trims trailing "/" and "\\" from path; 1 when what is left is usable.
