@@ -5,7 +5,7 @@
 jobs=$(nproc)
 
 echo "== Building (Release)"
-cmake -S "$repo" -B "$repo/build-bench" -DCMAKE_BUILD_TYPE=Release -DWENDREL_TESTS=OFF >/dev/null
+cmake -S "$repo" -B "$repo/build-bench" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$repo/build-bench" -j "$jobs" --target wendrel >/dev/null
 cmake -S "$repo/bench" -B "$repo/build-bench-micro" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$repo/build-bench-micro" -j "$jobs" >/dev/null

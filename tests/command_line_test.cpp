@@ -1,8 +1,7 @@
 #include "command_line.h"
-#include "fatal.h"
-
 #include "deflate.h"
 #include "fatal.h"
+
 #include "support/reference.h"
 
 #include <gtest/gtest.h>
@@ -116,7 +115,7 @@ TEST(CommandLine, UsageIsAskedByHelpAnywhereOrSlashQuestionMark)
     EXPECT_TRUE(parse({arg}).cl.usage_requested) << arg;
   }
   // Rows matched earlier never reach the help test.
-  for (const char *arg : {"-svr:a-h", "-f:x-h", "-x:-h", "-xc:-?", "-deps:x-h.d", "-deflate-h", "/?x", "x-h"}) {
+  for (const char *arg : {"-svr:a-h", "-f:x-h", "-x:-h", "-xc:-?", "-deps:x-h.d", "-mime:h=x/-h", "-deflate-h", "/?x", "x-h"}) {
     EXPECT_FALSE(parse({arg}).cl.usage_requested) << arg;
   }
   EXPECT_EQ(parse({"/?x"}).cl.path, "/?x");
@@ -127,6 +126,45 @@ TEST(CommandLine, StopsReadingAtTheUsageRequest)
   const Parsed p = parse({"-f:a.c", "-h", "-f:b.c"});
   EXPECT_TRUE(p.cl.usage_requested);
   EXPECT_EQ(p.cl.targetfile, "a.c");
+}
+
+TEST(CommandLine, MimeOptionsAddUpAndARefusedOneEndsTheRun)
+{
+  const Parsed p = parse({"-mime:svg=image/svg+xml,wasm=application/wasm", "-q", "-mime:svg=image/x", "-v"});
+  EXPECT_EQ(p.cl.settings.mime_types, (MimeTypes{{"svg", "Content-Type: image/x\r\n\r\n"},
+                                                 {"wasm", "Content-Type: application/wasm\r\n\r\n"}}));
+  EXPECT_EQ(p.out, "");
+  EXPECT_EQ(parse({"-mime:svg=image/svg+xml", "-mime:svg"}).fatal,
+            "Refused -mime: entry \"svg\": expected <ext>=<type>\n");
+}
+
+TEST(CommandLine, EarlyOptionsQuietAnywhereVersionUnlessUsageComesFirst)
+{
+  const struct {
+    std::vector<const char *> args;
+    bool quiet;
+    bool version;
+  } cases[] = {
+      {{}, false, false},
+      {{"-q"}, true, false},
+      {{"dir", "-s", "-q"}, true, false},
+      {{"-qq", "-f:-q", "-q:"}, false, false},
+      {{"--version"}, false, true},
+      {{"-s", "-v", "-q"}, true, true},
+      {{"-h", "--version"}, false, false},
+      {{"--version", "-h"}, false, true},
+      {{"/?", "-v"}, false, false},
+      {{"-svr:-h", "-x:-?", "-v"}, false, true},
+      {{"-version", "-V", "--version=1", "-f:--version"}, false, false},
+      {{"--help", "-q", "-v"}, true, false},
+  };
+  for (const auto &c : cases) {
+    std::vector<const char *> args = c.args;
+    args.insert(args.begin(), "wendrel");
+    const EarlyOptions early = read_early_options(static_cast<int>(args.size()), args.data());
+    EXPECT_EQ(early.quiet, c.quiet) << testing::PrintToString(c.args);
+    EXPECT_EQ(early.version, c.version) << testing::PrintToString(c.args);
+  }
 }
 
 TEST(CommandLine, ServerValueIsCutToKeepItsLineEnd)

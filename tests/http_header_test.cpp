@@ -146,7 +146,7 @@ TEST(ContentType, ByLastExtensionWithMessagesForDefaults)
   };
   for (const TypeCase &c : cases) {
     const char *type = nullptr;
-    EXPECT_EQ(capture_stdout([&] { type = content_type_for(c.name); }), c.message) << c.name;
+    EXPECT_EQ(capture_stdout([&] { type = content_type_for(Settings{}, c.name); }), c.message) << c.name;
     EXPECT_STREQ(type, c.type) << c.name;
   }
 }

@@ -106,6 +106,57 @@ TEST(RunMessages, BadDeflateLevelEndsTheRunBeforeAnythingIsCreated)
   EXPECT_EQ(left, std::vector<std::string>{"fs"});
 }
 
+// Runs that print no banner, or stop before creating anything.
+TEST(RunMessages, QuietVersionAndRefusedContentTypes)
+{
+  const std::string version = std::string("wendrel ") + WENDREL_VERSION + "\n";
+  const std::string refused = "Refused -mime: entry \"svg\": expected <ext>=<type>\n";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out; // whole
+    bool target;     // fsdata.c written
+    bool tmp;        // intermediate files left
+  } cases[] = {
+      {{"-q"}, 0, "", true, false},
+      {{"-q", "-svr:x", "-f:out.c", "-x:a", "-xc:b"}, 0, "", false, false},
+      {{"-q", "missing"}, 255, " Failed to open directory \"missing\".\r\n\r\n" + kUsage, false, false},
+      {{"-f:", "-q"}, 255, "Failed to open file \"\"\n", false, true},
+      {{"-q", "-ssi:none"}, 0, "Failed to load list of SSI files from \"none\"\n", true, false},
+      {{"-q", "-h"}, 0, kUsage, false, false},
+      {{"--version"}, 0, version, false, false},
+      {{"-s", "-v", "-q"}, 0, version, false, false},
+      {{"-mime:svg", "--version"}, 0, version, false, false},
+      {{"/?", "--version"}, 0, banner() + kUsage, false, false},
+      {{"-svr:x", "-mime:svg", "-h"}, 255, banner() + "Using Server-ID: \"Server: x\r\n\"\n" + refused, false, false},
+      {{"-mime:svg", "-q"}, 255, refused, false, false},
+  };
+  for (const auto &c : cases) {
+    TempDir d;
+    d.mkdir("fs");
+    const ToolResult r = run_tool(d.path(), c.args);
+    EXPECT_EQ(r.status, c.status) << testing::PrintToString(c.args);
+    EXPECT_EQ(r.out, c.out) << testing::PrintToString(c.args);
+    EXPECT_EQ(file_exists(d.at("fsdata.c")), c.target) << testing::PrintToString(c.args);
+    EXPECT_EQ(file_exists(d.at("fsdata.tmp")), c.tmp) << testing::PrintToString(c.args);
+  }
+}
+
+TEST(RunMessages, GivenContentTypesReachTheHeaders)
+{
+  TempDir d;
+  d.write("fs/a.svg", "<svg/>");
+  d.write("fs/b.html", "<p>");
+  d.write("fs/c.xyz", "?");
+  const ToolResult r = run_tool(d.path(), {"-q", "-mime:svg=image/svg+xml", "-mime:html=text/html; charset=utf-8"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "failed to get file type for extension \"xyz\", using default.\n");
+  const std::string out = read_file(d.at("fsdata.c"));
+  EXPECT_NE(out.find("/* \"Content-Type: image/svg+xml\r\n\r\n\" (31 bytes) */\r\n"), std::string::npos);
+  EXPECT_NE(out.find("/* \"Content-Type: text/html; charset=utf-8\r\n\r\n\" (42 bytes) */\r\n"), std::string::npos);
+  EXPECT_NE(out.find("/* \"Content-Type: text/plain\r\n\r\n\" (28 bytes) */\r\n"), std::string::npos);
+}
+
 TEST(RunMessages, EmptyTreeGivesPreambleAndTrailerOnly)
 {
   TempDir d;

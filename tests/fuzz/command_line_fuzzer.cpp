@@ -48,7 +48,7 @@ struct Model {
   std::string targetfile = "fsdata.c";
   std::optional<std::string> deps_file;
   bool usage_requested = false;
-  bool refused = false; // a path of 256 characters or more
+  bool refused = false; // a path of 256 characters or more, or a refused "-mime:" entry
 };
 
 std::size_t trimmed_size(std::string path)
@@ -57,6 +57,31 @@ std::size_t trimmed_size(std::string path)
     path.pop_back();
   }
   return path.size();
+}
+
+// One "-mime:" value into the model's types; false when an entry is refused.
+bool model_mime(const std::string &value, MimeTypes &types)
+{
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = value.find(',', start);
+    const std::string entry = value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    const std::size_t eq = entry.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 == entry.size() || entry.size() - eq - 1 > 200) {
+      return false;
+    }
+    for (std::size_t i = eq + 1; i < entry.size(); ++i) {
+      const auto c = static_cast<unsigned char>(entry[i]);
+      if (c < 0x20 || c > 0x7e) {
+        return false;
+      }
+    }
+    types[entry.substr(0, eq)] = "Content-Type: " + entry.substr(eq + 1) + "\r\n\r\n";
+    if (comma == std::string::npos) {
+      return true;
+    }
+    start = comma + 1;
+  }
 }
 
 // ssi_content[n] is what the list file of argument n holds.
@@ -106,6 +131,12 @@ Model model_command_line(const std::vector<std::string> &args, const std::vector
       m.settings.ncompress_list = a.substr(4);
     } else if (starts_with(a, "-deps:")) {
       m.deps_file = a.substr(6);
+    } else if (starts_with(a, "-mime:")) {
+      if (!model_mime(a.substr(6), m.settings.mime_types)) {
+        m.refused = true;
+        return m;
+      }
+    } else if (a == "-q" || a == "--version" || a == "-v") {
     } else if (a.find("-h") != std::string::npos || a.find("-?") != std::string::npos) {
       m.usage_requested = true;
       return m;
@@ -153,6 +184,31 @@ void check_settings(const Settings &got, const Settings &want)
   FUZZ_CHECK(got.serverID == want.serverID);
   FUZZ_CHECK(got.exclude_list == want.exclude_list);
   FUZZ_CHECK(got.ncompress_list == want.ncompress_list);
+  FUZZ_CHECK(got.mime_types == want.mime_types);
+}
+
+// Quiet is "-q" anywhere; the version counts when it comes before every
+// request for the usage text.
+void check_early(const std::vector<std::string> &args, const std::vector<const char *> &argv)
+{
+  bool quiet = false;
+  bool version = false;
+  for (std::size_t n = 1; n < args.size(); ++n) {
+    quiet = quiet || args[n] == "-q";
+  }
+  for (std::size_t n = 1; n < args.size(); ++n) {
+    if (args[n] == "--version" || args[n] == "-v") {
+      version = true;
+      break;
+    }
+    // Whether an argument asks for the usage text does not depend on the others.
+    if (model_command_line({args[0], args[n]}, {"", ""}).usage_requested) {
+      break;
+    }
+  }
+  const EarlyOptions early = read_early_options(static_cast<int>(args.size()), argv.data());
+  FUZZ_CHECK(early.quiet == quiet);
+  FUZZ_CHECK(early.version == version);
 }
 
 } // namespace
@@ -206,6 +262,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   }
   argv.push_back(nullptr);
 
+  check_early(args, argv);
   const Model want = model_command_line(args, ssi_content);
   CommandLine cl;
   try {

@@ -10,7 +10,7 @@ mkdir -p "$work"
 work=$(cd "$work" && pwd)
 
 # Only the tool, unoptimised: the text it writes does not depend on either.
-cmake -S "$src" -B "$work/build" -DWENDREL_DEFLATE=OFF -DWENDREL_TESTS=OFF -DCMAKE_BUILD_TYPE=Debug \
+cmake -S "$src" -B "$work/build" -DWENDREL_DEFLATE=OFF -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER="$4" -DCMAKE_CXX_COMPILER="$5" >"$work/configure.log"
 grep -q "deflate support OFF" "$work/configure.log" || { echo "FAIL: the sub-build did not report deflate OFF"; exit 1; }
 cmake --build "$work/build" --target wendrel -j 2 >"$work/build.log"

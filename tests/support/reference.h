@@ -48,7 +48,14 @@ inline std::string reference_byte_list(const std::string &bytes)
 template <class Fn> std::string capture_stdout(Fn &&fn)
 {
   testing::internal::CaptureStdout();
-  fn();
+  try {
+    fn();
+  } catch (...) {
+    // Ends the capture, so that the next one can start.
+    std::fflush(stdout);
+    testing::internal::GetCapturedStdout();
+    throw;
+  }
   std::fflush(stdout);
   return testing::internal::GetCapturedStdout();
 }

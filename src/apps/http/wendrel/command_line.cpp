@@ -3,6 +3,7 @@
 #include "console.h"
 #include "deflate.h"
 #include "fatal.h"
+#include "mime_types.h"
 #include "path_limits.h"
 #include "text.h"
 
@@ -110,6 +111,12 @@ const Option kOptions[] = {
        info("Skipping compression for files with extensions %s\r\n", rest);
      }},
     {"-deps:", Match::Prefix, [](CommandLine &cl, const char *rest) { cl.deps_file = rest; }},
+    {"-mime:", Match::Prefix,
+     [](CommandLine &cl, const char *rest) { add_mime_types(cl.settings.mime_types, rest); }},
+    // Read before the banner, by read_early_options().
+    {"-q", Match::Whole, [](CommandLine &, const char *) {}},
+    {"--version", Match::Whole, [](CommandLine &, const char *) {}},
+    {"-v", Match::Whole, [](CommandLine &, const char *) {}},
 };
 
 // The option row that takes arg, in table order, or null.
@@ -124,7 +131,38 @@ const Option *find_option(std::string_view arg)
   return nullptr;
 }
 
+bool asks_usage(std::string_view arg)
+{
+  if (!arg.starts_with('-')) {
+    return arg == "/?";
+  }
+  // Only an argument that no row takes is searched for "-h" and "-?".
+  return find_option(arg) == nullptr &&
+         (arg.find("-h") != std::string_view::npos || arg.find("-?") != std::string_view::npos);
+}
+
+bool asks_version(std::string_view arg)
+{
+  return arg == "--version" || arg == "-v";
+}
+
 } // namespace
+
+EarlyOptions read_early_options(int argc, const char *const *argv)
+{
+  EarlyOptions early;
+  bool asked = false;
+  for (int n = 1; n < argc; ++n) {
+    const std::string_view arg = argv[n];
+    early.quiet = early.quiet || arg == "-q";
+    // Of the usage text and the version, the one asked for first is given.
+    if (!asked && (asks_usage(arg) || asks_version(arg))) {
+      asked = true;
+      early.version = asks_version(arg);
+    }
+  }
+  return early;
+}
 
 void print_banner()
 {
@@ -173,19 +211,15 @@ CommandLine parse_command_line(int argc, const char *const *argv)
   std::string_view given_path;
   for (int n = 1; n < argc; ++n) {
     const std::string_view arg = argv[n];
-    if (arg.starts_with('-')) {
-      if (const Option *opt = find_option(arg)) {
-        opt->apply(cl, argv[n] + std::strlen(opt->text));
-      } else if (arg.find("-h") != std::string_view::npos || arg.find("-?") != std::string_view::npos) {
-        cl.usage_requested = true;
-        return cl;
-      }
-    } else if (arg == "/?") {
+    if (asks_usage(arg)) {
       cl.usage_requested = true;
       return cl;
-    } else {
+    }
+    if (!arg.starts_with('-')) {
       given_path = arg;
       cl.path = first_chars(argv[n], kPathBufferSize - 1);
+    } else if (const Option *opt = find_option(arg)) {
+      opt->apply(cl, argv[n] + std::strlen(opt->text));
     }
   }
   refuse_too_long("Content directory", trimmed_path(given_path));

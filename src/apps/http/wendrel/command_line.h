@@ -21,6 +21,15 @@ struct CommandLine {
   bool usage_requested = false;
 };
 
+// What is settled before the banner: "-q" anywhere silences progress and
+// information; "--version" or "-v" is given instead of a run unless a request
+// for the usage text stands before it.
+struct EarlyOptions {
+  bool quiet = false;
+  bool version = false;
+};
+EarlyOptions read_early_options(int argc, const char *const *argv);
+
 void print_banner();
 void print_usage();
 std::string usage_text();
@@ -28,7 +37,7 @@ std::string usage_text();
 // Reads the arguments after the program name in order, printing each
 // option's message. Stops at a request for the usage text. A "-f:" value,
 // or a content directory without its trailing "/" and "\\", of 256
-// characters or more ends the run.
+// characters or more ends the run, as does a refused "-mime:" entry.
 CommandLine parse_command_line(int argc, const char *const *argv);
 
 // Trims trailing "/" and "\\" from path; 1 when what is left is usable.

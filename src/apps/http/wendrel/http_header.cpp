@@ -99,7 +99,7 @@ const char *status_line_for(const Settings &settings, std::string_view filename)
   return g_psHTTPHeaderStrings[settings.useHttp11 ? row + kHttp11StatusOffset : row];
 }
 
-const char *content_type_for(std::string_view filename)
+const char *content_type_for(const Settings &settings, std::string_view filename)
 {
   // A name without a dot is its own extension.
   const std::size_t dot = filename.rfind('.');
@@ -108,6 +108,9 @@ const char *content_type_for(std::string_view filename)
     std::printf("failed to get extension for file \"%.*s\", using default.\n",
                 static_cast<int>(filename.size()), filename.data());
     return kDefaultContentType;
+  }
+  if (const auto given = settings.mime_types.find(ext); given != settings.mime_types.end()) {
+    return given->second.c_str();
   }
   for (const tHTTPHeader &row : g_psHTTPHeaders) {
     if (ext == row.extension) {
@@ -126,7 +129,7 @@ void file_write_http_header(Sink &data_file, const Settings &settings, const cha
   data_file.write("\r\n/* HTTP header */");
   w.simple_part(status_line_for(settings, filename));
   w.simple_part(settings.serverID);
-  const char *content_type = content_type_for(filename);
+  const char *content_type = content_type_for(settings, filename);
   if (provide_content_len) {
     content_length_part(w, file_size);
   }

@@ -10,9 +10,9 @@
 // The status line row of g_psHTTPHeaderStrings for a file name.
 const char *status_line_for(const Settings &settings, std::string_view filename);
 
-// The content type text for a file name, after its message when the
-// extension is empty or in no row.
-const char *content_type_for(std::string_view filename);
+// The content type text for a file name, from the "-mime:" entries or else
+// the table, after its message when the extension is empty or known to neither.
+const char *content_type_for(const Settings &settings, std::string_view filename);
 
 // The part that a compressed file's header carries before its content type.
 inline constexpr const char *kContentEncodingDeflate = "Content-Encoding: deflate\r\n";

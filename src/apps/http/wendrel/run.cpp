@@ -11,6 +11,7 @@
 #include "path_limits.h"
 #include "run_state.h"
 #include "text.h"
+#include "version.h"
 #include "walk.h"
 
 #include <cstdio>
@@ -126,6 +127,13 @@ int run_checked(int argc, const char *const *argv)
 
 int run(int argc, const char *const *argv)
 {
+  const EarlyOptions early = read_early_options(argc, argv);
+  set_quiet(early.quiet);
+  if (early.version) {
+    // Asked for, so printed under -q too.
+    std::printf("wendrel %s\n", kWendrelVersion);
+    return 0;
+  }
   print_banner();
   try {
     return run_checked(argc, argv);

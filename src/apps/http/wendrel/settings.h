@@ -4,8 +4,14 @@
 #include "apps/http/httpd_structs.h"
 #include "vorn/arch.h"
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
+
+// Content types given with "-mime:": an extension and its whole header text,
+// "Content-Type: <type>\r\n\r\n".
+using MimeTypes = std::map<std::string, std::string, std::less<>>;
 
 // The run settings: set while the command line is read, read-only after.
 struct Settings {
@@ -22,6 +28,8 @@ struct Settings {
   // Unset when the option is not given; an empty list is a given one.
   std::optional<std::string> exclude_list;
   std::optional<std::string> ncompress_list;
+  // Looked up before g_psHTTPHeaders.
+  MimeTypes mime_types;
 };
 
 #endif

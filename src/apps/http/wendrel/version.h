@@ -1,0 +1,7 @@
+#ifndef WENDREL_VERSION_H
+#define WENDREL_VERSION_H
+
+// The tool's version, as in "wendrel 2.2.0"; configured from the build.
+extern const char kWendrelVersion[];
+
+#endif
