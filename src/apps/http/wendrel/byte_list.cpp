@@ -2,6 +2,7 @@
 
 #include "byte_lines.h"
 #include "fatal.h"
+#include "string_literal.h"
 
 #include <algorithm>
 #include <cstring>
@@ -63,10 +64,13 @@ void RawDataWriter::add(const unsigned char *file_data, std::size_t len)
 {
   for (std::size_t done = 0; done < len;) {
     const std::size_t n = std::min(kRawStep, len - done);
-    if (off_ + byte_list_max_text(n) > kFileBufferSize) {
+    const bool literal = form_ == OutputForm::String;
+    if (off_ + (literal ? string_literal_max_text(n) : byte_list_max_text(n)) > kFileBufferSize) {
       finish();
     }
-    char *end = format_byte_list(file_buffer_c + off_, file_data + done, n, &counter_);
+    char *at = file_buffer_c + off_;
+    char *end = literal ? format_string_literal(at, file_data + done, n, &counter_)
+                        : format_byte_list(at, file_data + done, n, &counter_);
     off_ = static_cast<std::size_t>(end - file_buffer_c);
     done += n;
   }

@@ -1,6 +1,7 @@
 #ifndef WENDREL_BYTE_LIST_H
 #define WENDREL_BYTE_LIST_H
 
+#include "output_form.h"
 #include "sink.h"
 
 #include <cstddef>
@@ -22,17 +23,18 @@ char *format_byte_list(char *out, const unsigned char *bytes, std::size_t len, i
 int file_put_ascii(Sink &file, const char *ascii_string, int len, int *i);
 
 // Writes a file's bytes as one run, counted from its first byte, through the
-// large raw-data buffer; the bytes arrive in pieces of any size, in order.
-// One writer at a time: the buffer is process-wide.
+// large raw-data buffer, in the given form; the bytes arrive in pieces of
+// any size, in order. One writer at a time: the buffer is process-wide.
 class RawDataWriter {
 public:
-  explicit RawDataWriter(Sink &data_file) : data_file_(data_file) {}
+  explicit RawDataWriter(Sink &data_file, OutputForm form = OutputForm::Bytes) : data_file_(data_file), form_(form) {}
   void add(const unsigned char *file_data, std::size_t len);
   // Hands the waiting text to the data stream.
   void finish();
 
 private:
   Sink &data_file_;
+  OutputForm form_;
   std::size_t off_ = 0;
   int counter_ = 0;
 };

@@ -1,7 +1,9 @@
 #include "command_line.h"
 
 #include "console.h"
+#include "fatal.h"
 #include "path_limits.h"
+#include "text.h"
 
 #include <cstdio>
 #include <cstring>
@@ -63,6 +65,14 @@ const Option kOptions[] = {
      [](CommandLine &cl, const char *rest) {
        cl.settings.ncompress_list = rest;
        info("Skipping compression for files with extensions %s\r\n", rest);
+     }},
+    {"-form:", Match::Prefix,
+     [](CommandLine &cl, const char *rest) {
+       const auto form = output_form_named(rest);
+       if (!form) {
+         fail(strprintf("Unknown output form \"%s\": use -form:bytes or -form:string\n", rest));
+       }
+       cl.settings.form = *form;
      }},
 };
 

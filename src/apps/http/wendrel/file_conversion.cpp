@@ -6,6 +6,7 @@
 #include "file_reader.h"
 #include "http_header.h"
 #include "path_limits.h"
+#include "string_literal.h"
 #include "text.h"
 
 #include <algorithm>
@@ -18,8 +19,11 @@ constexpr std::size_t kReadPiece = 1024 * 1024;
 unsigned char read_buffer[kReadPiece];
 
 // Name run, zero fill and the closing "\r\n"; returns the name offset N.
-int write_name_section(Sink &data_file, const std::string &qualifiedName)
+int write_name_section(Sink &data_file, OutputForm form, const std::string &qualifiedName)
 {
+  if (form == OutputForm::String) {
+    return write_string_name_section(data_file, qualifiedName);
+  }
   int i = 0;
   file_put_ascii(data_file, qualifiedName.c_str(), static_cast<int>(qualifiedName.size()) + 1, &i);
   // The fill stays on the name's last line: it never ends on a new line.
@@ -43,8 +47,10 @@ void write_record(Sink &struct_file, const RunState &state, const std::string &v
                   u8_t flags, int chksum_count)
 {
   const std::string n = std::to_string(name_offset);
+  // A string literal's terminating zero is no served byte.
+  const char *length_end = state.settings.form == OutputForm::String ? " - 1,\r\n" : ",\r\n";
   struct_file.write({"const struct fsdata_file file_", varname, "[] = { {\r\nfile_", state.lastFileVar, ",\r\ndata_",
-                     varname, ",\r\ndata_", varname, " + ", n, ",\r\nsizeof(data_", varname, ") - ", n, ",\r\n",
+                     varname, ",\r\ndata_", varname, " + ", n, ",\r\nsizeof(data_", varname, ") - ", n, length_end,
                      flags_expression(flags), ",\r\n"});
   if (state.settings.precalcChksum) {
     struct_file.write({"#if HTTPD_PRECALCULATED_CHECKSUM\r\n", std::to_string(chksum_count), ", chksums_", varname,
@@ -64,10 +70,10 @@ u8_t header_flags(const Settings &settings, bool is_ssi)
 
 // Sends the file's bytes, whose first piece of length first is already in
 // read_buffer, to the raw data and, when table is set, to the checksum table.
-void stream_bytes(FileData &file, std::size_t first, Sink &data_file, ChecksumTable *table)
+void stream_bytes(FileData &file, std::size_t first, Sink &data_file, OutputForm form, ChecksumTable *table)
 {
   const auto size = static_cast<std::size_t>(file.size());
-  RawDataWriter raw(data_file);
+  RawDataWriter raw(data_file, form);
   for (std::size_t done = 0, n = first;;) {
     if (table != nullptr) {
       table->add(read_buffer, n);
@@ -118,7 +124,7 @@ void process_file(Sink &data_file, Sink &struct_file, RunState &state, const cha
 
   write_array_start(data_file, state, varname);
   data_file.write({"/* ", comment_safe(qualifiedName), " (", std::to_string(qualifiedName.size() + 1), " chars) */\r\n"});
-  const int name_offset = write_name_section(data_file, qualifiedName);
+  const int name_offset = write_name_section(data_file, settings.form, qualifiedName);
 
   const bool is_ssi = is_ssi_file(settings, state.ssi, state.curSubdir, filename) != 0;
   u8_t flags = is_ssi ? kFlagSsi : 0;
@@ -143,7 +149,7 @@ void process_file(Sink &data_file, Sink &struct_file, RunState &state, const cha
   if (settings.precalcChksum) {
     table.emplace(struct_file, varname, http_hdr_len, http_hdr_chksum);
   }
-  stream_bytes(file, first, data_file, table ? &*table : nullptr);
+  stream_bytes(file, first, data_file, settings.form, table ? &*table : nullptr);
 
   // The record stream gets the table, then the record; the data stream the end of the array.
   const int chksum_count = table ? table->finish() : 0;

@@ -2,6 +2,7 @@
 #define WENDREL_SETTINGS_H
 
 #include "apps/http/httpd_structs.h"
+#include "output_form.h"
 #include "vorn/arch.h"
 
 #include <optional>
@@ -20,6 +21,7 @@ struct Settings {
   // Unset when the option is not given; an empty list is a given one.
   std::optional<std::string> exclude_list;
   std::optional<std::string> ncompress_list;
+  OutputForm form = OutputForm::Bytes;
 };
 
 #endif
