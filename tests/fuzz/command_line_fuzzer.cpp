@@ -4,6 +4,7 @@
 // plain model of the entry rules.
 #include "command_line.h"
 #include "ext_list.h"
+#include "fatal.h"
 #include "fuzz_support.h"
 
 #include <cstddef>
@@ -46,6 +47,8 @@ struct Model {
   std::string path = "fs";
   std::string targetfile = "fsdata.c";
   bool usage_requested = false;
+  // An unknown "-form:" value ends the run while the line is read.
+  bool fatal = false;
 };
 
 // ssi_content[n] is what the list file of argument n holds.
@@ -87,6 +90,13 @@ Model model_command_line(const std::vector<std::string> &args, const std::vector
       m.settings.exclude_list = a.substr(3);
     } else if (starts_with(a, "-xc:")) {
       m.settings.ncompress_list = a.substr(4);
+    } else if (starts_with(a, "-form:")) {
+      const std::string form = a.substr(6);
+      if (form != "bytes" && form != "string") {
+        m.fatal = true;
+        return m;
+      }
+      m.settings.form = form == "string" ? OutputForm::String : OutputForm::Bytes;
     } else if (a.find("-h") != std::string::npos || a.find("-?") != std::string::npos) {
       m.usage_requested = true;
       return m;
@@ -133,6 +143,7 @@ void check_settings(const Settings &got, const Settings &want)
   FUZZ_CHECK(got.serverID == want.serverID);
   FUZZ_CHECK(got.exclude_list == want.exclude_list);
   FUZZ_CHECK(got.ncompress_list == want.ncompress_list);
+  FUZZ_CHECK(got.form == want.form);
 }
 
 } // namespace
@@ -186,8 +197,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   }
   argv.push_back(nullptr);
 
-  const CommandLine cl = parse_command_line(static_cast<int>(args.size()), argv.data());
   const Model want = model_command_line(args, ssi_content);
+  CommandLine cl;
+  try {
+    cl = parse_command_line(static_cast<int>(args.size()), argv.data());
+  } catch (const Fatal &) {
+    FUZZ_CHECK(want.fatal);
+    return 0;
+  }
+  FUZZ_CHECK(!want.fatal);
   FUZZ_CHECK(cl.usage_requested == want.usage_requested);
   FUZZ_CHECK(cl.path == want.path);
   FUZZ_CHECK(cl.targetfile == want.targetfile);
