@@ -36,6 +36,7 @@ TEST(CommandLine, Defaults)
   EXPECT_EQ(p.cl.settings.precalcChksum, 0);
   EXPECT_EQ(p.cl.settings.includeLastModified, 0);
   EXPECT_FALSE(p.cl.settings.exclude_list.has_value());
+  EXPECT_EQ(p.cl.settings.form, OutputForm::Bytes);
   EXPECT_FALSE(p.cl.usage_requested);
   EXPECT_EQ(p.out, "");
 }
@@ -62,6 +63,23 @@ TEST(CommandLine, FlagsAndValuesWithTheirMessages)
                    "Excluding files with extensions png,\r\n"
                    "Skipping compression for files with extensions mp3\r\n"
                    "Excluding files with extensions json\r\n");
+}
+
+TEST(CommandLine, OutputFormSilentlyAndTheLastWins)
+{
+  const struct {
+    std::vector<const char *> args;
+    OutputForm form;
+  } cases[] = {
+      {{"-form:string"}, OutputForm::String},
+      {{"-form:string", "-form:bytes"}, OutputForm::Bytes},
+      {{"-form", "-formstring", "-form:bytes", "-form:string"}, OutputForm::String},
+  };
+  for (const auto &c : cases) {
+    const Parsed p = parse(c.args);
+    EXPECT_EQ(p.cl.settings.form, c.form) << testing::PrintToString(c.args);
+    EXPECT_EQ(p.out, "");
+  }
 }
 
 TEST(CommandLine, UsageIsAskedByHelpAnywhereOrSlashQuestionMark)

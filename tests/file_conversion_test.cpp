@@ -88,6 +88,55 @@ TEST(FileConversion, NameSectionFillAndOffset)
   }
 }
 
+TEST(FileConversion, StringFormHoldsTheSameBytesAndSubtractsTheLiteralsZero)
+{
+  TempDir d;
+  d.write("fs/index.html", "hi");
+  const Converted c = convert(d, {"-e", "-form:string"});
+  ASSERT_EQ(c.run.status, 0) << c.run.out;
+  EXPECT_NE(c.target.find("static const unsigned char FSDATA_ALIGN_PRE data__index_html[] FSDATA_ALIGN_POST = {\r\n"
+                          "/* /index.html (12 chars) */\r\n"
+                          "\"/index.html\\000\"\r\n"
+                          "\r\n"
+                          "/* raw file data (2 bytes) */\r\n"
+                          "\"hi\"};\r\n"
+                          "\r\n"
+                          "\r\n\r\n"
+                          "const struct fsdata_file file__index_html[] = { {\r\n"
+                          "file_NULL,\r\n"
+                          "data__index_html,\r\n"
+                          "data__index_html + 12,\r\n"
+                          "sizeof(data__index_html) - 12 - 1,\r\n"
+                          "0,\r\n"
+                          "}};\r\n"),
+            std::string::npos)
+      << c.target;
+
+  // The zero fill is part of the literal; the offset is that of the byte list.
+  const struct {
+    std::string rel; // below fs/
+    std::string section;
+    int offset;
+  } cases[] = {
+      {"img/logo.png", "\"/img/logo.png\\000\\000\\000\"\r\n\r\n", 16},
+      {"abcdefghijklmn", "\"/abcdefghijklmn\\000\"\r\n\r\n", 16},
+      {"abcdefghijklmno", "\"/abcdefghijklmno\"\r\n\"\\000\\000\\000\\000\"\r\n", 20},
+      {"a?b", "\"/a\\077b\\000\\000\\000\\000\"\r\n", 8},
+  };
+  for (const auto &n : cases) {
+    TempDir e;
+    e.write("fs/" + n.rel, "");
+    const Converted out = convert(e, {"-e", "-form:string"});
+    ASSERT_EQ(out.run.status, 0) << out.run.out;
+    EXPECT_NE(out.target.find(" chars) */\r\n" + n.section + "\r\n/* raw file data (0 bytes) */\r\n};\r\n\r\n"),
+              std::string::npos)
+        << n.rel << "\n" << out.target;
+    const std::string offset = std::to_string(n.offset);
+    EXPECT_NE(out.target.find(" + " + offset + ",\r\nsizeof(data_"), std::string::npos) << n.rel;
+    EXPECT_NE(out.target.find(") - " + offset + " - 1,\r\n0,\r\n"), std::string::npos) << n.rel;
+  }
+}
+
 TEST(FileConversion, RawDataLinesOfSixteenAndEveryByteValue)
 {
   std::string all;

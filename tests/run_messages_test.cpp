@@ -77,6 +77,7 @@ TEST(RunMessages, WholeOutputAndStatus)
        "WARNING: Deflate support is disabled\nExcluding files with extensions \r\n"
        "Skipping compression for files with extensions a,b\r\n" +
            run_ok("fs", v10) + done(0)},
+      {{"-form:string", "-form:bytes"}, 0, run_ok("fs", v10) + done(0)},
   };
   for (const MessageCase &c : cases) {
     TempDir d;
@@ -84,6 +85,21 @@ TEST(RunMessages, WholeOutputAndStatus)
     const ToolResult r = run_tool(d.path(), c.args);
     EXPECT_EQ(r.status, c.status) << testing::PrintToString(c.args);
     EXPECT_EQ(r.out, banner() + c.out) << testing::PrintToString(c.args);
+  }
+}
+
+TEST(RunMessages, UnknownOutputFormEndsTheRunBeforeAnythingIsCreated)
+{
+  // Read like any option value: a "-h" inside it asks for no usage text.
+  for (const char *value : {"", "String", "bytes ", "string-h", "zip"}) {
+    TempDir d;
+    d.mkdir("fs");
+    const ToolResult r = run_tool(d.path(), {"-s", std::string("-form:") + value, "-f:never.c"});
+    EXPECT_EQ(r.status, 255) << value;
+    EXPECT_EQ(r.out, banner() + "Unknown output form \"" + value + "\": use -form:bytes or -form:string\n") << value;
+    for (const char *name : {"fsdata.tmp", "fshdr.tmp", "never.c", "fsdata.c"}) {
+      EXPECT_FALSE(file_exists(d.at(name))) << value << ": " << name;
+    }
   }
 }
 
