@@ -71,6 +71,7 @@ class Options:
     checksums: bool = False
     last_modified: bool = False
     server: bytes = None  # the whole server line, or None for the default
+    twin: str = None  # string form: the set of the same options in the byte list form
 
 
 SERVER_NAME = "probe/1.0 (*/consumer/*)"  # "*/" and "/*" must stay out of comments' way
@@ -84,6 +85,9 @@ OPTION_SETS = (
     Options("last-modified", ("-m",), last_modified=True),
     Options("server", ("-svr:" + SERVER_NAME,),
             server=b"Server: " + SERVER_NAME.encode() + b"\r\n"),
+    Options("string", ("-form:string",), twin="default"),
+    Options("string-checksums-http11", ("-form:string", "-c", "-11"), checksums=True, http11=True,
+            twin="checksums-http11"),
 )
 OPTIONS_BY_NAME = {o.name: o for o in OPTION_SETS}
 

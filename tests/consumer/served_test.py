@@ -23,7 +23,8 @@ SECONDS = 20  # the server's and curl's hard stop
 MISSING = b"/no/such/page.html"
 
 # (option set, compiler command): one build of the server for each.
-SERVED = (("default", ["gcc", "-std=c99"]), ("http11", ["clang", "-std=c11"]))
+SERVED = (("default", ["gcc", "-std=c99"]), ("http11", ["clang", "-std=c11"]),
+          ("string-checksums-http11", ["gcc", "-std=c89", "-Wno-overlength-strings"]))
 
 
 def build_server(out_dir, compiler):
