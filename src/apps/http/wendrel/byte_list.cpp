@@ -2,6 +2,7 @@
 
 #include "byte_lines.h"
 #include "fatal.h"
+#include "stretch.h"
 #include "string_literal.h"
 
 #include <algorithm>
@@ -48,16 +49,7 @@ char *format_byte_list(char *out, const unsigned char *bytes, std::size_t len, i
 
 int file_put_ascii(Sink &file, const char *ascii_string, int len, int *i)
 {
-  constexpr std::size_t kStep = 256;
-  char text[byte_list_max_text(kStep)];
-  const auto *bytes = reinterpret_cast<const unsigned char *>(ascii_string);
-  for (std::size_t done = 0; done < static_cast<std::size_t>(len > 0 ? len : 0);) {
-    const std::size_t n = std::min(kStep, static_cast<std::size_t>(len) - done);
-    const char *stop = format_byte_list(text, bytes + done, n, i);
-    file.write(std::string_view(text, static_cast<std::size_t>(stop - text)));
-    done += n;
-  }
-  return len;
+  return put_in_steps<byte_list_max_text, format_byte_list>(file, ascii_string, len, i);
 }
 
 void RawDataWriter::add(const unsigned char *file_data, std::size_t len)

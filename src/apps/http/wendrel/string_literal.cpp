@@ -1,5 +1,7 @@
 #include "string_literal.h"
 
+#include "stretch.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -102,16 +104,7 @@ char *format_string_literal(char *out, const unsigned char *bytes, std::size_t l
 
 int file_put_string(Sink &file, const char *bytes, int len, int *counter)
 {
-  constexpr std::size_t kStep = 256;
-  char text[string_literal_max_text(kStep)];
-  const auto *data = reinterpret_cast<const unsigned char *>(bytes);
-  for (std::size_t done = 0; done < static_cast<std::size_t>(len > 0 ? len : 0);) {
-    const std::size_t n = std::min(kStep, static_cast<std::size_t>(len) - done);
-    const char *stop = format_string_literal(text, data + done, n, counter);
-    file.write(std::string_view(text, static_cast<std::size_t>(stop - text)));
-    done += n;
-  }
-  return len;
+  return put_in_steps<string_literal_max_text, format_string_literal>(file, bytes, len, counter);
 }
 
 int write_string_name_section(Sink &data_file, const std::string &qualifiedName)
