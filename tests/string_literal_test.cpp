@@ -1,5 +1,6 @@
 // The string form against its exact text for small cases, and against a
 // decoder that reads the literals back by the language's own rules.
+#include "byte_lines.h"
 #include "byte_list.h"
 #include "sink.h"
 #include "string_literal.h"
@@ -125,6 +126,33 @@ TEST(StringLiteral, EveryByteReadsBackAcrossCallsAndLines)
       EXPECT_EQ(line_ends, want) << "start " << start;
     }
   }
+}
+
+TEST(StringLiteral, EveryLineEscaperMatchesTheOthers)
+{
+  // Random lines, lines of every byte value, plain lines and lines that are
+  // plain but for one byte at each place.
+  std::vector<unsigned char> data = random_bytes(16 * 200, 5);
+  for (int b = 0; b < 256; ++b) {
+    data.push_back(static_cast<unsigned char>(b));
+  }
+  for (int k = 0; k < 17; ++k) {
+    for (int j = 0; j < 16; ++j) {
+      data.push_back(j == k ? '?' : 'a' + j);
+    }
+  }
+  const std::size_t lines = data.size() / kLiteralLine;
+  std::vector<char> out(string_literal_max_text(data.size()));
+  const auto escape_all = [&](char *(*escape)(char *, const unsigned char *, std::size_t)) {
+    return std::string(out.data(), escape(out.data(), data.data(), lines));
+  };
+  const std::string portable = escape_all(escape_lines_portable);
+  EXPECT_TRUE(decode(portable) == std::string(data.begin(), data.end()));
+#if defined(__x86_64__)
+  if (cpu_has_ssse3()) {
+    EXPECT_TRUE(escape_all(escape_lines_ssse3) == portable);
+  }
+#endif
 }
 
 TEST(StringLiteral, RawDataWriterTextDoesNotDependOnPiecesOrFlushes)

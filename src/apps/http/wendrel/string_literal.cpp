@@ -1,5 +1,6 @@
 #include "string_literal.h"
 
+#include "byte_lines.h"
 #include "stretch.h"
 
 #include <algorithm>
@@ -7,8 +8,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -53,30 +54,127 @@ char *escape_bytes(char *out, const unsigned char *bytes, std::size_t n)
   return out;
 }
 
-// Hot loop: one line of kLiteralLine bytes, the bulk of the string form.
-// Lines of plain text, the common case in pages and scripts, are copied whole.
-char *escape_line(char *out, const unsigned char *bytes)
+#if defined(__x86_64__)
+// For four bytes whose escaped texts stand in four 4-byte slots: the shuffle
+// that keeps all of a slot whose byte is escaped and the first character of a
+// slot whose byte stands as itself, packed to the front, and the text's
+// length; indexed by the four bytes' "stands as itself" bits.
+struct Compaction {
+  alignas(16) unsigned char shuffle[16][16];
+  unsigned char len[16];
+};
+
+constexpr Compaction make_compaction()
 {
-#if defined(__SSE2__)
-  static_assert(kLiteralLine % 16 == 0);
-  for (int k = 0; k < kLiteralLine; k += 16, bytes += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes));
-    // Bytes of 0x80 and above are negative here, so two signed compares
-    // bound the printable range.
-    const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(0x1f)), _mm_cmplt_epi8(x, _mm_set1_epi8(0x7f)));
-    const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\\')), _mm_cmpeq_epi8(x, _mm_set1_epi8('"'))),
-                                         _mm_cmpeq_epi8(x, _mm_set1_epi8('?')));
-    if (_mm_movemask_epi8(_mm_andnot_si128(special, printable)) == 0xffff) {
-      _mm_storeu_si128(reinterpret_cast<__m128i *>(out), x);
-      out += 16;
-    } else {
-      out = escape_bytes(out, bytes, 16);
+  Compaction c{};
+  for (unsigned m = 0; m < 16; ++m) {
+    unsigned pos = 0;
+    for (unsigned k = 0; k < 4; ++k) {
+      for (unsigned j = 0; j < ((m >> k) & 1 ? 1u : 4u); ++j) {
+        c.shuffle[m][pos++] = static_cast<unsigned char>(4 * k + j);
+      }
+    }
+    c.len[m] = static_cast<unsigned char>(pos);
+    for (; pos < 16; ++pos) {
+      c.shuffle[m][pos] = 0x80;
     }
   }
-  return out;
-#else
-  return escape_bytes(out, bytes, kLiteralLine);
+  return c;
+}
+
+constexpr Compaction kCompaction = make_compaction();
 #endif
+
+} // namespace
+
+char *escape_lines_portable(char *out, const unsigned char *bytes, std::size_t lines)
+{
+  for (; lines > 0; --lines, bytes += kLiteralLine) {
+    *out++ = '"';
+    out = escape_bytes(out, bytes, kLiteralLine);
+    std::memcpy(out, "\"\r\n", 3);
+    out += 3;
+  }
+  return out;
+}
+
+#if defined(__x86_64__)
+namespace {
+
+// One line of 16 bytes, without its quotes.
+__attribute__((target("ssse3"))) inline char *escape_line_ssse3(char *out, const unsigned char *bytes)
+{
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes));
+  // Bytes of 0x80 and above are negative here, so two signed compares bound
+  // the printable range.
+  const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(0x1f)), _mm_cmplt_epi8(x, _mm_set1_epi8(0x7f)));
+  const __m128i special = _mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\\')), _mm_cmpeq_epi8(x, _mm_set1_epi8('"'))),
+      _mm_cmpeq_epi8(x, _mm_set1_epi8('?')));
+  const __m128i plain = _mm_andnot_si128(special, printable);
+  const auto mask = static_cast<unsigned>(_mm_movemask_epi8(plain));
+  if (mask == 0xffff) { // plain text, the common case in pages and scripts
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), x);
+    return out + 16;
+  }
+  // Every byte as "\ooo" or itself and three spare characters, four to a vector.
+  const __m128i zero = _mm_set1_epi8('0');
+  const __m128i seven = _mm_set1_epi8(7);
+  const __m128i d1 = _mm_add_epi8(_mm_and_si128(_mm_srli_epi16(x, 6), _mm_set1_epi8(3)), zero);
+  const __m128i d2 = _mm_add_epi8(_mm_and_si128(_mm_srli_epi16(x, 3), seven), zero);
+  const __m128i d3 = _mm_add_epi8(_mm_and_si128(x, seven), zero);
+  const __m128i lead = _mm_or_si128(_mm_and_si128(plain, x), _mm_andnot_si128(plain, _mm_set1_epi8('\\')));
+  const __m128i lead_d1_lo = _mm_unpacklo_epi8(lead, d1);
+  const __m128i lead_d1_hi = _mm_unpackhi_epi8(lead, d1);
+  const __m128i d2_d3_lo = _mm_unpacklo_epi8(d2, d3);
+  const __m128i d2_d3_hi = _mm_unpackhi_epi8(d2, d3);
+  const __m128i slots[4] = {_mm_unpacklo_epi16(lead_d1_lo, d2_d3_lo), _mm_unpackhi_epi16(lead_d1_lo, d2_d3_lo),
+                            _mm_unpacklo_epi16(lead_d1_hi, d2_d3_hi), _mm_unpackhi_epi16(lead_d1_hi, d2_d3_hi)};
+  for (unsigned g = 0; g < 4; ++g) {
+    const unsigned m = (mask >> (4 * g)) & 15;
+    const __m128i keep = _mm_load_si128(reinterpret_cast<const __m128i *>(kCompaction.shuffle[m]));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_shuffle_epi8(slots[g], keep));
+    out += kCompaction.len[m];
+  }
+  return out;
+}
+
+} // namespace
+
+__attribute__((target("ssse3"))) char *escape_lines_ssse3(char *out, const unsigned char *bytes, std::size_t lines)
+{
+  for (; lines > 0; --lines, bytes += kLiteralLine) {
+    *out++ = '"';
+    out = escape_line_ssse3(out, bytes);
+    std::memcpy(out, "\"\r\n", 3);
+    out += 3;
+  }
+  return out;
+}
+#endif
+
+namespace {
+
+// Hot path: whole lines are the bulk of the string form. Picks the fastest
+// way this processor has.
+char *escape_lines(char *out, const unsigned char *bytes, std::size_t lines)
+{
+#if defined(__x86_64__)
+  static const bool has_ssse3 = cpu_has_ssse3();
+  if (has_ssse3) {
+    return escape_lines_ssse3(out, bytes, lines);
+  }
+#endif
+  return escape_lines_portable(out, bytes, lines);
+}
+
+// Part of a line, as its own literal.
+char *quoted(char *out, const unsigned char *bytes, std::size_t n)
+{
+  *out++ = '"';
+  out = escape_bytes(out, bytes, n);
+  *out++ = '"';
+  return out;
 }
 
 } // namespace
@@ -85,18 +183,25 @@ char *format_string_literal(char *out, const unsigned char *bytes, std::size_t l
 {
   const unsigned char *end = bytes + len;
   int i = *counter;
-  while (bytes != end) {
-    const auto room = static_cast<std::size_t>(kLiteralLine - i % kLiteralLine);
-    const std::size_t n = std::min(room, static_cast<std::size_t>(end - bytes));
-    *out++ = '"';
-    out = n == static_cast<std::size_t>(kLiteralLine) ? escape_line(out, bytes) : escape_bytes(out, bytes, n);
-    *out++ = '"';
+  // Bytes up to the next line start.
+  if (i % kLiteralLine != 0 && bytes != end) {
+    const auto n = std::min(static_cast<std::size_t>(kLiteralLine - i % kLiteralLine), len);
+    out = quoted(out, bytes, n);
     bytes += n;
     i += static_cast<int>(n);
     if (i % kLiteralLine == 0) {
       *out++ = '\r';
       *out++ = '\n';
     }
+  }
+  const std::size_t lines = static_cast<std::size_t>(end - bytes) / kLiteralLine;
+  out = escape_lines(out, bytes, lines);
+  bytes += lines * kLiteralLine;
+  i += static_cast<int>(lines * kLiteralLine);
+  // A last, partial line: no line end is due inside it.
+  if (bytes != end) {
+    i += static_cast<int>(end - bytes);
+    out = quoted(out, bytes, static_cast<std::size_t>(end - bytes));
   }
   *counter = i;
   return out;

@@ -14,7 +14,7 @@
 // character after it. Each stretch closes its last literal, so any text may
 // follow it.
 
-inline constexpr int kLiteralLine = 16;
+inline constexpr int kLiteralLine = 16; // the vector line escaper takes 16
 
 // Most text that len bytes can take, whatever the counter: four characters a
 // byte, and quotes and a line end for each line touched.
@@ -26,6 +26,14 @@ constexpr std::size_t string_literal_max_text(std::size_t len)
 // Formats len bytes at out (room for string_literal_max_text(len) needed),
 // advancing *counter; returns the end of the text.
 char *format_string_literal(char *out, const unsigned char *bytes, std::size_t len, int *counter);
+
+// Formats lines * kLiteralLine bytes as whole lines from a line start;
+// returns the end of the text. The ways format_string_literal picks from,
+// for tests that compare them (cpu_has_ssse3 tells whether the second can run).
+char *escape_lines_portable(char *out, const unsigned char *bytes, std::size_t lines);
+#if defined(__x86_64__)
+char *escape_lines_ssse3(char *out, const unsigned char *bytes, std::size_t lines);
+#endif
 
 // Writes len bytes as one stretch of a run; returns len.
 int file_put_string(Sink &file, const char *bytes, int len, int *counter);
