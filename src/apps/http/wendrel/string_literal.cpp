@@ -101,6 +101,8 @@ char *escape_lines_portable(char *out, const unsigned char *bytes, std::size_t l
 #if defined(__x86_64__)
 namespace {
 
+static_assert(kLiteralLine == 16, "one vector holds one line");
+
 // One line of 16 bytes, without its quotes.
 __attribute__((target("ssse3"))) inline char *escape_line_ssse3(char *out, const unsigned char *bytes)
 {

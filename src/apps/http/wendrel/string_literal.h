@@ -14,7 +14,7 @@
 // character after it. Each stretch closes its last literal, so any text may
 // follow it.
 
-inline constexpr int kLiteralLine = 16; // the vector line escaper takes 16
+inline constexpr int kLiteralLine = 16;
 
 // Most text that len bytes can take, whatever the counter: four characters a
 // byte, and quotes and a line end for each line touched.
