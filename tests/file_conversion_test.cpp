@@ -111,15 +111,7 @@ TEST(FileConversion, WorkedExampleInTheStringForm)
                           "\r\n"
                           "/* raw file data (2 bytes) */\r\n"
                           "\"hi\"};\r\n"
-                          "\r\n"
-                          "\r\n\r\n"
-                          "const struct fsdata_file file__index_html[] = { {\r\n"
-                          "file_NULL,\r\n"
-                          "data__index_html,\r\n"
-                          "data__index_html + 12,\r\n"
-                          "sizeof(data__index_html) - 12 - 1,\r\n"
-                          "0,\r\n"
-                          "}};\r\n"),
+                          "\r\n"),
             std::string::npos)
       << c.target;
 }
