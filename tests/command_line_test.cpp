@@ -45,6 +45,7 @@ TEST(CommandLine, Defaults)
   EXPECT_EQ(p.cl.settings.precalcChksum, 0);
   EXPECT_EQ(p.cl.settings.includeLastModified, 0);
   EXPECT_FALSE(p.cl.settings.exclude_list.has_value());
+  EXPECT_EQ(p.cl.settings.form, OutputForm::Bytes);
   EXPECT_FALSE(p.cl.usage_requested);
   EXPECT_EQ(p.out, "");
 }
@@ -106,6 +107,23 @@ TEST(CommandLine, DeflateArgumentsOtherThanALevelEndTheRun)
       EXPECT_EQ(p.fatal, "") << "without the library every -defl argument only warns";
       EXPECT_EQ(p.out, "WARNING: Deflate support is disabled\n");
     }
+  }
+}
+
+TEST(CommandLine, OutputFormSilentlyAndTheLastWins)
+{
+  const struct {
+    std::vector<const char *> args;
+    OutputForm form;
+  } cases[] = {
+      {{"-form:string"}, OutputForm::String},
+      {{"-form:string", "-form:bytes"}, OutputForm::Bytes},
+      {{"-form", "-formstring", "-form:bytes", "-form:string"}, OutputForm::String},
+  };
+  for (const auto &c : cases) {
+    const Parsed p = parse(c.args);
+    EXPECT_EQ(p.cl.settings.form, c.form) << testing::PrintToString(c.args);
+    EXPECT_EQ(p.out, "");
   }
 }
 

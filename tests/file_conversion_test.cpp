@@ -71,26 +71,54 @@ TEST(FileConversion, WorkedExampleWithoutHeaders)
 
 TEST(FileConversion, NameSectionFillAndOffset)
 {
+  // In the string form the zero fill is part of the literal, the offset is
+  // that of the byte list, and the length leaves out the literal's own zero.
   const struct {
     std::string rel; // below fs/
+    bool string_form;
     std::string section;
     int offset;
   } cases[] = {
-      {"img/logo.png",
+      {"img/logo.png", false,
        "0x2f,0x69,0x6d,0x67,0x2f,0x6c,0x6f,0x67,0x6f,0x2e,0x70,0x6e,0x67,0x00,0x00,0x00,\r\n", 16},
-      {"abcdefghijklmn", reference_byte_list(std::string("/abcdefghijklmn") + '\0') + "\r\n", 16},
-      {"abcdefghijklmno", reference_byte_list(std::string("/abcdefghijklmno") + '\0') + "0x00,0x00,0x00,\r\n", 20},
+      {"abcdefghijklmn", false, reference_byte_list(std::string("/abcdefghijklmn") + '\0') + "\r\n", 16},
+      {"abcdefghijklmno", false,
+       reference_byte_list(std::string("/abcdefghijklmno") + '\0') + "0x00,0x00,0x00,\r\n", 20},
+      {"img/logo.png", true, "\"/img/logo.png\\000\\000\\000\"\r\n\r\n", 16},
+      {"abcdefghijklmn", true, "\"/abcdefghijklmn\\000\"\r\n\r\n", 16},
+      {"abcdefghijklmno", true, "\"/abcdefghijklmno\"\r\n\"\\000\\000\\000\\000\"\r\n", 20},
+      {"a?b", true, "\"/a\\077b\\000\\000\\000\\000\"\r\n", 8},
   };
   for (const auto &c : cases) {
     TempDir d;
     d.write("fs/" + c.rel, "");
-    const Converted out = convert(d, {"-e"});
+    const Converted out = convert(d, {"-e", c.string_form ? "-form:string" : "-form:bytes"});
     ASSERT_EQ(out.run.status, 0) << out.run.out;
     EXPECT_NE(out.target.find(" chars) */\r\n" + c.section + "\r\n/* raw file data (0 bytes) */\r\n};\r\n\r\n"),
               std::string::npos)
         << c.rel << "\n" << out.target;
-    EXPECT_NE(out.target.find(" + " + std::to_string(c.offset) + ",\r\nsizeof("), std::string::npos) << c.rel;
+    const std::string offset = std::to_string(c.offset);
+    EXPECT_NE(out.target.find(" + " + offset + ",\r\nsizeof("), std::string::npos) << c.rel;
+    EXPECT_NE(out.target.find(") - " + offset + (c.string_form ? " - 1" : "") + ",\r\n0,\r\n"), std::string::npos)
+        << c.rel;
   }
+}
+
+TEST(FileConversion, WorkedExampleInTheStringForm)
+{
+  TempDir d;
+  d.write("fs/index.html", "hi");
+  const Converted c = convert(d, {"-e", "-form:string"});
+  ASSERT_EQ(c.run.status, 0) << c.run.out;
+  EXPECT_NE(c.target.find("static const unsigned char FSDATA_ALIGN_PRE data__index_html[] FSDATA_ALIGN_POST = {\r\n"
+                          "/* /index.html (12 chars) */\r\n"
+                          "\"/index.html\\000\"\r\n"
+                          "\r\n"
+                          "/* raw file data (2 bytes) */\r\n"
+                          "\"hi\"};\r\n"
+                          "\r\n"),
+            std::string::npos)
+      << c.target;
 }
 
 TEST(FileConversion, RawDataLinesOfSixteenAndEveryByteValue)

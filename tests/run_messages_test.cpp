@@ -78,6 +78,7 @@ TEST(RunMessages, WholeOutputAndStatus)
        (kDeflateBuilt ? "" : "WARNING: Deflate support is disabled\n") +
            std::string("Excluding files with extensions \r\nSkipping compression for files with extensions a,b\r\n") +
            run_ok("fs", v10) + (kDeflateBuilt ? "\r\nDeflated 0 of 0 files: 0 bytes to 0 bytes\r\n" : "") + done(0)},
+      {{"-form:string", "-form:bytes"}, 0, run_ok("fs", v10) + done(0)},
   };
   for (const MessageCase &c : cases) {
     TempDir d;
@@ -155,6 +156,21 @@ TEST(RunMessages, GivenContentTypesReachTheHeaders)
   EXPECT_NE(out.find("/* \"Content-Type: image/svg+xml\r\n\r\n\" (31 bytes) */\r\n"), std::string::npos);
   EXPECT_NE(out.find("/* \"Content-Type: text/html; charset=utf-8\r\n\r\n\" (42 bytes) */\r\n"), std::string::npos);
   EXPECT_NE(out.find("/* \"Content-Type: text/plain\r\n\r\n\" (28 bytes) */\r\n"), std::string::npos);
+}
+
+TEST(RunMessages, UnknownOutputFormEndsTheRunBeforeAnythingIsCreated)
+{
+  // Read like any option value: a "-h" inside it asks for no usage text.
+  for (const char *value : {"", "String", "bytes ", "string-h", "zip"}) {
+    TempDir d;
+    d.mkdir("fs");
+    const ToolResult r = run_tool(d.path(), {"-s", std::string("-form:") + value, "-f:never.c"});
+    EXPECT_EQ(r.status, 255) << value;
+    EXPECT_EQ(r.out, banner() + "Unknown output form \"" + value + "\": use -form:bytes or -form:string\n") << value;
+    for (const char *name : {"fsdata.tmp", "fshdr.tmp", "never.c", "fsdata.c"}) {
+      EXPECT_FALSE(file_exists(d.at(name))) << value << ": " << name;
+    }
+  }
 }
 
 TEST(RunMessages, EmptyTreeGivesPreambleAndTrailerOnly)

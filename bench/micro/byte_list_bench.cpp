@@ -70,22 +70,41 @@ void BM_SnprintfReference(benchmark::State &state)
 }
 BENCHMARK(BM_SnprintfReference)->Arg(64 << 10)->Arg(1 << 20);
 
-// Into a string (which measures its growth too) and into a sink that drops the text.
-template <class S> void BM_RawDataWriter(benchmark::State &state)
+// Printable ASCII with a line feed now and then, as pages and scripts are.
+std::vector<unsigned char> text_bytes(std::size_t n)
+{
+  std::mt19937 gen(7);
+  std::vector<unsigned char> bytes(n);
+  for (unsigned char &b : bytes) {
+    const unsigned r = gen() % 64;
+    b = static_cast<unsigned char>(r == 0 ? '\n' : 'a' + r % 26);
+  }
+  return bytes;
+}
+
+// Into a string (which measures its growth too) and into a sink that drops
+// the text; random bytes in both forms, text in the string form.
+template <class S, OutputForm form, bool text = false> void BM_RawDataWriter(benchmark::State &state)
 {
   const auto len = static_cast<std::size_t>(state.range(0));
-  const std::vector<unsigned char> bytes = random_bytes(len);
+  const std::vector<unsigned char> bytes = text ? text_bytes(len) : random_bytes(len);
   RawDataBuffer file_buffer_c;
   for (auto _ : state) {
     S sink;
-    RawDataWriter raw(sink, file_buffer_c);
+    RawDataWriter raw(sink, file_buffer_c, form);
     raw.add(bytes);
     raw.finish();
     benchmark::DoNotOptimize(&sink);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * len));
 }
-BENCHMARK_TEMPLATE(BM_RawDataWriter, StringSink)->Arg(200)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(BM_RawDataWriter, NullSink)->Arg(200)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_RawDataWriter, StringSink, OutputForm::Bytes)
+    ->Arg(200)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_RawDataWriter, NullSink, OutputForm::Bytes)
+    ->Arg(200)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_RawDataWriter, NullSink, OutputForm::String)
+    ->Arg(200)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_RawDataWriter, NullSink, OutputForm::String, true)
+    ->Arg(200)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -2,7 +2,8 @@
 """Runs wendrel with each option set on a realistic content tree, compiles what it
 writes into fs_dump.c with gcc and clang in every C mode and as C++17, warnings
 as errors, in each alignment mode, runs the programs and checks every record
-against the tree.
+against the tree. The string form must give the same records as the byte list
+form in every mode, and must need -Wno-overlength-strings under -pedantic.
 
 usage: compiled_test.py WENDREL [--keep] [--no-deflate]
 
@@ -22,13 +23,15 @@ import content  # noqa: E402
 
 DUMP_SOURCE = os.path.join(content.HERE, "fs_dump.c")
 WARNINGS = ("-Wall", "-Wextra", "-pedantic", "-Werror")
+# Its literals are longer than the least the languages promise, which -pedantic reports.
+STRING_FORM_WARNINGS = WARNINGS + ("-Wno-overlength-strings",)
 COMPILERS = {"gcc": ("gcc", "g++"), "clang": ("clang", "clang++")}
 MODES = ("c89", "c99", "c11", "c17", "c++17")
 
 # Every compile parses a file of over 1 MB, so the full language matrix runs on two
 # option sets (with and without checksums) and each other set gets one build per
 # compiler; together they still cover every mode with every alignment.
-FULL_MATRIX_SETS = ("default", "checksums-http11")
+FULL_MATRIX_SETS = ("default", "checksums-http11", "string", "string-checksums-http11")
 FEW_BUILDS = {
     "http11": (("gcc", "c99", 1), ("clang", "c++17", 2)),
     "no-header": (("gcc", "c11", 2), ("clang", "c89", 0)),
@@ -37,12 +40,16 @@ FEW_BUILDS = {
     "server": (("gcc", "c89", 2), ("clang", "c11", 0)),
     "deflate": (("gcc", "c17", 0), ("clang", "c++17", 1)),
     "deflate-checksums-http11": (("gcc", "c++17", 2), ("clang", "c89", 1)),
+    "string-deflate-checksums-http11": (("gcc", "c++17", 2), ("clang", "c89", 1)),
 }
 
 
 class Build:
-    def __init__(self, opts, compiler, mode, alignment, checksum_macro):
+    def __init__(self, opts, compiler, mode, alignment, checksum_macro, warnings=None):
         self.opts = opts
+        if warnings is None:
+            warnings = STRING_FORM_WARNINGS if opts.twin else WARNINGS
+        self.warnings = warnings
         self.compiler = compiler
         self.mode = mode
         self.alignment = alignment
@@ -56,7 +63,7 @@ class Build:
         defines = ["-DFSDATA_FILE_ALIGNMENT=%d" % self.alignment]
         if self.checksum_macro:
             defines.append("-DHTTPD_PRECALCULATED_CHECKSUM=1")
-        return lang + list(WARNINGS) + defines + [
+        return lang + list(self.warnings) + defines + [
             "-I", out_dir, "-I", content.INCLUDE_DIR, DUMP_SOURCE, "-o", exe]
 
 
@@ -74,6 +81,38 @@ def builds():
     # The checksum tables and their references must also compile away.
     result.append(Build(content.OPTIONS_BY_NAME["checksums"], "gcc", "c99", 2, False))
     return result
+
+
+def refused_builds():
+    """The string form under plain -pedantic, which must fail in every mode but
+    g++'s C++, which applies no such limit."""
+    opts = content.OPTIONS_BY_NAME["string"]
+    return [Build(opts, c, m, 0, False, WARNINGS) for c in COMPILERS for m in MODES
+            if (c, m) != ("gcc", "c++17")]
+
+
+def refused(build, out_dir):
+    """None when the compiler rejects the build for its long strings, else why not."""
+    cmd = build.command(out_dir, os.devnull) + ["-fsyntax-only"]
+    proc = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=600)
+    text = proc.stdout.decode(errors="replace")
+    if proc.returncode != 0 and "overlength-strings" in text:
+        return None
+    return "plain -pedantic did not refuse the long strings (status %d):\n%s" % (proc.returncode, text[-3000:])
+
+
+def compare_forms(todo, outputs, fails):
+    """Each string form dump against the byte list form's in the same mode."""
+    by_key = {(b.opts.name, b.compiler, b.mode, b.checksum_macro): outputs.get(b) for b in todo}
+    same = 0
+    for b in todo:
+        if not b.opts.twin or outputs.get(b) is None:
+            continue
+        twin = by_key.get((b.opts.twin, b.compiler, b.mode, b.checksum_macro))
+        if fails.check(twin is not None, "%s: no byte list build to compare with" % b.label):
+            same += fails.check(outputs[b] == twin, "%s: records differ from those of %s"
+                                % (b.label, b.opts.twin))
+    print("%d string form builds hold the records of their byte list twins" % same)
 
 
 def parse_dump(out):
@@ -177,8 +216,11 @@ def main(argv):
             expected[opts.name] = content.expected_records(tree, opts)
 
         todo = builds()
+        refusals = refused_builds()
+        outputs = {}
         workers = max(2, len(os.sched_getaffinity(0)))
         with concurrent.futures.ThreadPoolExecutor(workers) as pool:
+            checks = {pool.submit(refused, b, out_dirs[b.opts.name]): b for b in refusals}
             futures = {}
             for k, build in enumerate(todo):
                 exe = os.path.join(tmp, "fs_dump_%d" % k)
@@ -189,16 +231,23 @@ def main(argv):
                 if error:
                     fails.add("%s: %s" % (build.label, error))
                 else:
+                    outputs[build] = out
                     before = len(fails.items)
                     verify(build, out, expected[build.opts.name], fails, "--no-deflate" not in argv)
                     if len(fails.items) == before:
                         print("ok   " + build.label, flush=True)
+            for future in concurrent.futures.as_completed(checks):
+                build = checks[future]
+                error = future.result()
+                if fails.check(error is None, "%s: %s" % (build.label, error)):
+                    print("ok   %s refused without -Wno-overlength-strings" % build.label, flush=True)
+        compare_forms(todo, outputs, fails)
         if "--keep" in argv:
             keep = tempfile.mkdtemp(prefix="wendrel-consumer-kept-")
             for name, d in out_dirs.items():
                 os.rename(d, os.path.join(keep, name))
             print("outputs kept in " + keep)
-    print("%d builds, %d failures" % (len(todo), len(fails.items)))
+    print("%d builds, %d refusals checked, %d failures" % (len(todo), len(refusals), len(fails.items)))
     return 1 if fails.items else 0
 
 

@@ -73,6 +73,7 @@ class Options:
     server: bytes = None  # the whole server line, or None for the default
     deflate: bool = False  # "-defl" is given
     no_compress: tuple = ()  # extensions given with "-xc:"
+    twin: str = None  # string form: the set of the same options in the byte list form
 
 
 SERVER_NAME = "probe/1.0 (*/consumer/*)"  # "*/" and "/*" must stay out of comments' way
@@ -89,6 +90,12 @@ OPTION_SETS = (
     Options("deflate", ("-defl",), deflate=True),
     Options("deflate-checksums-http11", ("-defl:6", "-c", "-11", "-xc:css,txt"), checksums=True,
             http11=True, deflate=True, no_compress=(b"css", b"txt")),
+    Options("string", ("-form:string",), twin="default"),
+    Options("string-checksums-http11", ("-form:string", "-c", "-11"), checksums=True, http11=True,
+            twin="checksums-http11"),
+    Options("string-deflate-checksums-http11", ("-form:string", "-defl:6", "-c", "-11", "-xc:css,txt"),
+            checksums=True, http11=True, deflate=True, no_compress=(b"css", b"txt"),
+            twin="deflate-checksums-http11"),
 )
 OPTIONS_BY_NAME = {o.name: o for o in OPTION_SETS}
 

@@ -28,7 +28,8 @@ MISSING = b"/no/such/page.html"
 
 # (option set, compiler command): one build of the server for each.
 SERVED = (("default", ["gcc", "-std=c99"]), ("http11", ["clang", "-std=c11"]),
-          ("deflate-checksums-http11", ["gcc", "-std=c11"]))
+          ("deflate-checksums-http11", ["gcc", "-std=c11"]),
+          ("string-checksums-http11", ["gcc", "-std=c89", "-Wno-overlength-strings"]))
 
 
 def build_server(out_dir, compiler):

@@ -48,7 +48,9 @@ struct Model {
   std::string targetfile = "fsdata.c";
   std::optional<std::string> deps_file;
   bool usage_requested = false;
-  bool refused = false; // a path of 256 characters or more, or a refused "-mime:" entry
+  // The run ends while the line is read: a path of 256 characters or more,
+  // a refused "-mime:" entry, an unknown "-form:" value.
+  bool refused = false;
 };
 
 std::size_t trimmed_size(std::string path)
@@ -137,6 +139,13 @@ Model model_command_line(const std::vector<std::string> &args, const std::vector
         return m;
       }
     } else if (a == "-q" || a == "--version" || a == "-v") {
+    } else if (starts_with(a, "-form:")) {
+      const std::string form = a.substr(6);
+      if (form != "bytes" && form != "string") {
+        m.refused = true;
+        return m;
+      }
+      m.settings.form = form == "string" ? OutputForm::String : OutputForm::Bytes;
     } else if (a.find("-h") != std::string::npos || a.find("-?") != std::string::npos) {
       m.usage_requested = true;
       return m;
@@ -185,6 +194,7 @@ void check_settings(const Settings &got, const Settings &want)
   FUZZ_CHECK(got.exclude_list == want.exclude_list);
   FUZZ_CHECK(got.ncompress_list == want.ncompress_list);
   FUZZ_CHECK(got.mime_types == want.mime_types);
+  FUZZ_CHECK(got.form == want.form);
 }
 
 // Quiet is "-q" anywhere; the version counts when it comes before every

@@ -2,6 +2,8 @@
 
 #include "byte_lines.h"
 #include "fatal.h"
+#include "stretch.h"
+#include "string_literal.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -44,16 +46,7 @@ char *format_byte_list(char *out, const unsigned char *bytes, std::size_t len, i
 
 int file_put_ascii(Sink &file, const char *ascii_string, int len, int *i)
 {
-  constexpr std::size_t kStep = 256;
-  char text[byte_list_max_text(kStep)];
-  const auto *bytes = reinterpret_cast<const unsigned char *>(ascii_string);
-  for (std::size_t done = 0; done < static_cast<std::size_t>(len > 0 ? len : 0);) {
-    const std::size_t n = std::min(kStep, static_cast<std::size_t>(len) - done);
-    const char *stop = format_byte_list(text, bytes + done, n, i);
-    file.write(std::string_view(text, static_cast<std::size_t>(stop - text)));
-    done += n;
-  }
-  return len;
+  return put_in_steps<byte_list_max_text, format_byte_list>(file, ascii_string, len, i);
 }
 
 std::size_t mem_put_ascii(char *buf, std::size_t size, const char *ascii_string, int len, int *i)
@@ -79,10 +72,12 @@ void RawDataWriter::add(std::span<const unsigned char> file_data)
   char *const text = buffer_.data();
   for (std::size_t done = 0; done < file_data.size();) {
     const std::size_t n = std::min(kRawStep, file_data.size() - done);
-    if (off_ + byte_list_max_text(n) > RawDataBuffer::kSize) {
+    const bool literal = form_ == OutputForm::String;
+    if (off_ + (literal ? string_literal_max_text(n) : byte_list_max_text(n)) > RawDataBuffer::kSize) {
       finish();
     }
-    char *end = format_byte_list(text + off_, file_data.data() + done, n, &counter_);
+    char *end = literal ? format_string_literal(text + off_, file_data.data() + done, n, &counter_)
+                        : format_byte_list(text + off_, file_data.data() + done, n, &counter_);
     off_ = static_cast<std::size_t>(end - text);
     done += n;
   }

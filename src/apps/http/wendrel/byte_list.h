@@ -1,6 +1,7 @@
 #ifndef WENDREL_BYTE_LIST_H
 #define WENDREL_BYTE_LIST_H
 
+#include "output_form.h"
 #include "sink.h"
 
 #include <cstddef>
@@ -42,10 +43,14 @@ private:
 };
 
 // Writes a file's bytes as one run, counted from its first byte, through
-// the raw-data buffer; the bytes arrive in pieces of any size, in order.
+// the raw-data buffer, in the given form; the bytes arrive in pieces of any
+// size, in order.
 class RawDataWriter {
 public:
-  RawDataWriter(Sink &data_file, RawDataBuffer &file_buffer_c) : data_file_(data_file), buffer_(file_buffer_c) {}
+  RawDataWriter(Sink &data_file, RawDataBuffer &file_buffer_c, OutputForm form = OutputForm::Bytes)
+      : data_file_(data_file), buffer_(file_buffer_c), form_(form)
+  {
+  }
   void add(std::span<const unsigned char> file_data);
   // Hands the waiting text to the data stream.
   void finish();
@@ -53,6 +58,7 @@ public:
 private:
   Sink &data_file_;
   RawDataBuffer &buffer_;
+  OutputForm form_;
   std::size_t off_ = 0;
   int counter_ = 0;
 };

@@ -117,6 +117,14 @@ const Option kOptions[] = {
     {"-q", Match::Whole, [](CommandLine &, const char *) {}},
     {"--version", Match::Whole, [](CommandLine &, const char *) {}},
     {"-v", Match::Whole, [](CommandLine &, const char *) {}},
+    {"-form:", Match::Prefix,
+     [](CommandLine &cl, const char *rest) {
+       const auto form = output_form_named(rest);
+       if (!form) {
+         fail(strprintf("Unknown output form \"%s\": use -form:bytes or -form:string\n", rest));
+       }
+       cl.settings.form = *form;
+     }},
 };
 
 // The option row that takes arg, in table order, or null.

@@ -7,6 +7,7 @@
 #include "file_reader.h"
 #include "http_header.h"
 #include "path_limits.h"
+#include "string_literal.h"
 #include "text.h"
 
 #include <optional>
@@ -15,8 +16,11 @@
 namespace {
 
 // Name run, zero fill and the closing "\r\n"; returns the name offset N.
-int write_name_section(Sink &data_file, const std::string &qualifiedName)
+int write_name_section(Sink &data_file, OutputForm form, const std::string &qualifiedName)
 {
+  if (form == OutputForm::String) {
+    return write_string_name_section(data_file, qualifiedName);
+  }
   int i = 0;
   file_put_ascii(data_file, qualifiedName.c_str(), static_cast<int>(qualifiedName.size()) + 1, &i);
   // The fill stays on the name's last line: it never ends on a new line.
@@ -40,8 +44,10 @@ void write_record(Sink &struct_file, const RunState &state, const std::string &v
                   u8_t flags, int chksum_count)
 {
   const std::string n = std::to_string(name_offset);
+  // A string literal's terminating zero is no served byte.
+  const char *length_end = state.settings.form == OutputForm::String ? " - 1,\r\n" : ",\r\n";
   struct_file.write({"const struct fsdata_file file_", varname, "[] = { {\r\nfile_", state.lastFileVar, ",\r\ndata_",
-                     varname, ",\r\ndata_", varname, " + ", n, ",\r\nsizeof(data_", varname, ") - ", n, ",\r\n",
+                     varname, ",\r\ndata_", varname, " + ", n, ",\r\nsizeof(data_", varname, ") - ", n, length_end,
                      flags_expression(flags), ",\r\n"});
   if (state.settings.precalcChksum) {
     struct_file.write({"#if HTTPD_PRECALCULATED_CHECKSUM\r\n", std::to_string(chksum_count), ", chksums_", varname,
@@ -118,7 +124,7 @@ void process_file(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struct_fi
 
   write_array_start(data_file, state, varname);
   data_file.write({"/* ", comment_safe(qualifiedName), " (", std::to_string(qualifiedName.size() + 1), " chars) */\r\n"});
-  const int name_offset = write_name_section(data_file, qualifiedName);
+  const int name_offset = write_name_section(data_file, settings.form, qualifiedName);
 
   const bool is_ssi = is_ssi_file(settings, state.ssi, state.curSubdir, filename) != 0;
   u8_t flags = is_ssi ? kFlagSsi : 0;
@@ -145,7 +151,7 @@ void process_file(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struct_fi
   if (settings.precalcChksum) {
     table.emplace(struct_file, varname, http_hdr_len, http_hdr_chksum);
   }
-  RawDataWriter raw(data_file, file_buffer_c);
+  RawDataWriter raw(data_file, file_buffer_c, settings.form);
   stream_bytes(file, first, raw, table ? &*table : nullptr);
 
   // The record stream gets the table, then the record; the data stream the end of the array.

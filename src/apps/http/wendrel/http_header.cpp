@@ -1,10 +1,10 @@
 #include "http_header.h"
 
 #include "apps/http/httpd_structs.h"
-#include "byte_list.h"
 #include "core/def.h"
 #include "core/inet_chksum.h"
 #include "fatal.h"
+#include "output_form.h"
 #include "text.h"
 
 #include <cerrno>
@@ -20,7 +20,7 @@ namespace {
 // checksums on, the header bytes collected so far.
 class HeaderWriter {
 public:
-  HeaderWriter(Sink &out, bool collect) : out_(out), collect_(collect) {}
+  HeaderWriter(Sink &out, OutputForm form, bool collect) : out_(out), form_(form), collect_(collect) {}
 
   // A part shown whole in its comment, then as one run.
   void simple_part(std::string_view text)
@@ -33,7 +33,7 @@ public:
   // A stretch of the current run.
   void piece(std::string_view text)
   {
-    file_put_ascii(out_, text.data(), static_cast<int>(text.size()), &counter_);
+    put_stretch(out_, form_, text.data(), static_cast<int>(text.size()), &counter_);
     if (collect_) {
       collected_ += text;
     }
@@ -45,6 +45,7 @@ public:
 
 private:
   Sink &out_;
+  OutputForm form_;
   bool collect_;
   int counter_ = 0;
   std::string collected_;
@@ -125,7 +126,7 @@ void file_write_http_header(Sink &data_file, const Settings &settings, const cha
                             u16_t *http_hdr_len, u16_t *http_hdr_chksum, u8_t provide_content_len,
                             bool deflated)
 {
-  HeaderWriter w(data_file, settings.precalcChksum != 0);
+  HeaderWriter w(data_file, settings.form, settings.precalcChksum != 0);
   data_file.write("\r\n/* HTTP header */");
   w.simple_part(status_line_for(settings, filename));
   w.simple_part(settings.serverID);

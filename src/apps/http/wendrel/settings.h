@@ -2,6 +2,7 @@
 #define WENDREL_SETTINGS_H
 
 #include "apps/http/httpd_structs.h"
+#include "output_form.h"
 #include "vorn/arch.h"
 
 #include <functional>
@@ -30,6 +31,7 @@ struct Settings {
   std::optional<std::string> ncompress_list;
   // Looked up before g_psHTTPHeaders.
   MimeTypes mime_types;
+  OutputForm form = OutputForm::Bytes;
 };
 
 #endif
