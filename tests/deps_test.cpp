@@ -74,6 +74,16 @@ TEST(Deps, RunRecordsListedDirectoriesConvertedFilesAndTheSsiList)
   EXPECT_EQ(read_file(d.at("out/fs.d")), deps_text("fsdata.c", {"web", "web/index.html"}));
 }
 
+TEST(Deps, PathsStayWholeWhereTheQualifiedNamesAreCut)
+{
+  // At 251 characters only the "/" of a further level fits the walk's path.
+  TempDir d;
+  const std::string deep = std::string(250, 'a');
+  d.mkdir("fs/" + deep + "/cut");
+  ASSERT_EQ(run_tool(d.path(), {"-deps:fs.d"}).status, 0);
+  EXPECT_EQ(read_file(d.at("fs.d")), deps_text("fsdata.c", {"fs", "fs/" + deep, "fs/" + deep + "/cut"}));
+}
+
 TEST(Deps, OutputOfARunIsTheSameWithAndWithoutTheOption)
 {
   TempDir d;

@@ -53,14 +53,27 @@ void DepsRecorder::input(const std::string &path)
   inputs_.push_back(path);
 }
 
-void DepsRecorder::directory(const std::string &curSubdir)
+void DepsRecorder::enter(const char *name)
 {
-  input(root_ + curSubdir);
+  depths_.push_back(dir_.size());
+  dir_ += '/';
+  dir_ += name;
 }
 
-void DepsRecorder::file(const std::string &curSubdir, const char *name)
+void DepsRecorder::leave()
 {
-  input(root_ + curSubdir + '/' + name);
+  dir_.resize(depths_.back());
+  depths_.pop_back();
+}
+
+void DepsRecorder::directory()
+{
+  input(dir_);
+}
+
+void DepsRecorder::file(const char *name)
+{
+  input(dir_ + '/' + name);
 }
 
 void write_deps_file(const std::string &depfile, std::string_view target, const std::vector<std::string> &inputs)

@@ -20,19 +20,24 @@ std::string deps_text(std::string_view target, const std::vector<std::string> &i
 class DepsRecorder {
 public:
   // root: the content directory as the run uses it.
-  explicit DepsRecorder(std::string root) : root_(std::move(root)) {}
+  explicit DepsRecorder(std::string root) : dir_(std::move(root)) {}
 
   // A file read from the start directory (the SSI list).
   void input(const std::string &path);
-  // The directory curSubdir of the content directory, listed by the walk.
-  void directory(const std::string &curSubdir);
-  // The file name of the directory curSubdir, converted.
-  void file(const std::string &curSubdir, const char *name);
+  // The walk goes into the subdirectory name, and back. The recorder keeps
+  // the whole path: curSubdir may hold a cut name.
+  void enter(const char *name);
+  void leave();
+  // The walk's current directory, listed.
+  void directory();
+  // The file name of the walk's current directory, converted.
+  void file(const char *name);
 
   const std::vector<std::string> &inputs() const { return inputs_; }
 
 private:
-  std::string root_;
+  std::string dir_;
+  std::vector<std::size_t> depths_;
   std::vector<std::string> inputs_;
 };
 

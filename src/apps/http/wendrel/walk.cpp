@@ -106,9 +106,15 @@ int walk_subdirectory(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struc
   state.curSubdir += '/';
   state.curSubdir.append(name, std::min(std::strlen(name), freelen - 1));
   info("processing subdirectory %s/...\r\n", state.curSubdir.c_str());
+  if (state.deps != nullptr) {
+    state.deps->enter(name);
+  }
   const int files = process_sub(data_file, file_buffer_c, struct_file, state);
   if (fchdir(parent.get()) != 0) {
     fail(strprintf("Unable to get back to parent dir of: \"%s\".\r\n", name));
+  }
+  if (state.deps != nullptr) {
+    state.deps->leave();
   }
   state.curSubdir.resize(sublen);
   return files;
@@ -126,7 +132,7 @@ int process_sub(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struct_file
   // One listing serves both passes; the directory does not change between them.
   const Listing listing;
   if (state.deps != nullptr) {
-    state.deps->directory(state.curSubdir);
+    state.deps->directory();
   }
   if (!listing.ok()) {
     // Left out, its files would be missing from a run that reports success.
@@ -158,7 +164,7 @@ int process_sub(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struct_file
       continue;
     }
     if (state.deps != nullptr) {
-      state.deps->file(state.curSubdir, file.name);
+      state.deps->file(file.name);
     }
     info("processing %s/%s...\r\n", state.curSubdir.c_str(), file.name);
     process_file(data_file, file_buffer_c, struct_file, state, file.name, found ? &st : nullptr);
