@@ -211,13 +211,13 @@ WalkResult walk_changing(const TempDir &tree, std::function<void()> change)
   EXPECT_EQ(chdir(tree.at("fs").c_str()), 0);
   ChangingSink data("/a/x.txt", std::move(change));
   StringSink records;
+  RunConfig config;
+  config.settings.includeHttpHeader = 0;
   RunState state;
-  state.settings.includeHttpHeader = 0;
-  RawDataBuffer file_buffer_c;
   WalkResult r;
   capture_stdout([&] {
     try {
-      process_sub(data, file_buffer_c, records, state);
+      process_sub(data, records, config, state);
     } catch (const Fatal &f) {
       r.error = f.what();
     }
