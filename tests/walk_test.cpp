@@ -3,6 +3,7 @@
 #include "fatal.h"
 #include "walk.h"
 
+#include "support/in_process.h"
 #include "support/reference.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
@@ -206,9 +207,7 @@ struct WalkResult {
 // Walks tree/fs in this process; the tree changes while /a/x.txt is converted.
 WalkResult walk_changing(const TempDir &tree, std::function<void()> change)
 {
-  char start[4096];
-  EXPECT_NE(getcwd(start, sizeof start), nullptr);
-  EXPECT_EQ(chdir(tree.at("fs").c_str()), 0);
+  const InDirectory in(tree.at("fs"));
   ChangingSink data("/a/x.txt", std::move(change));
   StringSink records;
   RunConfig config;
@@ -223,7 +222,6 @@ WalkResult walk_changing(const TempDir &tree, std::function<void()> change)
     }
   });
   r.data = data.text();
-  EXPECT_EQ(chdir(start), 0);
   return r;
 }
 
