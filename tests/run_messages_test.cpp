@@ -12,23 +12,7 @@
 
 namespace {
 
-const std::string kUsage =
-    " Usage: wendrel [targetdir] [-s] [-e] [-11] [-nossi] [-ssi:<filename>] [-c] [-f:<filename>] [-m] "
-    "[-svr:<name>] [-x:<ext_list>] [-xc:<ext_list>\r\n\r\n"
-    "   targetdir: relative or absolute path to files to convert\r\n"
-    "   switch -s: toggle processing of subdirectories (default is on)\r\n"
-    "   switch -e: exclude HTTP header from file (header is created at runtime, default is off)\r\n"
-    "   switch -11: include HTTP 1.1 header (1.0 is default)\r\n"
-    "   switch -nossi: no support for SSI (cannot calculate Content-Length for SSI)\r\n"
-    "   switch -ssi: ssi filename (ssi support controlled by file list, not by extension)\r\n"
-    "   switch -c: precalculate checksums for all pages (default is off)\r\n"
-    "   switch -f: target filename (default is \"fsdata.c\")\r\n"
-    "   switch -m: include \"Last-Modified\" header based on file time\r\n"
-    "   switch -svr: server identifier sent in HTTP response header ('Server' field)\r\n"
-    "   switch -x: comma separated list of extensions of files to exclude (e.g., -x:json,txt)\r\n"
-    "   switch -xc: comma separated list of extensions of files to not compress (e.g., -xc:mp3,jpg)\r\n"
-    "   if targetdir not specified, wendrel will attempt to\r\n"
-    "   process files in subdirectory 'fs'\r\n";
+const std::string kUsage = usage();
 
 const std::string kPreamble =
     "#include \"vorn/apps/fs.h\"\r\n"

@@ -16,6 +16,8 @@ GROUP=$3
 FIXTURE=$(cd "$(dirname "$0")" && pwd)/fixture
 # The server-side headers that generated files are compiled against.
 SERVER_HEADERS=$(cd "$(dirname "$0")/../consumer/include" && pwd)
+# The usage text and the banner, kept once for every suite.
+TEXTS=$(cd "$(dirname "$0")/../expected" && pwd)
 SKIP=77
 
 ROOT=$(mktemp -d "${TMPDIR:-/tmp}/wendrel-faults.XXXXXX") || exit 1
@@ -34,30 +36,12 @@ OUT=
 RC=
 
 # Expected output is given as lines, each without its line feed (command
-# substitution would drop it); most end in CR.
-BANNER=($'\r' $' wendrel v2.2.0d - HTML to C source converter\r' $'     written for the vorn TCP/IP stack\'s HTTP server\r'
-  $'     by the wendrel developers\r' '')
+# substitution would drop it); most end in CR, which mapfile keeps.
+mapfile -t BANNER <"$TEXTS/banner.txt"
 HEAD_10=($'HTTP 1.0 header will be statically included.\r' $'  Processing all files in directory fs and subdirectories...\r' $'\r')
 HEAD_NONE=($'HTTP header will not be statically included.\r' $'  Processing all files in directory fs and subdirectories...\r' $'\r')
 CREATING=($'\r' $'Creating target file...\r' $'\r')
-USAGE=(" Usage: wendrel [targetdir] [-s] [-e] [-11] [-nossi] [-ssi:<filename>] [-c] [-f:<filename>] [-m] [-svr:<name>] [-x:<ext_list>] [-xc:<ext_list>"$'\r' $'\r')
-for line in \
-  "   targetdir: relative or absolute path to files to convert" \
-  "   switch -s: toggle processing of subdirectories (default is on)" \
-  "   switch -e: exclude HTTP header from file (header is created at runtime, default is off)" \
-  "   switch -11: include HTTP 1.1 header (1.0 is default)" \
-  "   switch -nossi: no support for SSI (cannot calculate Content-Length for SSI)" \
-  "   switch -ssi: ssi filename (ssi support controlled by file list, not by extension)" \
-  "   switch -c: precalculate checksums for all pages (default is off)" \
-  "   switch -f: target filename (default is \"fsdata.c\")" \
-  "   switch -m: include \"Last-Modified\" header based on file time" \
-  "   switch -svr: server identifier sent in HTTP response header ('Server' field)" \
-  "   switch -x: comma separated list of extensions of files to exclude (e.g., -x:json,txt)" \
-  "   switch -xc: comma separated list of extensions of files to not compress (e.g., -xc:mp3,jpg)" \
-  "   if targetdir not specified, wendrel will attempt to" \
-  "   process files in subdirectory 'fs'"; do
-  USAGE+=("$line"$'\r')
-done
+mapfile -t USAGE <"$TEXTS/usage.txt"
 
 processing() { printf 'processing %s...\r' "$1"; }
 processing_sub() { printf 'processing subdirectory %s/...\r' "$1"; }
