@@ -169,13 +169,19 @@ TEST(RunMessages, EmptyTreeGivesPreambleAndTrailerOnly)
   EXPECT_FALSE(file_exists(d.at("fshdr.tmp")));
 }
 
-TEST(RunMessages, StartDirectoryPathOfMoreThan255CharactersCannotBeRead)
+TEST(RunMessages, StartDirectoryPathOf256CharactersCannotBeRead)
 {
   TempDir d;
-  std::string deep = d.path();
-  while (deep.size() <= 260) {
-    deep += "/" + std::string(40, 'd');
+  // Exactly 256 characters as getcwd gives them: links resolved.
+  std::string deep = std::filesystem::canonical(d.path()).string();
+  ASSERT_LT(deep.size(), 200u);
+  while (deep.size() < 256) {
+    // Never a rest of one character, which no further level could fill.
+    const std::size_t rest = 256 - deep.size();
+    const std::size_t step = rest - 1 > 200 ? (rest - 201 == 1 ? 199 : 200) : rest - 1;
+    deep += "/" + std::string(step, 'd');
   }
+  ASSERT_EQ(deep.size(), 256u);
   std::filesystem::create_directories(deep + "/fs");
   const ToolResult r = run_tool(deep, {});
   EXPECT_EQ(r.status, 255);
