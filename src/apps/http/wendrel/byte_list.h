@@ -47,6 +47,9 @@ private:
 // size, in order.
 class RawDataWriter {
 public:
+  // Bytes formatted per step. Before each step the buffer goes to the data
+  // stream when the step's most text might not fit what is left.
+  static constexpr std::size_t kStep = 64 * 1024;
   RawDataWriter(Sink &data_file, RawDataBuffer &file_buffer_c, OutputForm form = OutputForm::Bytes)
       : data_file_(data_file), buffer_(file_buffer_c), form_(form)
   {

@@ -135,8 +135,9 @@ void process_file(Sink &data_file, Sink &struct_file, const RunConfig &config, R
   if (file.deflated()) {
     info("deflated %s from %d to %d bytes\r\n", qualifiedName.c_str(), file.original_size(), file_size);
   }
-  // The file is read in pieces; the first is read before the header is
-  // written, so that a file of up to one piece fails as a whole read would.
+  // The file is read in pieces; the first is read after the array's head
+  // and name but before the HTTP header, so that a file of up to one piece
+  // fails where a whole read would.
   const std::span<const unsigned char> first = file.next_piece();
 
   u16_t http_hdr_len = 0;
