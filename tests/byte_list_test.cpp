@@ -1,6 +1,6 @@
 // The fast byte-list writers against the plain, obviously right version of
 // the same work, over random data.
-#include "byte_lines.h"
+#include "hex_line_formatter.h"
 #include "byte_list.h"
 #include "sink.h"
 #include "support/reference.h"

@@ -1,6 +1,6 @@
 #include "byte_list.h"
 
-#include "byte_lines.h"
+#include "hex_line_formatter.h"
 #include "fatal.h"
 #include "stretch.h"
 #include "string_literal.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <span>
 
-// The byte list: "0x%02x," per byte, and "\r\n" after every byte that brings
+// The byte-list writer: "0x%02x," per byte, and "\r\n" after every byte that brings
 // the run's line counter to a multiple of 16.
 
 // Most text that len bytes can take, whatever the counter.
