@@ -26,6 +26,3 @@ install(FILES
   ${CMAKE_CURRENT_LIST_DIR}/wendrelFsdata.cmake
   ${CMAKE_CURRENT_LIST_DIR}/wendrelDepfile.cmake
   DESTINATION ${WENDREL_PACKAGE_DIR})
-
-# For whoever needs to know that wendrel can be installed from this build.
-set(WENDREL_INSTALL_RULES ON)

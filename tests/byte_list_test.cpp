@@ -1,6 +1,6 @@
 // The fast byte-list writers against the plain, obviously right version of
 // the same work, over random data.
-#include "byte_lines.h"
+#include "hex_line_formatter.h"
 #include "byte_list.h"
 #include "sink.h"
 #include "support/reference.h"
@@ -16,12 +16,18 @@
 
 namespace {
 
-// Sizes around the line length, the writer's internal steps, and the point
-// where the raw-data buffer (5439488 bytes, flushed at 20 below full) fills
-// at 5.125 characters per byte.
+// The writer flushes before a step whose most text might not fit; from the
+// first byte every step but the last is whole lines, so the first flush comes
+// after a fixed number of steps.
+constexpr std::size_t kStep = RawDataWriter::kStep;
+constexpr std::size_t kStepText = kStep * 5 + kStep / 16 * 2;
+constexpr std::size_t kFlushAt = ((RawDataBuffer::kSize - byte_list_max_text(kStep)) / kStepText + 1) * kStep;
+
+// Sizes around the line length, the writer's steps and its flush points.
 const std::vector<std::size_t> kRawSizes = {
-    0,       1,       15,      16,      17,      31,      32,      33,      1000,    65535, 65536,
-    65537,   1061344, 1061359, 1061360, 1061361, 1061363, 1061376, 2122720, 2122721, 3000001,
+    0,           1,           15,          16,           17,           31,           32,
+    33,          1000,        kStep - 1,   kStep,        kStep + 1,    kFlushAt - 16, kFlushAt - 1,
+    kFlushAt,    kFlushAt + 1, kFlushAt + 17, 2 * kFlushAt, 2 * kFlushAt + 1, 3 * kFlushAt + 5,
 };
 
 // Writes data through the raw-data writer in pieces of the given lengths,

@@ -34,20 +34,24 @@ std::string row(std::size_t offset, const unsigned char *p, std::size_t len)
 const std::string kOpen = "#if HTTPD_PRECALCULATED_CHECKSUM\r\nconst struct fsdata_chksum chksums__f[] = {\r\n";
 const std::string kClose = "};\r\n#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n";
 
-TEST(ChecksumTable, AbcWithoutHeader)
+TEST(ChecksumTable, SmallTablesWholeWithTheirRowCounts)
 {
-  int count = 0;
-  EXPECT_EQ(table(0, 0, {'a', 'b', 'c'}, &count), kOpen + "{0, 0x62c4, 3},\r\n" + kClose);
-  EXPECT_EQ(count, 1);
-}
-
-TEST(ChecksumTable, EmptyFile)
-{
-  int count = -1;
-  EXPECT_EQ(table(0, 0, {}, &count), kOpen + kClose);
-  EXPECT_EQ(count, 0);
-  EXPECT_EQ(table(80, 0xab, {}, &count), kOpen + "{0, 0x00ab, 80},\r\n" + kClose);
-  EXPECT_EQ(count, 1);
+  const struct {
+    u16_t hdr_len;
+    u16_t hdr_sum;
+    std::vector<unsigned char> data;
+    std::string rows;
+    int count;
+  } cases[] = {
+      {0, 0, {'a', 'b', 'c'}, "{0, 0x62c4, 3},\r\n", 1},
+      {0, 0, {}, "", 0},
+      {80, 0xab, {}, "{0, 0x00ab, 80},\r\n", 1},
+  };
+  for (const auto &c : cases) {
+    int count = -1;
+    EXPECT_EQ(table(c.hdr_len, c.hdr_sum, c.data, &count), kOpen + c.rows + kClose) << c.rows;
+    EXPECT_EQ(count, c.count) << c.rows;
+  }
 }
 
 TEST(ChecksumTable, RowsCoverTheFileInChunksOf1024AfterTheHeader)

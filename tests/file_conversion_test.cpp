@@ -1,5 +1,6 @@
 // What the target holds for each file: data arrays, records, flags, links.
 #include "core/inet_chksum.h"
+#include "support/in_process.h"
 #include "support/inflate.h"
 #include "support/reference.h"
 #include "support/temp_dir.h"
@@ -41,30 +42,30 @@ TEST(FileConversion, WorkedExampleWithoutHeaders)
 {
   TempDir d;
   d.write("fs/index.html", "hi");
+  const FileStreams out = convert_file(d, "index.html", {"-e"});
+  EXPECT_EQ(out.data, "#if FSDATA_FILE_ALIGNMENT==1\r\n"
+                      "static const unsigned int dummy_align__index_html = 0;\r\n"
+                      "#endif\r\n"
+                      "static const unsigned char FSDATA_ALIGN_PRE data__index_html[] FSDATA_ALIGN_POST = {\r\n"
+                      "/* /index.html (12 chars) */\r\n"
+                      "0x2f,0x69,0x6e,0x64,0x65,0x78,0x2e,0x68,0x74,0x6d,0x6c,0x00,\r\n"
+                      "\r\n"
+                      "/* raw file data (2 bytes) */\r\n"
+                      "0x68,0x69,};\r\n"
+                      "\r\n");
+  EXPECT_EQ(out.records, "const struct fsdata_file file__index_html[] = { {\r\n"
+                         "file_NULL,\r\n"
+                         "data__index_html,\r\n"
+                         "data__index_html + 12,\r\n"
+                         "sizeof(data__index_html) - 12,\r\n"
+                         "0,\r\n"
+                         "}};\r\n"
+                         "\r\n");
+  // The whole run: preamble, the array, the record, the trailer.
   const Converted c = convert(d, {"-e"});
   ASSERT_EQ(c.run.status, 0) << c.run.out;
-  EXPECT_NE(c.target.find("#endif\r\n"
-                          "#if FSDATA_FILE_ALIGNMENT==1\r\n"
-                          "static const unsigned int dummy_align__index_html = 0;\r\n"
-                          "#endif\r\n"
-                          "static const unsigned char FSDATA_ALIGN_PRE data__index_html[] FSDATA_ALIGN_POST = {\r\n"
-                          "/* /index.html (12 chars) */\r\n"
-                          "0x2f,0x69,0x6e,0x64,0x65,0x78,0x2e,0x68,0x74,0x6d,0x6c,0x00,\r\n"
-                          "\r\n"
-                          "/* raw file data (2 bytes) */\r\n"
-                          "0x68,0x69,};\r\n"
-                          "\r\n"
-                          "\r\n\r\n"
-                          "const struct fsdata_file file__index_html[] = { {\r\n"
-                          "file_NULL,\r\n"
-                          "data__index_html,\r\n"
-                          "data__index_html + 12,\r\n"
-                          "sizeof(data__index_html) - 12,\r\n"
-                          "0,\r\n"
-                          "}};\r\n"
-                          "\r\n"
-                          "#define FS_ROOT file__index_html\r\n"
-                          "#define FS_NUMFILES 1\r\n\r\n"),
+  EXPECT_NE(c.target.find("#endif\r\n" + out.data + "\r\n\r\n" + out.records +
+                          "#define FS_ROOT file__index_html\r\n#define FS_NUMFILES 1\r\n\r\n"),
             std::string::npos)
       << c.target;
 }
@@ -92,14 +93,15 @@ TEST(FileConversion, NameSectionFillAndOffset)
   for (const auto &c : cases) {
     TempDir d;
     d.write("fs/" + c.rel, "");
-    const Converted out = convert(d, {"-e", c.string_form ? "-form:string" : "-form:bytes"});
-    ASSERT_EQ(out.run.status, 0) << out.run.out;
-    EXPECT_NE(out.target.find(" chars) */\r\n" + c.section + "\r\n/* raw file data (0 bytes) */\r\n};\r\n\r\n"),
-              std::string::npos)
-        << c.rel << "\n" << out.target;
-    const std::string offset = std::to_string(c.offset);
-    EXPECT_NE(out.target.find(" + " + offset + ",\r\nsizeof("), std::string::npos) << c.rel;
-    EXPECT_NE(out.target.find(") - " + offset + (c.string_form ? " - 1" : "") + ",\r\n0,\r\n"), std::string::npos)
+    const FileStreams out = convert_file(d, c.rel, {"-e", c.string_form ? "-form:string" : "-form:bytes"});
+    const std::string comment = "/* /" + c.rel + " (" + std::to_string(c.rel.size() + 2) + " chars) */\r\n";
+    EXPECT_EQ(out.data.substr(out.data.find(comment)),
+              comment + c.section + "\r\n/* raw file data (0 bytes) */\r\n};\r\n\r\n")
+        << c.rel;
+    const std::string var = "data__" + std::regex_replace(c.rel, std::regex("[^A-Za-z0-9]"), "_");
+    const std::string n = std::to_string(c.offset);
+    EXPECT_EQ(block(out.records, var + ",\r\n"), var + ",\r\n" + var + " + " + n + ",\r\nsizeof(" + var + ") - " +
+                                                      n + (c.string_form ? " - 1" : "") + ",\r\n0,\r\n}};\r\n\r\n")
         << c.rel;
   }
 }
@@ -108,17 +110,15 @@ TEST(FileConversion, WorkedExampleInTheStringForm)
 {
   TempDir d;
   d.write("fs/index.html", "hi");
-  const Converted c = convert(d, {"-e", "-form:string"});
-  ASSERT_EQ(c.run.status, 0) << c.run.out;
-  EXPECT_NE(c.target.find("static const unsigned char FSDATA_ALIGN_PRE data__index_html[] FSDATA_ALIGN_POST = {\r\n"
-                          "/* /index.html (12 chars) */\r\n"
-                          "\"/index.html\\000\"\r\n"
-                          "\r\n"
-                          "/* raw file data (2 bytes) */\r\n"
-                          "\"hi\"};\r\n"
-                          "\r\n"),
-            std::string::npos)
-      << c.target;
+  const FileStreams out = convert_file(d, "index.html", {"-e", "-form:string"});
+  EXPECT_EQ(out.data.substr(out.data.find("static const unsigned char")),
+            "static const unsigned char FSDATA_ALIGN_PRE data__index_html[] FSDATA_ALIGN_POST = {\r\n"
+            "/* /index.html (12 chars) */\r\n"
+            "\"/index.html\\000\"\r\n"
+            "\r\n"
+            "/* raw file data (2 bytes) */\r\n"
+            "\"hi\"};\r\n"
+            "\r\n");
 }
 
 TEST(FileConversion, RawDataLinesOfSixteenAndEveryByteValue)
@@ -211,25 +211,22 @@ TEST(FileConversion, ChecksumTableStandsBeforeItsRecord)
 {
   TempDir d;
   d.write("fs/abc.txt", "abc");
-  const Converted c = convert(d, {"-e", "-c"});
-  ASSERT_EQ(c.run.status, 0);
-  EXPECT_NE(c.target.find("#if HTTPD_PRECALCULATED_CHECKSUM\r\n"
-                          "const struct fsdata_chksum chksums__abc_txt[] = {\r\n"
-                          "{0, 0x62c4, 3},\r\n"
-                          "};\r\n"
-                          "#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n"
-                          "const struct fsdata_file file__abc_txt[] = { {\r\n"
-                          "file_NULL,\r\n"
-                          "data__abc_txt,\r\n"
-                          "data__abc_txt + 12,\r\n"
-                          "sizeof(data__abc_txt) - 12,\r\n"
-                          "0,\r\n"
-                          "#if HTTPD_PRECALCULATED_CHECKSUM\r\n"
-                          "1, chksums__abc_txt,\r\n"
-                          "#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n"
-                          "}};\r\n\r\n"),
-            std::string::npos)
-      << c.target;
+  EXPECT_EQ(convert_file(d, "abc.txt", {"-e", "-c"}).records,
+            "#if HTTPD_PRECALCULATED_CHECKSUM\r\n"
+            "const struct fsdata_chksum chksums__abc_txt[] = {\r\n"
+            "{0, 0x62c4, 3},\r\n"
+            "};\r\n"
+            "#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n"
+            "const struct fsdata_file file__abc_txt[] = { {\r\n"
+            "file_NULL,\r\n"
+            "data__abc_txt,\r\n"
+            "data__abc_txt + 12,\r\n"
+            "sizeof(data__abc_txt) - 12,\r\n"
+            "0,\r\n"
+            "#if HTTPD_PRECALCULATED_CHECKSUM\r\n"
+            "1, chksums__abc_txt,\r\n"
+            "#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n"
+            "}};\r\n\r\n");
 }
 
 TEST(FileConversion, HeaderRowComesFromTheCollectedHeader)

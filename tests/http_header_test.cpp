@@ -1,6 +1,7 @@
 #include "http_header.h"
 
 #include "core/inet_chksum.h"
+#include "support/in_process.h"
 #include "support/reference.h"
 #include "support/temp_dir.h"
 
@@ -8,7 +9,6 @@
 
 #include <string>
 #include <sys/time.h>
-#include <unistd.h>
 
 namespace {
 
@@ -108,18 +108,27 @@ TEST(HttpHeader, PartsByNameSsiAndVersion)
   }
 }
 
-TEST(HttpHeader, ShtmlCommentSpansFiveLines)
+TEST(HttpHeader, CommentsAndLineBreaksWhereTheTextIsUnusual)
 {
-  const std::string text = header(with_server("S\r\n"), "a.shtml", 1, false).text;
-  EXPECT_NE(text.find("\r\n/* \"Content-Type: text/html\r\nExpires: Fri, 10 Apr 2008 14:00:00 GMT\r\n"
-                      "Pragma: no-cache\r\n\r\n\" (85 bytes) */\r\n"),
-            std::string::npos);
-}
-
-TEST(HttpHeader, EmptyFileHasContentLengthZeroOnTheSecondLine)
-{
-  const std::string text = header(with_server("S\r\n"), "e.txt", 0).text;
-  EXPECT_NE(text.find("0x3a,0x20,\r\n0x30,0x0d,0x0a,\r\n/* \"Content-Type"), std::string::npos);
+  const struct {
+    const char *server;
+    const char *name;
+    int size;
+    bool content_len;
+    const char *expected; // a stretch of the section's text
+  } cases[] = {
+      // The comment quotes the SSI part's line ends as they are.
+      {"S\r\n", "a.shtml", 1, false,
+       "\r\n/* \"Content-Type: text/html\r\nExpires: Fri, 10 Apr 2008 14:00:00 GMT\r\n"
+       "Pragma: no-cache\r\n\r\n\" (85 bytes) */\r\n"},
+      // "Content-Length: 0" puts its digit on the second line.
+      {"S\r\n", "e.txt", 0, true, "0x3a,0x20,\r\n0x30,0x0d,0x0a,\r\n/* \"Content-Type"},
+      {"Server: a*/b/*c\r\n", "a.html", 1, true, "/* \"Server: a*\\/b/\\*c\r\n\" (17 bytes) */"},
+  };
+  for (const auto &c : cases) {
+    const std::string text = header(with_server(c.server), c.name, c.size, c.content_len).text;
+    EXPECT_NE(text.find(c.expected), std::string::npos) << c.name << "\n" << text;
+  }
 }
 
 struct TypeCase {
@@ -159,24 +168,17 @@ TEST(HttpHeader, LastModifiedAtTheEpoch)
   ASSERT_EQ(utimes(dir.at("a.txt").c_str(), times), 0);
   Settings s = with_server("S\r\n");
   s.includeLastModified = 1;
-  char old[4096];
-  ASSERT_NE(getcwd(old, sizeof old), nullptr);
-  ASSERT_EQ(chdir(dir.path().c_str()), 0);
   std::string text;
-  capture_stdout([&] { text = header(s, "a.txt", 1).text; });
-  ASSERT_EQ(chdir(old), 0);
+  capture_stdout([&] {
+    const InDirectory in(dir.path());
+    text = header(s, "a.txt", 1).text;
+  });
   EXPECT_NE(text.find("\r\n/* \"Last-Modified: Thu, 01 Jan 1970 00:00:00 GMT\"\r\n\" (46+ bytes) */\r\n"
                       "0x4c,0x61,0x73,0x74,0x2d,0x4d,0x6f,0x64,0x69,0x66,0x69,0x65,0x64,0x3a,0x20,0x54,\r\n"
                       "0x68,0x75,0x2c,0x20,0x30,0x31,0x20,0x4a,0x61,0x6e,0x20,0x31,0x39,0x37,0x30,0x20,\r\n"
                       "0x30,0x30,0x3a,0x30,0x30,0x3a,0x30,0x30,0x20,0x47,0x4d,0x54,0x0d,0x0a,\r\n/* \"Content"),
             std::string::npos)
       << text;
-}
-
-TEST(HttpHeader, ServerTextCannotCloseItsComment)
-{
-  const std::string text = header(with_server("Server: a*/b/*c\r\n"), "a.html", 1).text;
-  EXPECT_NE(text.find("/* \"Server: a*\\/b/\\*c\r\n\" (17 bytes) */"), std::string::npos) << text;
 }
 
 } // namespace

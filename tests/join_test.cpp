@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +29,8 @@ TEST(Join, FullDiskTargetFailsLoudly)
   EXPECT_EQ(tail_after_walk(r.out), "\r\nCreating target file...\r\n\r\nFailed to write file \"/dev/full\"\n");
   EXPECT_TRUE(file_exists(d.at("fsdata.tmp")));
   EXPECT_TRUE(file_exists(d.at("fshdr.tmp")));
+  struct stat st;
+  EXPECT_TRUE(stat("/dev/full", &st) == 0 && S_ISCHR(st.st_mode)) << "/dev/full is no longer a device";
 }
 
 TEST(Join, ATargetThatCannotBeWrittenWholeIsRemoved)
@@ -57,17 +61,26 @@ TEST(Join, IntermediateFilesThatCannotBeWrittenEndTheRun)
 
 TEST(Join, RefusesAnIntermediateFileAsTarget)
 {
-  for (const char *target : {"-f:fsdata.tmp", "-f:./fshdr.tmp", "-f:../d/fsdata.tmp"}) {
+  // Every way of naming one: as it is, relative, absolute, by link, by hard link.
+  for (const std::string target : {"fsdata.tmp", "./fshdr.tmp", "../d/fsdata.tmp", "ABS", "link", "hardlink"}) {
     TempDir root;
     root.write("d/fs/page.txt", std::string(3000, 'p'));
     const std::string dir = root.at("d");
-    const ToolResult r = run_tool(dir, {"-e", target});
-    const std::string name = std::string(target).substr(3);
+    std::string name = target;
+    if (target == "ABS") {
+      name = dir + "/fsdata.tmp";
+    } else if (target == "link") {
+      ASSERT_EQ(symlink("fshdr.tmp", root.at("d/link").c_str()), 0);
+    } else if (target == "hardlink") {
+      root.write("d/fsdata.tmp", "");
+      ASSERT_EQ(link(root.at("d/fsdata.tmp").c_str(), root.at("d/hardlink").c_str()), 0);
+    }
+    const ToolResult r = run_tool(dir, {"-e", "-f:" + name});
     EXPECT_EQ(r.status, 255) << target;
     EXPECT_EQ(tail_after_walk(r.out), "\r\nCreating target file...\r\n\r\nTarget file \"" + name +
                                           "\" is an intermediate file of this run; choose another target\n");
-    EXPECT_NE(read_file(dir + "/fsdata.tmp").find("raw file data (3000 bytes)"), std::string::npos);
-    EXPECT_NE(read_file(dir + "/fshdr.tmp").find("#define FS_NUMFILES 1"), std::string::npos);
+    EXPECT_NE(read_file(dir + "/fsdata.tmp").find("raw file data (3000 bytes)"), std::string::npos) << target;
+    EXPECT_NE(read_file(dir + "/fshdr.tmp").find("#define FS_NUMFILES 1"), std::string::npos) << target;
   }
 }
 

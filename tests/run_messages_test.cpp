@@ -12,23 +12,7 @@
 
 namespace {
 
-const std::string kUsage =
-    " Usage: wendrel [targetdir] [-s] [-e] [-11] [-nossi] [-ssi:<filename>] [-c] [-f:<filename>] [-m] "
-    "[-svr:<name>] [-x:<ext_list>] [-xc:<ext_list>\r\n\r\n"
-    "   targetdir: relative or absolute path to files to convert\r\n"
-    "   switch -s: toggle processing of subdirectories (default is on)\r\n"
-    "   switch -e: exclude HTTP header from file (header is created at runtime, default is off)\r\n"
-    "   switch -11: include HTTP 1.1 header (1.0 is default)\r\n"
-    "   switch -nossi: no support for SSI (cannot calculate Content-Length for SSI)\r\n"
-    "   switch -ssi: ssi filename (ssi support controlled by file list, not by extension)\r\n"
-    "   switch -c: precalculate checksums for all pages (default is off)\r\n"
-    "   switch -f: target filename (default is \"fsdata.c\")\r\n"
-    "   switch -m: include \"Last-Modified\" header based on file time\r\n"
-    "   switch -svr: server identifier sent in HTTP response header ('Server' field)\r\n"
-    "   switch -x: comma separated list of extensions of files to exclude (e.g., -x:json,txt)\r\n"
-    "   switch -xc: comma separated list of extensions of files to not compress (e.g., -xc:mp3,jpg)\r\n"
-    "   if targetdir not specified, wendrel will attempt to\r\n"
-    "   process files in subdirectory 'fs'\r\n";
+const std::string kUsage = usage();
 
 const std::string kPreamble =
     "#include \"vorn/apps/fs.h\"\r\n"
@@ -185,13 +169,19 @@ TEST(RunMessages, EmptyTreeGivesPreambleAndTrailerOnly)
   EXPECT_FALSE(file_exists(d.at("fshdr.tmp")));
 }
 
-TEST(RunMessages, StartDirectoryPathOfMoreThan255CharactersCannotBeRead)
+TEST(RunMessages, StartDirectoryPathOf256CharactersCannotBeRead)
 {
   TempDir d;
-  std::string deep = d.path();
-  while (deep.size() <= 260) {
-    deep += "/" + std::string(40, 'd');
+  // Exactly 256 characters as getcwd gives them: links resolved.
+  std::string deep = std::filesystem::canonical(d.path()).string();
+  ASSERT_LT(deep.size(), 200u);
+  while (deep.size() < 256) {
+    // Never a rest of one character, which no further level could fill.
+    const std::size_t rest = 256 - deep.size();
+    const std::size_t step = rest - 1 > 200 ? (rest - 201 == 1 ? 199 : 200) : rest - 1;
+    deep += "/" + std::string(step, 'd');
   }
+  ASSERT_EQ(deep.size(), 256u);
   std::filesystem::create_directories(deep + "/fs");
   const ToolResult r = run_tool(deep, {});
   EXPECT_EQ(r.status, 255);

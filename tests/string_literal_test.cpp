@@ -1,6 +1,6 @@
 // The string form against its exact text for small cases, and against a
 // decoder that reads the literals back by the language's own rules.
-#include "byte_lines.h"
+#include "hex_line_formatter.h"
 #include "byte_list.h"
 #include "sink.h"
 #include "string_literal.h"

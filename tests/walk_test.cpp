@@ -3,6 +3,7 @@
 #include "fatal.h"
 #include "walk.h"
 
+#include "support/in_process.h"
 #include "support/reference.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
@@ -206,24 +207,21 @@ struct WalkResult {
 // Walks tree/fs in this process; the tree changes while /a/x.txt is converted.
 WalkResult walk_changing(const TempDir &tree, std::function<void()> change)
 {
-  char start[4096];
-  EXPECT_NE(getcwd(start, sizeof start), nullptr);
-  EXPECT_EQ(chdir(tree.at("fs").c_str()), 0);
+  const InDirectory in(tree.at("fs"));
   ChangingSink data("/a/x.txt", std::move(change));
   StringSink records;
+  RunConfig config;
+  config.settings.includeHttpHeader = 0;
   RunState state;
-  state.settings.includeHttpHeader = 0;
-  RawDataBuffer file_buffer_c;
   WalkResult r;
   capture_stdout([&] {
     try {
-      process_sub(data, file_buffer_c, records, state);
+      process_sub(data, records, config, state);
     } catch (const Fatal &f) {
       r.error = f.what();
     }
   });
   r.data = data.text();
-  EXPECT_EQ(chdir(start), 0);
   return r;
 }
 

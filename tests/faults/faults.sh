@@ -16,6 +16,8 @@ GROUP=$3
 FIXTURE=$(cd "$(dirname "$0")" && pwd)/fixture
 # The server-side headers that generated files are compiled against.
 SERVER_HEADERS=$(cd "$(dirname "$0")/../consumer/include" && pwd)
+# The usage text and the banner, kept once for every suite.
+TEXTS=$(cd "$(dirname "$0")/../expected" && pwd)
 SKIP=77
 
 ROOT=$(mktemp -d "${TMPDIR:-/tmp}/wendrel-faults.XXXXXX") || exit 1
@@ -34,30 +36,12 @@ OUT=
 RC=
 
 # Expected output is given as lines, each without its line feed (command
-# substitution would drop it); most end in CR.
-BANNER=($'\r' $' wendrel v2.2.0d - HTML to C source converter\r' $'     written for the vorn TCP/IP stack\'s HTTP server\r'
-  $'     by the wendrel developers\r' '')
+# substitution would drop it); most end in CR, which mapfile keeps.
+mapfile -t BANNER <"$TEXTS/banner.txt"
 HEAD_10=($'HTTP 1.0 header will be statically included.\r' $'  Processing all files in directory fs and subdirectories...\r' $'\r')
 HEAD_NONE=($'HTTP header will not be statically included.\r' $'  Processing all files in directory fs and subdirectories...\r' $'\r')
 CREATING=($'\r' $'Creating target file...\r' $'\r')
-USAGE=(" Usage: wendrel [targetdir] [-s] [-e] [-11] [-nossi] [-ssi:<filename>] [-c] [-f:<filename>] [-m] [-svr:<name>] [-x:<ext_list>] [-xc:<ext_list>"$'\r' $'\r')
-for line in \
-  "   targetdir: relative or absolute path to files to convert" \
-  "   switch -s: toggle processing of subdirectories (default is on)" \
-  "   switch -e: exclude HTTP header from file (header is created at runtime, default is off)" \
-  "   switch -11: include HTTP 1.1 header (1.0 is default)" \
-  "   switch -nossi: no support for SSI (cannot calculate Content-Length for SSI)" \
-  "   switch -ssi: ssi filename (ssi support controlled by file list, not by extension)" \
-  "   switch -c: precalculate checksums for all pages (default is off)" \
-  "   switch -f: target filename (default is \"fsdata.c\")" \
-  "   switch -m: include \"Last-Modified\" header based on file time" \
-  "   switch -svr: server identifier sent in HTTP response header ('Server' field)" \
-  "   switch -x: comma separated list of extensions of files to exclude (e.g., -x:json,txt)" \
-  "   switch -xc: comma separated list of extensions of files to not compress (e.g., -xc:mp3,jpg)" \
-  "   if targetdir not specified, wendrel will attempt to" \
-  "   process files in subdirectory 'fs'"; do
-  USAGE+=("$line"$'\r')
-done
+mapfile -t USAGE <"$TEXTS/usage.txt"
 
 processing() { printf 'processing %s...\r' "$1"; }
 processing_sub() { printf 'processing subdirectory %s/...\r' "$1"; }
@@ -321,15 +305,6 @@ group_outputs() {
     echo "note: SIGXFSZ is already ignored here, so the cases without trap do not show the tool's own ignore"
   fi
 
-  begin dev_full
-  printf '<p>x</p>' >fs/index.html
-  run -f:/dev/full
-  expect_status 255
-  expect_stdout "${BANNER[@]}" 'Writing to file "/dev/full"' "${HEAD_10[@]}" "$(processing /index.html)" "${CREATING[@]}" 'Failed to write file "/dev/full"'
-  expect_intermediates_complete 1
-  [ -c /dev/full ] || fail "/dev/full is no longer a device"
-  RAN=$((RAN + 1))
-
   for variant in own trap; do
     trapflag=
     [ "$variant" = trap ] && trapflag=--trap
@@ -391,24 +366,6 @@ group_outputs() {
     [ -e real.c ] && fail "real.c left behind half-written ($(size_of real.c) bytes)"
     RAN=$((RAN + 1))
   }
-
-  # Every name of an intermediate file as the target: refused, and both
-  # intermediate files still whole.
-  for t in fsdata.tmp ./fshdr.tmp ABS link hardlink; do
-    begin "target_is_${t//[.\/]/_}"
-    printf '<p>x</p>' >fs/index.html
-    case $t in
-    ABS) t=$PWD/fsdata.tmp ;;
-    link) ln -s fshdr.tmp link ;;
-    hardlink) : >fsdata.tmp && ln fsdata.tmp hardlink ;;
-    esac
-    run "-f:$t"
-    expect_status 255
-    expect_stdout "${BANNER[@]}" "Writing to file \"$t\"" "${HEAD_10[@]}" "$(processing /index.html)" "${CREATING[@]}" \
-      "Target file \"$t\" is an intermediate file of this run; choose another target"
-    expect_intermediates_complete 1
-    RAN=$((RAN + 1))
-  done
 
   begin target_dir_missing
   printf '<p>x</p>' >fs/index.html
@@ -645,7 +602,7 @@ group_permissions() {
 group_limits() {
   local name
 
-  # Qualified names of 252 characters fit, 253 do not.
+  # Qualified names of 252 characters fit (253 and more are unit tests).
   begin name_252
   name=$(repeat a 246).html
   printf 'x' >"fs/$name"
@@ -654,15 +611,6 @@ group_limits() {
   finished 1
   expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing "/$name")" "${DONE[@]}"
   grep -q -a -F "/* /$name (253 chars) */" fsdata.c || fail "name comment of the 252-character name missing"
-  RAN=$((RAN + 1))
-
-  begin name_253
-  name=$(repeat a 247).html
-  printf 'x' >"fs/$name"
-  run -e
-  expect_status 255
-  expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing "/$name")" "File name too long: \"/$name\""
-  expect_no_target
   RAN=$((RAN + 1))
 
   # A qualified name beyond 255 characters is shown as the buffer cut it.
@@ -676,22 +624,6 @@ group_limits() {
   expect_status 255
   expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing_sub "/$dir")" "$(processing "/$dir/$name")" \
     "File name too long: \"/$dir/$(repeat f 53)\""
-  expect_no_target
-  RAN=$((RAN + 1))
-
-  # curSubdir at 251 characters: the next level keeps only its "/", and
-  # the level below that gets the warning, which ends the run.
-  begin subdir_251
-  local a b
-  a=$(repeat A 200)
-  b=$(repeat B 49)
-  mkdir -p "fs/$a/$b/sub/deeper"
-  printf 'x' >"fs/$a/$b/sub/deeper/lost.html"
-  printf 'x' >fs/top.html
-  run -e
-  expect_status 255
-  expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing_sub "/$a")" "$(processing_sub "/$a/$b")" \
-    "$(processing_sub "/$a/$b/")" "WARNING: cannot process sub due to path length restrictions: \"/$a/$b//deeper\""
   expect_no_target
   RAN=$((RAN + 1))
 
@@ -732,42 +664,37 @@ group_limits() {
   [ -z "$(ls -A | grep -v -x -e fs -e "$name")" ] || fail "files were created"
   RAN=$((RAN + 1))
 
-  # A start directory whose absolute path has 255 characters works; one of
-  # 256 does not fit the buffer.
-  local len deep
-  for len in 255 256; do
-    begin "start_dir_$len"
-    deep=$(pwd -P)
-    if [ $((${#deep} + 2)) -gt "$len" ]; then
-      skip_case "the temporary directory's path is too long already"
-      continue
+  # A start directory whose absolute path has 255 characters works (one of
+  # 256 is a unit test).
+  begin start_dir_255
+  local len=255 deep
+  deep=$(pwd -P)
+  if [ $((${#deep} + 2)) -gt "$len" ]; then
+    skip_case "the temporary directory's path is too long already"
+    return
+  fi
+  while [ ${#deep} -lt "$len" ]; do
+    # One "/" and up to 200 characters per level, never leaving a rest of
+    # one character, which no further level could fill.
+    local step=$((len - ${#deep} - 1))
+    if [ "$step" -gt 200 ]; then
+      step=200
+      [ $((len - ${#deep} - 201)) = 1 ] && step=199
     fi
-    while [ ${#deep} -lt "$len" ]; do
-      # One "/" and up to 200 characters per level, never leaving a rest of
-      # one character, which no further level could fill.
-      local step=$((len - ${#deep} - 1))
-      if [ "$step" -gt 200 ]; then
-        step=200
-        [ $((len - ${#deep} - 201)) = 1 ] && step=199
-      fi
-      deep=$deep/$(repeat p "$step")
-    done
-    mkdir -p "$deep/fs"
-    printf 'x' >"$deep/fs/index.html"
-    cd "$deep" || exit 1
-    [ "$(pwd -P | tr -d '\n' | wc -c)" = "$len" ] || { fail "could not make a start directory of $len characters"; continue; }
-    run -e
-    if [ "$len" = 255 ]; then
-      expect_status 0
-      finished 1
-      expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing /index.html)" "${DONE[@]}"
-    else
-      expect_status 255
-      expect_stdout "${BANNER[@]}" $'Unable to get current dir.\r'
-      expect_no_target
-    fi
-    RAN=$((RAN + 1))
+    deep=$deep/$(repeat p "$step")
   done
+  mkdir -p "$deep/fs"
+  printf 'x' >"$deep/fs/index.html"
+  cd "$deep" || exit 1
+  if [ "$(pwd -P | tr -d '\n' | wc -c)" != "$len" ]; then
+    fail "could not make a start directory of $len characters"
+    return
+  fi
+  run -e
+  expect_status 0
+  finished 1
+  expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing /index.html)" "${DONE[@]}"
+  RAN=$((RAN + 1))
 }
 
 # Names with bytes that C text must not take as they are.
@@ -815,59 +742,10 @@ group_names() {
   RAN=$((RAN + 1))
 }
 
-# SSI list files of every awkward shape.
+# An SSI list that is a FIFO.
 group_ssi_list() {
-  local variant bytes loader ssi file flags
-  # variant|list file bytes (printf format)|loader's messages|files that are SSI
-  local rows=(
-    'crlf|a.html\r\nb.html\r\n|R|a b'
-    'lone_cr|a.html\rb.html|R|a b'
-    'zero_byte|a.html\0b.html\n|R|a b'
-    'breaks_only|\r\n\n\r\r\n|R|'
-    'empty||E|index'
-    'missing|-|F|index'
-    'directory|/|E|index'
-    'later_load_fails|a.html\r\nb.html\r\n|RF|a b'
-  )
-  local row
-  for row in "${rows[@]}"; do
-    IFS='|' read -r variant bytes loader ssi <<<"$row"
-    begin "$variant"
-    printf 'x' >fs/a.html
-    printf 'x' >fs/b.html
-    printf 'x' >fs/index.shtml
-    case $bytes in
-    -) ;;
-    /) mkdir list ;;
-    *) printf "$bytes" >list ;;
-    esac
-    local args=(-e -ssi:list) msgs=()
-    case $loader in
-    R) msgs=('Reading list of SSI files from "list"') ;;
-    E) msgs=('failed to read data from ssi file' 'Failed to load list of SSI files from "list"') ;;
-    F) msgs=('Failed to load list of SSI files from "list"') ;;
-    RF)
-      args+=(-ssi:missing)
-      msgs=('Reading list of SSI files from "list"' 'Failed to load list of SSI files from "missing"')
-      ;;
-    esac
-    run "${args[@]}"
-    expect_status 0
-    finished 3
-    expect_stdout "${BANNER[@]}" "${msgs[@]}" "${HEAD_NONE[@]}" "$(processing /a.html)" "$(processing /b.html)" \
-      "$(processing /index.shtml)" "${DONE[@]}"
-    for file in a b index; do
-      flags=$(flags_of fsdata.c "_${file}_$([ $file = index ] && echo shtml || echo html)")
-      if [[ " $ssi " == *" $file "* ]]; then
-        [ "$flags" = "FS_FILE_FLAGS_SSI," ] || fail "$file not flagged as SSI (flags: $flags)"
-      else
-        [ "$flags" = "0," ] || fail "$file flagged as SSI (flags: $flags)"
-      fi
-    done
-    RAN=$((RAN + 1))
-  done
-
-  # A FIFO cannot be measured, so it can never load; waiting for a writer
+  # The shapes of list files are unit tests; a FIFO needs a real one, which
+  # cannot be measured, so it can never load; waiting for a writer
   # only hangs the run. The loader's own line is left open.
   begin fifo
   printf 'x' >fs/a.html

@@ -125,9 +125,9 @@ dist_steps()
   local pages=$src/pages.txt ui=$bld/ui/fsdata.c before
   step=dist-first
   ran ui/fsdata.c
-  dump_has "/index.html 124 3" fsdist
-  dump_has "/js/app;v1.js 131 3" fsdist
-  dump_has "/img/logo one.svg 119 3" fsdist
+  dump_has "/index.html 124 0x30" fsdist
+  dump_has "/js/app;v1.js 131 0x30" fsdist
+  dump_has "/img/logo one.svg 119 0x30" fsdist
   dump_has "files: 3" fsdist
 
   step=dist-unchanged
@@ -150,14 +150,14 @@ dist_steps()
   sed -i 's|<h1>ui</h1>|<h1>new ui</h1>|' "$pages"
   build $step
   compiled fsdist
-  dump_has "/index.html 128 3" fsdist
+  dump_has "/index.html 128 0x30" fsdist
 
   step=dist-added
   tick "$ui"
   printf 'css/a b;c.css|p{}\n' >>"$pages"
   build $step
   compiled fsdist
-  dump_has "/css/a b;c.css 114 3" fsdist
+  dump_has "/css/a b;c.css 114 0x30" fsdist
   dump_has "files: 4" fsdist
 
   step=dist-removed
@@ -187,6 +187,8 @@ cmd_cmake()
   src=$work/src
   bld=$work/build
   cp -r "$fixtures/consumer" "$src"
+  # The one server-side test header, shared with the compiled-output tests.
+  cp -r "$fixtures/../consumer/include" "$src/include"
   local web=$src/web out=$bld/fsdata.c raw=$bld/raw/fsdata.c before
 
   step=configure
@@ -197,8 +199,8 @@ cmd_cmake()
   build $step
   ran fsdata.c
   ran raw/fsdata.c
-  dump_has "/index.html 143 3"
-  dump_has "/img/site.css 134 3"
+  dump_has "/index.html 143 0x30"
+  dump_has "/img/site.css 134 0x30"
   dump_has "files: 2"
   [ "$("$bld/fsraw")" = "<html><body>home</body></html>" ] || fail "$step: fsraw shows the wrong page"
   no_intermediates "$src"
@@ -238,7 +240,7 @@ cmd_cmake()
   build $step
   ran fsdata.c
   ran raw/fsdata.c
-  dump_has "/img/new.js 131 3"
+  dump_has "/img/new.js 131 0x30"
   dump_has "files: 3"
 
   step=added-edited
@@ -246,7 +248,7 @@ cmd_cmake()
   printf 'let xy;\n' >"$web/img/new.js"
   build $step
   ran fsdata.c
-  dump_has "/img/new.js 132 3"
+  dump_has "/img/new.js 132 0x30"
 
   step=removed
   tick "$raw"
@@ -316,7 +318,7 @@ cmd_cmake()
   build $step
   ran fsdata.c
   ran_not raw/fsdata.c
-  dump_has "/index.html 151 7"
+  dump_has "/index.html 151 0x70"
 
   no_intermediates "$src"
   no_intermediates "$bld"

@@ -1,5 +1,7 @@
 #include "support/tool_run.h"
 
+#include "support/temp_dir.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -48,10 +50,17 @@ ToolResult run_tool(const std::string &cwd, const std::vector<std::string> &args
   return result;
 }
 
+std::string expected_text(const std::string &name)
+{
+  return read_file(std::string(WENDREL_SOURCE_DIR) + "/tests/expected/" + name + ".txt");
+}
+
 std::string banner()
 {
-  return "\r\n wendrel v2.2.0d - HTML to C source converter\r\n"
-         "     written for the vorn TCP/IP stack's HTTP server\r\n"
-         "     by the wendrel developers\r\n"
-         "\n";
+  return expected_text("banner");
+}
+
+std::string usage()
+{
+  return expected_text("usage");
 }

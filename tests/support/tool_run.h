@@ -13,7 +13,9 @@ struct ToolResult {
 // non-zero fsize_limit caps the size of every file it writes (bytes).
 ToolResult run_tool(const std::string &cwd, const std::vector<std::string> &args, long fsize_limit = 0);
 
-// The banner that opens every run's output.
+// The texts kept once in tests/expected/, for every suite: the banner that
+// opens every run's output, and the usage text.
 std::string banner();
+std::string usage();
 
 #endif

@@ -1,6 +1,6 @@
 #include "byte_list.h"
 
-#include "byte_lines.h"
+#include "hex_line_formatter.h"
 #include "fatal.h"
 #include "stretch.h"
 #include "string_literal.h"
@@ -9,13 +9,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-
-namespace {
-
-// Bytes formatted per step, so that a step's text always fits the buffer.
-constexpr std::size_t kRawStep = 64 * 1024;
-
-} // namespace
 
 char *format_byte_list(char *out, const unsigned char *bytes, std::size_t len, int *counter)
 {
@@ -71,7 +64,7 @@ void RawDataWriter::add(std::span<const unsigned char> file_data)
 {
   char *const text = buffer_.data();
   for (std::size_t done = 0; done < file_data.size();) {
-    const std::size_t n = std::min(kRawStep, file_data.size() - done);
+    const std::size_t n = std::min(kStep, file_data.size() - done);
     const bool literal = form_ == OutputForm::String;
     if (off_ + (literal ? string_literal_max_text(n) : byte_list_max_text(n)) > RawDataBuffer::kSize) {
       finish();

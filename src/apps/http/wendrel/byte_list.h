@@ -8,7 +8,7 @@
 #include <memory>
 #include <span>
 
-// The byte list: "0x%02x," per byte, and "\r\n" after every byte that brings
+// The byte-list writer: "0x%02x," per byte, and "\r\n" after every byte that brings
 // the run's line counter to a multiple of 16.
 
 // Most text that len bytes can take, whatever the counter.
@@ -47,6 +47,9 @@ private:
 // size, in order.
 class RawDataWriter {
 public:
+  // Bytes formatted per step. Before each step the buffer goes to the data
+  // stream when the step's most text might not fit what is left.
+  static constexpr std::size_t kStep = 64 * 1024;
   RawDataWriter(Sink &data_file, RawDataBuffer &file_buffer_c, OutputForm form = OutputForm::Bytes)
       : data_file_(data_file), buffer_(file_buffer_c), form_(form)
   {

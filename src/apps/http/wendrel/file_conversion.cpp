@@ -40,16 +40,16 @@ void write_array_start(Sink &data_file, RunState &state, const std::string &varn
                    "[] FSDATA_ALIGN_POST = {\r\n"});
 }
 
-void write_record(Sink &struct_file, const RunState &state, const std::string &varname, int name_offset,
-                  u8_t flags, int chksum_count)
+void write_record(Sink &struct_file, const Settings &settings, const std::string &lastFileVar,
+                  const std::string &varname, int name_offset, u8_t flags, int chksum_count)
 {
   const std::string n = std::to_string(name_offset);
   // A string literal's terminating zero is no served byte.
-  const char *length_end = state.settings.form == OutputForm::String ? " - 1,\r\n" : ",\r\n";
-  struct_file.write({"const struct fsdata_file file_", varname, "[] = { {\r\nfile_", state.lastFileVar, ",\r\ndata_",
+  const char *length_end = settings.form == OutputForm::String ? " - 1,\r\n" : ",\r\n";
+  struct_file.write({"const struct fsdata_file file_", varname, "[] = { {\r\nfile_", lastFileVar, ",\r\ndata_",
                      varname, ",\r\ndata_", varname, " + ", n, ",\r\nsizeof(data_", varname, ") - ", n, length_end,
                      flags_expression(flags), ",\r\n"});
-  if (state.settings.precalcChksum) {
+  if (settings.precalcChksum) {
     struct_file.write({"#if HTTPD_PRECALCULATED_CHECKSUM\r\n", std::to_string(chksum_count), ", chksums_", varname,
                        ",\r\n#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n"});
   }
@@ -113,10 +113,10 @@ std::string qualified_name(const std::string &curSubdir, const char *filename)
   return name;
 }
 
-void process_file(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struct_file, RunState &state,
+void process_file(Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state,
                   const char *filename, const struct stat *found)
 {
-  const Settings &settings = state.settings;
+  const Settings &settings = config.settings;
   const std::string qualifiedName = qualified_name(state.curSubdir, filename);
   std::string varname = qualifiedName;
   fix_filename_for_c(varname, kPathBufferSize, state.names);
@@ -126,7 +126,7 @@ void process_file(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struct_fi
   data_file.write({"/* ", comment_safe(qualifiedName), " (", std::to_string(qualifiedName.size() + 1), " chars) */\r\n"});
   const int name_offset = write_name_section(data_file, settings.form, qualifiedName);
 
-  const bool is_ssi = is_ssi_file(settings, state.ssi, state.curSubdir, filename) != 0;
+  const bool is_ssi = is_ssi_file(settings, config.ssi, state.curSubdir, filename) != 0;
   u8_t flags = is_ssi ? kFlagSsi : 0;
   const int can_be_compressed =
       settings.includeHttpHeader && !is_ssi ? (file_can_be_compressed(settings, filename) ? 1 : 0) : 0;
@@ -135,8 +135,9 @@ void process_file(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struct_fi
   if (file.deflated()) {
     info("deflated %s from %d to %d bytes\r\n", qualifiedName.c_str(), file.original_size(), file_size);
   }
-  // The file is read in pieces; the first is read before the header is
-  // written, so that a file of up to one piece fails as a whole read would.
+  // The file is read in pieces; the first is read after the array's head
+  // and name but before the HTTP header, so that a file of up to one piece
+  // fails where a whole read would.
   const std::span<const unsigned char> first = file.next_piece();
 
   u16_t http_hdr_len = 0;
@@ -151,12 +152,12 @@ void process_file(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struct_fi
   if (settings.precalcChksum) {
     table.emplace(struct_file, varname, http_hdr_len, http_hdr_chksum);
   }
-  RawDataWriter raw(data_file, file_buffer_c, settings.form);
+  RawDataWriter raw(data_file, state.file_buffer_c, settings.form);
   stream_bytes(file, first, raw, table ? &*table : nullptr);
 
   // The record stream gets the table, then the record; the data stream the end of the array.
   const int chksum_count = table ? table->finish() : 0;
-  write_record(struct_file, state, varname, name_offset, flags, chksum_count);
+  write_record(struct_file, settings, state.lastFileVar, varname, name_offset, flags, chksum_count);
   state.lastFileVar = varname;
   data_file.write("};\r\n\r\n");
 }

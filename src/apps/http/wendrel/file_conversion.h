@@ -1,7 +1,6 @@
 #ifndef WENDREL_FILE_CONVERSION_H
 #define WENDREL_FILE_CONVERSION_H
 
-#include "byte_list.h"
 #include "run_state.h"
 #include "sink.h"
 #include "vorn/arch.h"
@@ -25,10 +24,12 @@ std::string flags_expression(u8_t flags);
 std::string qualified_name(const std::string &curSubdir, const char *filename);
 
 // Converts the file filename of the current directory (the walk's directory
-// curSubdir) into its data array, whose raw data goes through file_buffer_c,
-// and its file record; found is what stat gave for it (null when it failed).
-// Every failure ends the run.
-void process_file(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struct_file, RunState &state,
+// curSubdir) into its data array, whose raw data goes through
+// state.file_buffer_c, and its file record; found is what stat gave for it
+// (null when it failed). Every failure ends the run. Its steps that became
+// types: the checksum table is ChecksumTable, reading the file FileData,
+// writing the raw data RawDataWriter.
+void process_file(Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state,
                   const char *filename, const struct stat *found);
 
 #endif

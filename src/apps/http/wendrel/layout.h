@@ -13,7 +13,8 @@ inline constexpr const char *kRecordFile = "fshdr.tmp";
 // The fixed text at the start of the data stream.
 void write_preamble(Sink &data_file);
 
-// The end of both streams: FS_ROOT names lastFileVar's record.
+// The end of both streams: FS_ROOT names lastFileVar's record, the last
+// file of the walk order (see the note in walk.cpp).
 void write_trailer(Sink &data_file, Sink &struct_file, const std::string &lastFileVar, int filesProcessed);
 
 #endif

@@ -3,7 +3,6 @@
 #include "command_line.h"
 #include "console.h"
 #include "deps.h"
-#include "byte_list.h"
 #include "fatal.h"
 #include "intermediate_files.h"
 #include "join.h"
@@ -51,14 +50,14 @@ void announce(const Settings &s, const std::string &path)
 
 // Walks the content directory into the two intermediate files; returns the
 // file count.
-int generate(RunState &state, IntermediateFiles &files, const std::string &path, const std::string &appPath)
+int generate(const RunConfig &config, RunState &state, IntermediateFiles &files, const std::string &path,
+             const std::string &appPath)
 {
   if (chdir(path.c_str()) != 0) {
     fail_invalid_path(path);
   }
   write_preamble(files.data_file());
-  RawDataBuffer file_buffer_c;
-  const int filesProcessed = process_sub(files.data_file(), file_buffer_c, files.struct_file(), state);
+  const int filesProcessed = process_sub(files.data_file(), files.struct_file(), config, state);
   write_trailer(files.data_file(), files.struct_file(), state.lastFileVar, filesProcessed);
   files.close();
   if (chdir(appPath.c_str()) != 0) {
@@ -68,13 +67,13 @@ int generate(RunState &state, IntermediateFiles &files, const std::string &path,
 }
 
 // The target as it stands at start, when it is a regular file (links followed).
-std::optional<RunState::FileId> existing_target(const std::string &targetfile)
+std::optional<RunConfig::FileId> existing_target(const std::string &targetfile)
 {
   struct stat st;
   if (stat(targetfile.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     return std::nullopt;
   }
-  return RunState::FileId{st.st_dev, st.st_ino};
+  return RunConfig::FileId{st.st_dev, st.st_ino};
 }
 
 int run_checked(int argc, const char *const *argv)
@@ -86,9 +85,10 @@ int run_checked(int argc, const char *const *argv)
   }
   const std::string appPath = startup_checks(cl.path);
   announce(cl.settings, cl.path);
+  RunConfig config;
+  config.settings = std::move(cl.settings);
+  config.ssi = std::move(cl.ssi);
   RunState state;
-  state.settings = std::move(cl.settings);
-  state.ssi = std::move(cl.ssi);
   std::optional<DepsRecorder> deps;
   if (cl.deps_file) {
     check_deps_name(cl.targetfile);
@@ -99,14 +99,14 @@ int run_checked(int argc, const char *const *argv)
     state.deps = &*deps;
   }
   if constexpr (kDeflateBuilt) {
-    if (state.settings.deflateLevel != 0) {
-      state.deflater.emplace(state.settings.deflateLevel);
+    if (config.settings.deflateLevel != 0) {
+      state.deflater.emplace(config.settings.deflateLevel);
     }
   }
-  state.contentDir = cl.path;
-  state.ownTarget = existing_target(cl.targetfile);
+  config.contentDir = cl.path;
+  config.ownTarget = existing_target(cl.targetfile);
   IntermediateFiles files;
-  const int filesProcessed = generate(state, files, cl.path, appPath);
+  const int filesProcessed = generate(config, state, files, cl.path, appPath);
   if (state.deflater) {
     info("\r\nDeflated %d of %d files: %lld bytes to %lld bytes\r\n", state.deflater->files(), filesProcessed,
          state.deflater->bytes_in(), state.deflater->bytes_out());

@@ -1,6 +1,7 @@
 #ifndef WENDREL_RUN_STATE_H
 #define WENDREL_RUN_STATE_H
 
+#include "byte_list.h"
 #include "c_name.h"
 #include "deps.h"
 #include "deflate.h"
@@ -12,16 +13,10 @@
 #include <string>
 #include <sys/types.h>
 
-// What the walk and the conversion share during one run.
-struct RunState {
+// What the walk and the conversion only read during one run; set before the walk.
+struct RunConfig {
   Settings settings;
   std::optional<SsiList> ssi;
-  // The walked directory relative to the content directory: empty there,
-  // else "/" and a name per level; at most kMaxSubdirLen characters.
-  std::string curSubdir;
-  // The C name of the last converted file, "NULL" before the first.
-  std::string lastFileVar = "NULL";
-  NameRegistry names;
   // The content directory as the messages show it.
   std::string contentDir;
   // The target file when it existed as a regular file at start: the walk
@@ -31,11 +26,25 @@ struct RunState {
     ino_t ino;
   };
   std::optional<FileId> ownTarget;
+};
+
+// What the walk and the conversion change during one run. Every file adds to
+// it, so the walk order (see the note in walk.cpp) decides what it holds.
+struct RunState {
+  // The walked directory relative to the content directory: empty there,
+  // else "/" and a name per level; at most kMaxSubdirLen characters.
+  std::string curSubdir;
+  // The C name of the last converted file, "NULL" before the first.
+  std::string lastFileVar = "NULL";
+  NameRegistry names;
+  // The spelling is deliberate: it is the counter's established name.
   int payload_alingment_dummy_counter = 0;
   // With "-deps:": notes every directory listed and every file converted.
   DepsRecorder *deps = nullptr;
   // Set when "-defl" asks for compression (only in a build with libdeflate).
   std::optional<Deflater> deflater;
+  // Lent to one file's raw-data writer at a time.
+  RawDataBuffer file_buffer_c;
 };
 
 #endif

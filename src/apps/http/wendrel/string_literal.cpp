@@ -1,6 +1,6 @@
 #include "string_literal.h"
 
-#include "byte_lines.h"
+#include "hex_line_formatter.h"
 #include "stretch.h"
 
 #include <algorithm>

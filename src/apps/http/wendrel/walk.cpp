@@ -84,7 +84,7 @@ void enter_listed(const RunState &state, const tinydir_file &entry)
   }
 }
 
-int walk_subdirectory(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struct_file, RunState &state,
+int walk_subdirectory(Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state,
                       const tinydir_file &entry)
 {
   const char *name = entry.name;
@@ -109,7 +109,7 @@ int walk_subdirectory(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struc
   if (state.deps != nullptr) {
     state.deps->enter(name);
   }
-  const int files = process_sub(data_file, file_buffer_c, struct_file, state);
+  const int files = process_sub(data_file, struct_file, config, state);
   if (fchdir(parent.get()) != 0) {
     fail(strprintf("Unable to get back to parent dir of: \"%s\".\r\n", name));
   }
@@ -120,14 +120,14 @@ int walk_subdirectory(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struc
   return files;
 }
 
-bool is_own_target(const RunState &state, const struct stat &st)
+bool is_own_target(const RunConfig &config, const struct stat &st)
 {
-  return state.ownTarget && st.st_dev == state.ownTarget->dev && st.st_ino == state.ownTarget->ino;
+  return config.ownTarget && st.st_dev == config.ownTarget->dev && st.st_ino == config.ownTarget->ino;
 }
 
 } // namespace
 
-int process_sub(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struct_file, RunState &state)
+int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state)
 {
   // One listing serves both passes; the directory does not change between them.
   const Listing listing;
@@ -136,16 +136,16 @@ int process_sub(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struct_file
   }
   if (!listing.ok()) {
     // Left out, its files would be missing from a run that reports success.
-    fail(strprintf("Failed to list directory \"%s%s\"\n", state.contentDir.c_str(), state.curSubdir.c_str()));
+    fail(strprintf("Failed to list directory \"%s%s\"\n", config.contentDir.c_str(), state.curSubdir.c_str()));
   }
   int filesProcessed = 0;
   const tinydir_dir &dir = listing.dir();
   tinydir_file file;
-  if (state.settings.processSubs) {
+  if (config.settings.processSubs) {
     for (std::size_t i = 0; tinydir_readfile_n(&dir, &file, i) == 0; ++i) {
       // Passes over ".", ".." and every directory whose name begins with a dot.
       if (file.name[0] != '.' && file.is_dir) {
-        filesProcessed += walk_subdirectory(data_file, file_buffer_c, struct_file, state, file);
+        filesProcessed += walk_subdirectory(data_file, struct_file, config, state, file);
       }
     }
   }
@@ -156,10 +156,10 @@ int process_sub(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struct_file
     // Links followed, as the file will be read; one stat serves both checks.
     struct stat st;
     const bool found = stat(file.name, &st) == 0;
-    if (found && is_own_target(state, st)) {
+    if (found && is_own_target(config, st)) {
       continue;
     }
-    if (file_to_exclude(state.settings, file.name)) {
+    if (file_to_exclude(config.settings, file.name)) {
       info("skipping %s/%s by exclude list (-x option)...\r\n", state.curSubdir.c_str(), file.name);
       continue;
     }
@@ -167,7 +167,7 @@ int process_sub(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struct_file
       state.deps->file(file.name);
     }
     info("processing %s/%s...\r\n", state.curSubdir.c_str(), file.name);
-    process_file(data_file, file_buffer_c, struct_file, state, file.name, found ? &st : nullptr);
+    process_file(data_file, struct_file, config, state, file.name, found ? &st : nullptr);
     ++filesProcessed;
   }
   return filesProcessed;

@@ -1,10 +1,11 @@
-#ifndef WENDREL_BYTE_LINES_H
-#define WENDREL_BYTE_LINES_H
+#ifndef WENDREL_HEX_LINE_FORMATTER_H
+#define WENDREL_HEX_LINE_FORMATTER_H
 
 #include <array>
 #include <cstddef>
 
-// Whole lines of the byte list: 16 entries "0x%02x," and "\r\n" per 16
+// The hex line formatter (the byte list's writer, byte_list.h, uses it):
+// whole lines of the byte list, 16 entries "0x%02x," and "\r\n" per 16
 // bytes. The bulk of every generated file is made here.
 
 inline constexpr std::size_t kEntry = 5; // "0x", two digits, ","

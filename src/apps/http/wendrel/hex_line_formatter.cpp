@@ -1,4 +1,4 @@
-#include "byte_lines.h"
+#include "hex_line_formatter.h"
 
 #include <bit>
 #include <cstdint>

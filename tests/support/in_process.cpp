@@ -1,0 +1,59 @@
+#include "support/in_process.h"
+
+#include "command_line.h"
+#include "file_conversion.h"
+#include "run_state.h"
+#include "support/reference.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+InDirectory::InDirectory(const std::string &dir)
+{
+  char here[4096];
+  if (getcwd(here, sizeof here) == nullptr || chdir(dir.c_str()) != 0) {
+    throw std::runtime_error("cannot change into " + dir);
+  }
+  back_ = here;
+}
+
+InDirectory::~InDirectory()
+{
+  EXPECT_EQ(chdir(back_.c_str()), 0);
+}
+
+FileStreams convert_file(const TempDir &d, const std::string &rel, const std::vector<std::string> &args)
+{
+  RunConfig config;
+  RunState state;
+  StringSink data;
+  StringSink records;
+  capture_stdout([&] {
+    const InDirectory at_run(d.path());
+    std::vector<const char *> argv{"wendrel"};
+    for (const std::string &a : args) {
+      argv.push_back(a.c_str());
+    }
+    CommandLine cl = parse_command_line(static_cast<int>(argv.size()), argv.data());
+    config.settings = std::move(cl.settings);
+    config.ssi = std::move(cl.ssi);
+    if constexpr (kDeflateBuilt) {
+      if (config.settings.deflateLevel != 0) {
+        state.deflater.emplace(config.settings.deflateLevel);
+      }
+    }
+    const std::size_t slash = rel.rfind('/');
+    const std::string name = slash == std::string::npos ? rel : rel.substr(slash + 1);
+    if (slash != std::string::npos) {
+      state.curSubdir = "/" + rel.substr(0, slash);
+    }
+    const InDirectory at_file(d.at("fs" + state.curSubdir));
+    struct stat st;
+    const bool found = stat(name.c_str(), &st) == 0;
+    process_file(data, records, config, state, name.c_str(), found ? &st : nullptr);
+  });
+  return {data.text(), records.text()};
+}
