@@ -56,11 +56,14 @@ for ((v = 0; v < ${#variants[@]}; v += 2)); do
   (cd "$dir" && "$wendrel" "$site/fs" ${variants[v + 1]} >/dev/null)
   printf '%s\n' "$module" >"$dir/fs.c"
   out_bytes[$name]=$(stat -c %s "$dir/fsdata.c")
+  if [[ $name == *-defl ]] && ! grep -q 'Content-Encoding: deflate' "$dir/fsdata.c"; then
+    echo "Note: this wendrel has no libdeflate; the -defl rows store every file as it is"
+  fi
   for cc in "${compilers[@]}"; do
     reset_outputs="rm -f fs.o"
     run_median "$reps" "$dir" "$cc" -O2 -Wall -Wextra -I "$repo/tests/consumer/include" -I . -c fs.c -o fs.o
     reset_outputs=""
-    seconds[$name,$cc]=$(awk -v t="$median" 'BEGIN { printf "%.2f", t }')
+    seconds[$name,$cc]=$median
     mib[$name,$cc]=$(awk -v k="$peak_kib" 'BEGIN { printf "%.0f", k / 1024 }')
   done
 done
@@ -69,7 +72,7 @@ echo "== Compile time (median of $reps) and peak memory: -O2 -c of a module incl
 printf '  %-14s %14s %10s %9s %10s %9s\n' "form" "fsdata.c bytes" "gcc (s)" "gcc MiB" "clang (s)" "clang MiB"
 for ((v = 0; v < ${#variants[@]}; v += 2)); do
   name=${variants[v]}
-  printf '  %-14s %14s %10s %9s %10s %9s\n' "$name" "${out_bytes[$name]}" \
+  printf '  %-14s %14s %10.2f %9s %10.2f %9s\n' "$name" "${out_bytes[$name]}" \
     "${seconds[$name,gcc]}" "${mib[$name,gcc]}" "${seconds[$name,clang]}" "${mib[$name,clang]}"
 done
 echo
