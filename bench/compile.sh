@@ -73,9 +73,5 @@ for cc in "${compilers[@]}"; do
   row "speed-up, $cc -defl (info)" "$(ratio "${seconds[bytes -defl,$cc]}" "${seconds[string -defl,$cc]}")x"
 done
 echo
-if [ ${#misses[@]} -eq 0 ]; then
-  echo "All 2 goals met."
-else
-  echo "Goals missed: ${#misses[@]} of 2 ($(IFS=';'; echo "${misses[*]}"))"
-fi
+goals_summary 2
 exit 0

@@ -86,9 +86,5 @@ r_time=$(ratio "$t_wendrel" "$t_gzip")
 goal "stored bytes, wendrel / zopfli" "${r_size}x" "<= 1.005x" "$(verdict "$r_size" "<=" 1.005)"
 goal "time, wendrel -defl / gzip -9" "${r_time}x" "<= 3x" "$(verdict "$r_time" "<=" 3)"
 echo
-if [ ${#misses[@]} -eq 0 ]; then
-  echo "All 2 goals met."
-else
-  echo "Goals missed: ${#misses[@]} of 2 ($(IFS=';'; echo "${misses[*]}"))"
-fi
+goals_summary 2
 exit 0
