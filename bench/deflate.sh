@@ -11,28 +11,15 @@
 set -euo pipefail
 
 reps=5
-scale=1
-while [ $# -gt 0 ]; do
-  case "$1" in
-    -r) reps="$2"; shift 2 ;;
-    -s) scale="$2"; shift 2 ;;
-    *) echo "usage: $0 [-r REPS] [-s SCALE]" >&2; exit 2 ;;
-  esac
-done
-for tool in gzip zopfli python3; do
-  command -v "$tool" >/dev/null || { echo "$0 needs $tool (Debian: apt-get install $tool)" >&2; exit 2; }
-done
-
+needs=(gzip zopfli)
 repo=$(cd "$(dirname "$0")/.." && pwd)
-source "$repo/bench/lib.sh"
+source "$repo/bench/web_lib.sh"
 libdeflate_sizes="$repo/build-bench-micro/libdeflate_sizes"
 if [ ! -x "$libdeflate_sizes" ]; then
   echo "$0 needs libdeflate (Debian: apt-get install libdeflate-dev)" >&2
   exit 2
 fi
 
-site="$work/site"
-python3 "$repo/bench/web_tree.py" "$site/fs" "$scale"
 mapfile -t files < <(cd "$site" && find fs -type f | LC_ALL=C sort)
 raw=$(cd "$site" && stat -c %s "${files[@]}" | awk '{ s += $1 } END { print s }')
 echo "== Web tree (bench/web_tree.py, scale $scale): ${#files[@]} files, $raw bytes"
@@ -99,9 +86,5 @@ r_time=$(ratio "$t_wendrel" "$t_gzip")
 goal "stored bytes, wendrel / zopfli" "${r_size}x" "<= 1.005x" "$(verdict "$r_size" "<=" 1.005)"
 goal "time, wendrel -defl / gzip -9" "${r_time}x" "<= 3x" "$(verdict "$r_time" "<=" 3)"
 echo
-if [ ${#misses[@]} -eq 0 ]; then
-  echo "All 2 goals met."
-else
-  echo "Goals missed: ${#misses[@]} of 2 ($(IFS=';'; echo "${misses[*]}"))"
-fi
+goals_summary 2
 exit 0

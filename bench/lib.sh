@@ -58,3 +58,11 @@ goal() {
   printf '  %-44s %10s   goal %-10s %s\n' "$1" "$2" "$3" "$4"
   if [ "$4" = MISS ]; then misses+=("$1"); fi
 }
+# goals_summary N: the closing line over the N goals printed by goal().
+goals_summary() {
+  if [ ${#misses[@]} -eq 0 ]; then
+    echo "All $1 goals met."
+  else
+    echo "Goals missed: ${#misses[@]} of $1 ($(IFS=';'; echo "${misses[*]}"))"
+  fi
+}

@@ -103,11 +103,7 @@ fi
 goal "peak resident (KiB)" "$peak" "<= $limit_kib" "$(verdict "$peak" "<=" "$limit_kib")"
 echo
 
-if [ ${#misses[@]} -eq 0 ]; then
-  echo "All 5 goals met."
-else
-  echo "Goals missed: ${#misses[@]} of 5 ($(IFS=';'; echo "${misses[*]}"))"
-fi
+goals_summary 5
 echo
 
 if [ "$micro" = 1 ] && [ ! -x "$repo/build-bench-micro/micro/wendrel_micro" ]; then

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # The whole test suite: a normal build, then the same suite built with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer. The benchmarks are built
+# (never run) on the way, so that they cannot fall behind the code.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
 cmake --build build -j "$jobs"
+# The folder bench/lib.sh builds them in, so that a later benchmark run reuses it.
+cmake -S bench -B build-bench-micro -DCMAKE_BUILD_TYPE=Release
+cmake --build build-bench-micro -j "$jobs"
 ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DWENDREL_SANITIZE=ON -DBUILD_TESTING=ON

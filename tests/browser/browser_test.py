@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Converts the example site, serves the compiled file system on 127.0.0.1 with
 the consumer tests' fs_serve.c and loads it in headless Chromium, once for each
-build: HTTP/1.0 and HTTP/1.1 headers, each with and without "-defl". The page
+build: HTTP/1.0 and HTTP/1.1 headers, each with and without "-defl", each in
+the byte list form and in the string form ("-form:string"). The page
 reports in its self-test line what the browser proved (script, stylesheet,
 image, JSON, the 404 page fetched with status 404); the test reads that line
 from the dumped DOM, and loads a missing path to see the 404 page.
@@ -31,12 +32,16 @@ SERVER_SECONDS = 120  # the server's hard stop
 LOAD_SECONDS = 30     # one Chromium run, at most
 MISSING = "/no/such/page"
 
-BUILDS = (
+HEADERS = (
     content.Options("http10", ()),
     content.Options("http10-defl", ("-defl",)),
     content.Options("http11", ("-11",), http11=True),
     content.Options("http11-defl", ("-11", "-defl"), http11=True),
 )
+STRING_FORM = "-form:string"
+# Every build in the byte list form and in the string form.
+BUILDS = HEADERS + tuple(content.Options("string-" + o.name, (STRING_FORM,) + o.args, http11=o.http11)
+                         for o in HEADERS)
 
 SELFTEST = re.compile(r'<p id="selftest">([^<]*)</p>')
 DEFLATE_PART = b'/* "Content-Encoding: deflate'
@@ -77,7 +82,10 @@ def check_build(opts, wendrel, chromium, work, fails):
     target = content.run_wendrel(wendrel, EXAMPLE, work, opts)
     with open(target, "rb") as f:
         deflated = f.read().count(DEFLATE_PART)
-    exe = served_test.build_server(work, ["gcc", "-std=c99"])
+    compiler = ["gcc", "-std=c99"]
+    if STRING_FORM in opts.args:
+        compiler.append("-Wno-overlength-strings")  # -pedantic refuses long literals
+    exe = served_test.build_server(work, compiler)
     log_path = os.path.join(work, "fs_serve.log")
     with open(log_path, "wb") as log:
         server = subprocess.Popen([exe, "1000", str(SERVER_SECONDS)],
