@@ -26,7 +26,7 @@ TEST(Deps, MakeEscape)
       {"a\\ b", "a\\\\\\ b"},   // the backslash stays one, the blank is escaped
       {"a\\\\#", "a\\\\\\\\\\#"}, // two backslashes before "#" become four, and the escape
       {"a\\b\\", "a\\b\\"},     // elsewhere a backslash is itself
-      {"a:b%c*", "a:b%c*"},
+      {"a:b%c*", "a\\:b%c*"}, // a colon would make Make read a pattern rule
   };
   for (const auto &c : cases) {
     EXPECT_EQ(make_escape(c.path), c.escaped) << c.path;
@@ -120,6 +120,7 @@ TEST(Deps, NameWithALineBreakEndsTheRunBeforeTheTargetIsWritten)
       {"fs/a\nb.html", "", "The name \"fs/a\nb.html\" holds a line break, which a dependency file cannot hold\n"},
       {"fs/sub\r/x.html", "", "The name \"fs/sub\r\" holds a line break, which a dependency file cannot hold\n"},
       {"fs/x.html", "-f:out\n.c", "The name \"out\n.c\" holds a line break, which a dependency file cannot hold\n"},
+      {"fs/a\tb.html", "", "The name \"fs/a\tb.html\" holds a tab, which a dependency file cannot hold\n"},
   };
   for (const auto &c : cases) {
     TempDir d;
@@ -139,18 +140,33 @@ TEST(Deps, NameWithALineBreakEndsTheRunBeforeTheTargetIsWritten)
   }
 }
 
-TEST(Deps, UnwritableDependencyFileFailsTheRun)
+TEST(Deps, DependencyFileThatCannotStandIsRefusedBeforeAnythingIsCreated)
 {
-  TempDir d;
-  d.write("fs/index.html", "i");
-  d.mkdir("taken.d");
-  const ToolResult r = run_tool(d.path(), {"-deps:taken.d", "-deps:nodir/x.d"});
-  EXPECT_EQ(r.status, 255);
-  EXPECT_NE(r.out.find("Failed to create file \"nodir/x.d."), std::string::npos) << r.out;
-  const ToolResult dir = run_tool(d.path(), {"-deps:taken.d"});
-  EXPECT_EQ(dir.status, 255);
-  EXPECT_NE(dir.out.find("Failed to write file \"taken.d\"\n"), std::string::npos) << dir.out;
-  EXPECT_EQ(entries(d.path()), (std::vector<std::string>{"fs", "fsdata.c", "taken.d"}));
+  const std::string taken = " is the target or an intermediate file of this run; choose another name\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string message; // the whole last line
+  } cases[] = {
+      {{"-deps:fsdata.c"}, "Dependency file \"fsdata.c\"" + taken},
+      {{"-f:out/fs.c", "-deps:out/../out/fs.c"}, "Dependency file \"out/../out/fs.c\"" + taken},
+      {{"-deps:./fsdata.tmp"}, "Dependency file \"./fsdata.tmp\"" + taken},
+      {{"-deps:fshdr.tmp"}, "Dependency file \"fshdr.tmp\"" + taken},
+      {{"-deps:taken.d"}, "Failed to create file \"taken.d\"\n"},
+      {{"-deps:nodir/x.d"}, "Failed to create file \"nodir/x.d\"\n"},
+  };
+  for (const auto &c : cases) {
+    TempDir d;
+    d.write("fs/index.html", "i");
+    d.mkdir("taken.d");
+    d.mkdir("out");
+    const ToolResult r = run_tool(d.path(), c.args);
+    EXPECT_EQ(r.status, 255) << c.message;
+    EXPECT_TRUE(r.out.ends_with("statically included.\r\n  Processing all files in directory fs and "
+                                "subdirectories...\r\n\r\n" + c.message))
+        << r.out;
+    EXPECT_EQ(entries(d.path()), (std::vector<std::string>{"fs", "out", "taken.d"})) << c.message;
+    EXPECT_TRUE(entries(d.at("out")).empty()) << c.message;
+  }
 }
 
 } // namespace

@@ -2,11 +2,14 @@
 
 #include "fatal.h"
 #include "fd.h"
+#include "layout.h"
 #include "sink.h"
 #include "text.h"
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <utility>
 #include <unistd.h>
 
 std::string make_escape(std::string_view path)
@@ -15,7 +18,7 @@ std::string make_escape(std::string_view path)
   out.reserve(path.size());
   std::size_t backslashes = 0; // directly before the current byte
   for (const char c : path) {
-    if (c == ' ' || c == '#') {
+    if (c == ' ' || c == '#' || c == ':') {
       out.append(backslashes + 1, '\\');
     } else if (c == '$') {
       out += '$';
@@ -41,9 +44,61 @@ std::string deps_text(std::string_view target, const std::vector<std::string> &i
 
 void check_deps_name(std::string_view path)
 {
+  // Make and Ninja read no escape for these: a tab splits a name for Ninja.
   if (path.find_first_of("\r\n") != std::string_view::npos) {
     fail(strprintf("The name \"%.*s\" holds a line break, which a dependency file cannot hold\n",
                    static_cast<int>(path.size()), path.data()));
+  }
+  if (path.find('\t') != std::string_view::npos) {
+    fail(strprintf("The name \"%.*s\" holds a tab, which a dependency file cannot hold\n",
+                   static_cast<int>(path.size()), path.data()));
+  }
+}
+
+namespace {
+
+// The directory part of path and its last name ("." and path for a bare name).
+std::pair<std::string, std::string> split_path(const std::string &path)
+{
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    return {".", path};
+  }
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// Whether a and b name one file, existing or not: the same file once links
+// are followed, or the same name in the same directory.
+bool same_place(const std::string &a, const std::string &b)
+{
+  struct stat sa, sb;
+  if (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0) {
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  }
+  const auto [dir_a, name_a] = split_path(a);
+  const auto [dir_b, name_b] = split_path(b);
+  return name_a == name_b && stat(dir_a.c_str(), &sa) == 0 && stat(dir_b.c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+} // namespace
+
+void check_deps_file(const std::string &depfile, const std::string &targetfile)
+{
+  check_deps_name(targetfile);
+  // Written last, it would replace the target or a file the join still reads.
+  for (const std::string &taken : {targetfile, std::string(kDataFile), std::string(kRecordFile)}) {
+    if (same_place(depfile, taken)) {
+      fail(strprintf("Dependency file \"%s\" is the target or an intermediate file of this run; "
+                     "choose another name\n",
+                     depfile.c_str()));
+    }
+  }
+  // Found out now rather than after the target is written.
+  struct stat st;
+  const std::string dir = split_path(depfile).first;
+  if ((stat(depfile.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) || access(dir.c_str(), W_OK | X_OK) != 0) {
+    fail_file("create", depfile);
   }
 }
 
@@ -82,7 +137,7 @@ void write_deps_file(const std::string &depfile, std::string_view target, const 
   const std::string temp = strprintf("%s.%ld.tmp", depfile.c_str(), static_cast<long>(getpid()));
   Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (!fd.ok()) {
-    fail_file("create", temp);
+    fail_file("create", depfile);
   }
   const bool written = write_all(fd.get(), text.data(), text.size());
   if (!fd.close() || !written || std::rename(temp.c_str(), depfile.c_str()) != 0) {

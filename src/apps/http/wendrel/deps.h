@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-// A path as a name in a Make rule, as Make and Ninja read it: a blank or
-// "#" gets a backslash (and the backslashes just before it are doubled, so
+// A path as a name in a Make rule, as Make and Ninja read it: a blank, "#"
+// or ":" gets a backslash (and the backslashes just before it are doubled, so
 // that they stay themselves), "$" becomes "$$".
 std::string make_escape(std::string_view path);
 
@@ -41,8 +41,14 @@ private:
   std::vector<std::string> inputs_;
 };
 
-// Ends the run when path holds a line break, which no dependency file can hold.
+// Ends the run when path holds a line break or a tab, which no dependency
+// file can hold (Make and Ninja read no escape for them).
 void check_deps_name(std::string_view path);
+
+// Before anything is created: ends the run when depfile would replace the
+// target or an intermediate file, or cannot be created, and when the target's
+// name cannot stand in a dependency file.
+void check_deps_file(const std::string &depfile, const std::string &targetfile);
 
 // Writes deps_text(target, inputs) to depfile through a temporary file
 // beside it, renamed into place, so that no half-written file ever stands

@@ -91,7 +91,7 @@ int run_checked(int argc, const char *const *argv)
   RunState state;
   std::optional<DepsRecorder> deps;
   if (cl.deps_file) {
-    check_deps_name(cl.targetfile);
+    check_deps_file(*cl.deps_file, cl.targetfile);
     deps.emplace(cl.path);
     if (cl.ssi_list_file) {
       deps->input(*cl.ssi_list_file);
