@@ -101,6 +101,9 @@ int run_checked(int argc, const char *const *argv)
   if constexpr (kDeflateBuilt) {
     if (state.settings.deflateLevel != 0) {
       state.deflater.emplace(state.settings.deflateLevel);
+      if (const int cores = available_cores(); cores > 1) {
+        state.prefetch.emplace(state.settings.deflateLevel, cores);
+      }
     }
   }
   state.contentDir = cl.path;

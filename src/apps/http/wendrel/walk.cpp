@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -120,6 +121,20 @@ int walk_subdirectory(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struc
   return files;
 }
 
+// The files of the file pass that may be compressed, in its order.
+std::vector<std::string> compressible_files(const RunState &state, const tinydir_dir &dir)
+{
+  std::vector<std::string> names;
+  tinydir_file file;
+  for (std::size_t i = 0; tinydir_readfile_n(&dir, &file, i) == 0; ++i) {
+    if (!file.is_dir && !is_intermediate_file(file.name) && !file_to_exclude(state.settings, file.name) &&
+        may_be_compressed(state, file.name)) {
+      names.emplace_back(file.name);
+    }
+  }
+  return names;
+}
+
 bool is_own_target(const RunState &state, const struct stat &st)
 {
   return state.ownTarget && st.st_dev == state.ownTarget->dev && st.st_ino == state.ownTarget->ino;
@@ -148,6 +163,9 @@ int process_sub(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struct_file
         filesProcessed += walk_subdirectory(data_file, file_buffer_c, struct_file, state, file);
       }
     }
+  }
+  if (state.prefetch) {
+    state.prefetch->queue_directory(compressible_files(state, dir));
   }
   for (std::size_t i = 0; tinydir_readfile_n(&dir, &file, i) == 0; ++i) {
     if (file.is_dir || is_intermediate_file(file.name)) {
