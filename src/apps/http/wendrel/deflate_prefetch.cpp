@@ -93,9 +93,9 @@ DeflatePrefetch::~DeflatePrefetch()
   }
 }
 
-void DeflatePrefetch::queue_directory(const std::vector<std::string> &names)
+void DeflatePrefetch::queue_directory(const char *path, const std::vector<std::string> &names)
 {
-  const auto dir = std::make_shared<const Fd>(::open(".", kDirOpenFlags));
+  const auto dir = std::make_shared<const Fd>(::open(path, kDirOpenFlags));
   const std::lock_guard lock(mutex_);
   while (!jobs_.empty()) {
     pop_front();

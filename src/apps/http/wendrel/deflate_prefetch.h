@@ -58,9 +58,9 @@ public:
   DeflatePrefetch(const DeflatePrefetch &) = delete;
   DeflatePrefetch &operator=(const DeflatePrefetch &) = delete;
 
-  // Queues files of the working directory in the order the walk converts
-  // them, dropping what is left of the directory queued before.
-  void queue_directory(const std::vector<std::string> &names);
+  // Queues files of the directory path in the order the walk converts them,
+  // dropping what is left of the directory queued before.
+  void queue_directory(const char *path, const std::vector<std::string> &names);
 
   // The result for name of the queued directory, waiting for a worker that
   // has it in hand. Files queued before it are dropped. Nothing when the

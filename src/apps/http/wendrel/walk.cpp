@@ -165,7 +165,7 @@ int process_sub(Sink &data_file, RawDataBuffer &file_buffer_c, Sink &struct_file
     }
   }
   if (state.prefetch) {
-    state.prefetch->queue_directory(compressible_files(state, dir));
+    state.prefetch->queue_directory(".", compressible_files(state, dir));
   }
   for (std::size_t i = 0; tinydir_readfile_n(&dir, &file, i) == 0; ++i) {
     if (file.is_dir || is_intermediate_file(file.name)) {
