@@ -3,13 +3,14 @@
 #include "support/temp_dir.h"
 
 #include <cstdio>
+#include <sched.h>
 #include <cstdlib>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-ToolResult run_tool(const std::string &cwd, const std::vector<std::string> &args, long fsize_limit)
+ToolResult run_tool(const std::string &cwd, const std::vector<std::string> &args, long fsize_limit, bool one_core)
 {
   int pipefd[2];
   if (pipe(pipefd) != 0) {
@@ -23,6 +24,22 @@ ToolResult run_tool(const std::string &cwd, const std::vector<std::string> &args
     if (fsize_limit > 0) {
       const struct rlimit lim = {static_cast<rlim_t>(fsize_limit), static_cast<rlim_t>(fsize_limit)};
       setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    cpu_set_t cores;
+    if (one_core) {
+      if (sched_getaffinity(0, sizeof cores, &cores) != 0) {
+        _exit(127);
+      }
+      // The first core of those allowed.
+      int first = 0;
+      while (!CPU_ISSET(first, &cores)) {
+        ++first;
+      }
+      CPU_ZERO(&cores);
+      CPU_SET(first, &cores);
+      if (sched_setaffinity(0, sizeof cores, &cores) != 0) {
+        _exit(127);
+      }
     }
     if (chdir(cwd.c_str()) != 0) {
       _exit(127);

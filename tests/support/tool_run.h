@@ -10,8 +10,10 @@ struct ToolResult {
 };
 
 // Runs the built wendrel binary in directory cwd with these arguments; a
-// non-zero fsize_limit caps the size of every file it writes (bytes).
-ToolResult run_tool(const std::string &cwd, const std::vector<std::string> &args, long fsize_limit = 0);
+// non-zero fsize_limit caps the size of every file it writes (bytes), and
+// one_core lets it run on a single core only (it then starts no threads).
+ToolResult run_tool(const std::string &cwd, const std::vector<std::string> &args, long fsize_limit = 0,
+                    bool one_core = false);
 
 // The texts kept once in tests/expected/, for every suite: the banner that
 // opens every run's output, and the usage text.

@@ -28,6 +28,10 @@ public:
 
   // The zlib stream of data when it is strictly shorter than data.
   std::optional<std::vector<unsigned char>> shrink(std::span<const unsigned char> data);
+  // The same stream, not counted.
+  std::optional<std::vector<unsigned char>> compress(std::span<const unsigned char> data);
+  // Counts a file of in bytes kept as a stream of out bytes.
+  void count_kept(std::size_t in, std::size_t out);
 
   int files() const { return files_; }
   long long bytes_in() const { return bytes_in_; }

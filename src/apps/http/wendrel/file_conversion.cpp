@@ -113,6 +113,13 @@ std::string qualified_name(const std::string &curSubdir, const char *filename)
   return name;
 }
 
+bool may_be_compressed(const RunConfig &config, const RunState &state, const char *filename)
+{
+  const Settings &settings = config.settings;
+  return settings.includeHttpHeader && is_ssi_file(settings, config.ssi, state.curSubdir, filename) == 0 &&
+         file_can_be_compressed(settings, filename);
+}
+
 void process_file(Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state,
                   const char *filename, const struct stat *found)
 {
@@ -128,9 +135,12 @@ void process_file(Sink &data_file, Sink &struct_file, const RunConfig &config, R
 
   const bool is_ssi = is_ssi_file(settings, config.ssi, state.curSubdir, filename) != 0;
   u8_t flags = is_ssi ? kFlagSsi : 0;
-  const int can_be_compressed =
-      settings.includeHttpHeader && !is_ssi ? (file_can_be_compressed(settings, filename) ? 1 : 0) : 0;
-  FileData file(filename, can_be_compressed && state.deflater ? &*state.deflater : nullptr, found);
+  const int can_be_compressed = may_be_compressed(config, state, filename) ? 1 : 0;
+  std::optional<PrefetchedFile> ahead;
+  if (can_be_compressed && state.prefetch) {
+    ahead = state.prefetch->take(filename);
+  }
+  FileData file(filename, can_be_compressed && state.deflater ? &*state.deflater : nullptr, found, std::move(ahead));
   const int file_size = file.size();
   if (file.deflated()) {
     info("deflated %s from %d to %d bytes\r\n", qualifiedName.c_str(), file.original_size(), file_size);

@@ -23,6 +23,10 @@ std::string flags_expression(u8_t flags);
 // The qualified name: curSubdir, "/" and the name, cut to 255 characters.
 std::string qualified_name(const std::string &curSubdir, const char *filename);
 
+// Whether the file filename of the current directory is stored compressed
+// when that makes it smaller: headers on, no SSI file, not in the "-xc:" list.
+bool may_be_compressed(const RunConfig &config, const RunState &state, const char *filename);
+
 // Converts the file filename of the current directory (the walk's directory
 // curSubdir) into its data array, whose raw data goes through
 // state.file_buffer_c, and its file record; found is what stat gave for it

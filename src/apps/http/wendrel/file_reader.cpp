@@ -25,7 +25,8 @@ int open_regular(const char *filename, const struct stat *found)
 
 } // namespace
 
-FileData::FileData(const char *filename, Deflater *deflater, const struct stat *found)
+FileData::FileData(const char *filename, Deflater *deflater, const struct stat *found,
+                   std::optional<PrefetchedFile> ahead)
     : fd_(open_regular(filename, found))
 {
   struct stat st;
@@ -40,6 +41,14 @@ FileData::FileData(const char *filename, Deflater *deflater, const struct stat *
   size_ = original_size_ = static_cast<int>(st.st_size);
   if constexpr (kDeflateBuilt) {
     if (deflater != nullptr) {
+      if (ahead && ahead->stamp == FileStamp::of(st)) {
+        held_ = std::move(ahead->bytes);
+        if (ahead->deflated) {
+          deflater->count_kept(static_cast<std::size_t>(size_), held_->size());
+          size_ = static_cast<int>(held_->size());
+        }
+        return;
+      }
       held_.emplace(static_cast<std::size_t>(size_));
       read_into(held_->data(), held_->size());
       if (auto compressed = deflater->shrink(*held_)) {

@@ -2,6 +2,7 @@
 #define WENDREL_FILE_READER_H
 
 #include "deflate.h"
+#include "deflate_prefetch.h"
 #include "fd.h"
 
 #include <cstddef>
@@ -25,8 +26,11 @@ public:
   // 2 GiB or more, which the generated sizes (signed 32-bit) cannot show.
   // deflater is given when the file may be compressed, else null. found is
   // what stat gave for filename before (null when it failed): a file that
-  // was no regular file then is not opened at all.
-  FileData(const char *filename, Deflater *deflater, const struct stat *found);
+  // was no regular file then is not opened at all. ahead is what a worker
+  // made of the file; it stands in for reading and compressing only when the
+  // file opened now has the stamp the worker saw.
+  FileData(const char *filename, Deflater *deflater, const struct stat *found,
+           std::optional<PrefetchedFile> ahead = std::nullopt);
 
   // The bytes stored and served: the compressed ones when deflated().
   int size() const { return size_; }

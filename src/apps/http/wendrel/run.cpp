@@ -101,6 +101,9 @@ int run_checked(int argc, const char *const *argv)
   if constexpr (kDeflateBuilt) {
     if (config.settings.deflateLevel != 0) {
       state.deflater.emplace(config.settings.deflateLevel);
+      if (const int cores = available_cores(); cores > 1) {
+        state.prefetch.emplace(config.settings.deflateLevel, cores);
+      }
     }
   }
   config.contentDir = cl.path;

@@ -5,6 +5,7 @@
 #include "c_name.h"
 #include "deps.h"
 #include "deflate.h"
+#include "deflate_prefetch.h"
 #include "path_limits.h"
 #include "settings.h"
 #include "ssi.h"
@@ -43,6 +44,8 @@ struct RunState {
   DepsRecorder *deps = nullptr;
   // Set when "-defl" asks for compression (only in a build with libdeflate).
   std::optional<Deflater> deflater;
+  // With the deflater on a machine of more than one core: compresses ahead.
+  std::optional<DeflatePrefetch> prefetch;
   // Lent to one file's raw-data writer at a time.
   RawDataBuffer file_buffer_c;
 };

@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -120,6 +121,20 @@ int walk_subdirectory(Sink &data_file, Sink &struct_file, const RunConfig &confi
   return files;
 }
 
+// The files of the file pass that may be compressed, in its order.
+std::vector<std::string> compressible_files(const RunConfig &config, const RunState &state, const tinydir_dir &dir)
+{
+  std::vector<std::string> names;
+  tinydir_file file;
+  for (std::size_t i = 0; tinydir_readfile_n(&dir, &file, i) == 0; ++i) {
+    if (!file.is_dir && !is_intermediate_file(file.name) && !file_to_exclude(config.settings, file.name) &&
+        may_be_compressed(config, state, file.name)) {
+      names.emplace_back(file.name);
+    }
+  }
+  return names;
+}
+
 bool is_own_target(const RunConfig &config, const struct stat &st)
 {
   return config.ownTarget && st.st_dev == config.ownTarget->dev && st.st_ino == config.ownTarget->ino;
@@ -148,6 +163,9 @@ int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, Run
         filesProcessed += walk_subdirectory(data_file, struct_file, config, state, file);
       }
     }
+  }
+  if (state.prefetch) {
+    state.prefetch->queue_directory(".", compressible_files(config, state, dir));
   }
   for (std::size_t i = 0; tinydir_readfile_n(&dir, &file, i) == 0; ++i) {
     if (file.is_dir || is_intermediate_file(file.name)) {
