@@ -14,7 +14,8 @@
 # OUTPUT       the generated C file; default ${CMAKE_CURRENT_BINARY_DIR}/fsdata.c,
 #              a relative path is taken from CMAKE_CURRENT_BINARY_DIR.
 # OPTIONS      wendrel options (-s -e -11 -nossi -c -m -svr:<name> -x:<exts>
-#              -xc:<exts> -ssi:<file>); a relative -ssi: file is taken from
+#              -xc:<exts> -ssi:<file> -defl[:<level>] -mime:<ext>=<type>
+#              -form:<form> -q); a relative -ssi: file is taken from
 #              CMAKE_CURRENT_SOURCE_DIR and becomes a dependency. -f: is OUTPUT.
 # DEPENDS      targets or files that make or change the content tree (a web
 #              build writing dist/, say); they are brought up to date first.
@@ -221,6 +222,7 @@ function(wendrel_add_fsdata name)
     elseif(opt MATCHES "^-x:(.*)$")
       set(exclude "${CMAKE_MATCH_1}")
     elseif(opt MATCHES "^-xc:")
+    elseif(opt MATCHES "^-(mime|form):")
     elseif(opt MATCHES "^-deps:")
       message(FATAL_ERROR "wendrel_add_fsdata: ${opt}: the dependency file is written by wendrel_add_fsdata itself")
     elseif(opt MATCHES "-h|-\\?")

@@ -153,6 +153,7 @@ TEST(Deps, DependencyFileThatCannotStandIsRefusedBeforeAnythingIsCreated)
       {{"-deps:fshdr.tmp"}, "Dependency file \"fshdr.tmp\"" + taken},
       {{"-deps:taken.d"}, "Failed to create file \"taken.d\"\n"},
       {{"-deps:nodir/x.d"}, "Failed to create file \"nodir/x.d\"\n"},
+      {{"-deps:"}, "Failed to create file \"\"\n"},
   };
   for (const auto &c : cases) {
     TempDir d;

@@ -121,6 +121,10 @@ TEST(Walk, StartDirectoryAsContentSkipsTheIntermediateFilesAndItsOwnTarget)
   EXPECT_EQ(walk_lines(linked.out), "processing /page.html...\r\n");
   const ToolResult other = run_tool(d.path(), {".", "-e", "-s", "-f:out/other.c"});
   EXPECT_EQ(walk_lines(other.out), "processing /fsdata.c...\r\nprocessing /page.html...\r\n");
+  // So is a dependency file of an earlier run.
+  ASSERT_EQ(run_tool(d.path(), {".", "-e", "-s", "-deps:page.d"}).status, 0);
+  const ToolResult with_deps = run_tool(d.path(), {".", "-e", "-s", "-deps:page.d"});
+  EXPECT_EQ(walk_lines(with_deps.out), "processing /page.html...\r\n");
 }
 
 TEST(Walk, PathLengthLimits)

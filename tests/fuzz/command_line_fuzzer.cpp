@@ -69,7 +69,8 @@ bool model_mime(const std::string &value, MimeTypes &types)
     const std::size_t comma = value.find(',', start);
     const std::string entry = value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     const std::size_t eq = entry.find('=');
-    if (eq == std::string::npos || eq == 0 || eq + 1 == entry.size() || entry.size() - eq - 1 > 200) {
+    if (eq == std::string::npos || eq == 0 || eq + 1 == entry.size() || entry.size() - eq - 1 > 200 ||
+        entry.substr(0, eq).find('.') != std::string::npos) {
       return false;
     }
     for (std::size_t i = eq + 1; i < entry.size(); ++i) {

@@ -16,7 +16,7 @@ fail()
 rm -rf "$work"
 mkdir -p "$work/web/a b" "$work/web/x#y"
 cd "$work"
-names=("web/a b/c d.html" "web/x#y/p#q.css" 'web/cost$5.txt' 'web/two  blanks' 'web/a b/back\ slash')
+names=("web/a b/c d.html" "web/x#y/p#q.css" 'web/cost$5.txt' 'web/two  blanks' 'web/a b/back\ slash' 'web/time 10:30.txt')
 for n in "${names[@]}"; do
   printf '%s\n' "$n" >"$n"
 done

@@ -194,6 +194,9 @@ cmd_cmake()
   step=configure
   cmake -S "$src" -B "$bld" -G "$generator" "$wendrel" >"$work/configure.log" 2>&1 \
     || { show "$work/configure.log"; fail "configure"; }
+  # Every option of the tool is known to the function: no warning about one.
+  ! grep -q "wendrel ignores the option" "$work/configure.log" \
+    || { show "$work/configure.log"; fail "configure warned about a known option"; }
 
   step=first
   build $step

@@ -86,6 +86,9 @@ bool same_place(const std::string &a, const std::string &b)
 void check_deps_file(const std::string &depfile, const std::string &targetfile)
 {
   check_deps_name(targetfile);
+  if (depfile.empty()) {
+    fail_file("create", depfile);
+  }
   // Written last, it would replace the target or a file the join still reads.
   for (const std::string &taken : {targetfile, std::string(kDataFile), std::string(kRecordFile)}) {
     if (same_place(depfile, taken)) {

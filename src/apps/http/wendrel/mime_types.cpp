@@ -43,6 +43,11 @@ void add_entry(MimeTypes &types, std::string_view entry)
   if (ext.empty()) {
     refuse(entry, "the extension is empty");
   }
+  // The extension is the text after a name's last ".", so one with a dot
+  // would never be looked up.
+  if (ext.find('.') != std::string_view::npos) {
+    refuse(entry, "the extension may not hold \".\"");
+  }
   if (type.empty()) {
     refuse(entry, "the type is empty");
   }

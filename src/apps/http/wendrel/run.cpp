@@ -66,14 +66,17 @@ int generate(const RunConfig &config, RunState &state, IntermediateFiles &files,
   return filesProcessed;
 }
 
-// The target as it stands at start, when it is a regular file (links followed).
-std::optional<RunConfig::FileId> existing_target(const std::string &targetfile)
+// The outputs of the run that stand as regular files at start (links followed).
+std::vector<RunConfig::FileId> existing_outputs(const std::string &targetfile, const std::optional<std::string> &depfile)
 {
-  struct stat st;
-  if (stat(targetfile.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    return std::nullopt;
+  std::vector<RunConfig::FileId> found;
+  for (const std::string *path : {&targetfile, depfile ? &*depfile : nullptr}) {
+    struct stat st;
+    if (path != nullptr && stat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      found.push_back({st.st_dev, st.st_ino});
+    }
   }
-  return RunConfig::FileId{st.st_dev, st.st_ino};
+  return found;
 }
 
 int run_checked(int argc, const char *const *argv)
@@ -107,9 +110,11 @@ int run_checked(int argc, const char *const *argv)
     }
   }
   config.contentDir = cl.path;
-  config.ownTarget = existing_target(cl.targetfile);
+  config.ownOutputs = existing_outputs(cl.targetfile, cl.deps_file);
   IntermediateFiles files;
   const int filesProcessed = generate(config, state, files, cl.path, appPath);
+  // The workers are idle now; gone, they can take no signal meant to clean up the target.
+  state.prefetch.reset();
   if (state.deflater) {
     info("\r\nDeflated %d of %d files: %lld bytes to %lld bytes\r\n", state.deflater->files(), filesProcessed,
          state.deflater->bytes_in(), state.deflater->bytes_out());

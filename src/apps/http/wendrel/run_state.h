@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 // What the walk and the conversion only read during one run; set before the walk.
 struct RunConfig {
@@ -20,13 +21,13 @@ struct RunConfig {
   std::optional<SsiList> ssi;
   // The content directory as the messages show it.
   std::string contentDir;
-  // The target file when it existed as a regular file at start: the walk
-  // must not convert the previous output into the new one.
+  // The target and the dependency file, each when it existed as a regular
+  // file at start: the walk must not convert a previous output into the new one.
   struct FileId {
     dev_t dev;
     ino_t ino;
   };
-  std::optional<FileId> ownTarget;
+  std::vector<FileId> ownOutputs;
 };
 
 // What the walk and the conversion change during one run. Every file adds to

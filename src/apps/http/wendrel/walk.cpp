@@ -135,9 +135,10 @@ std::vector<std::string> compressible_files(const RunConfig &config, const RunSt
   return names;
 }
 
-bool is_own_target(const RunConfig &config, const struct stat &st)
+bool is_own_output(const RunConfig &config, const struct stat &st)
 {
-  return config.ownTarget && st.st_dev == config.ownTarget->dev && st.st_ino == config.ownTarget->ino;
+  return std::any_of(config.ownOutputs.begin(), config.ownOutputs.end(),
+                     [&](const RunConfig::FileId &id) { return st.st_dev == id.dev && st.st_ino == id.ino; });
 }
 
 } // namespace
@@ -174,7 +175,7 @@ int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, Run
     // Links followed, as the file will be read; one stat serves both checks.
     struct stat st;
     const bool found = stat(file.name, &st) == 0;
-    if (found && is_own_target(config, st)) {
+    if (found && is_own_output(config, st)) {
       continue;
     }
     if (file_to_exclude(config.settings, file.name)) {
