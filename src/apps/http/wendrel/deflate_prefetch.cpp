@@ -7,31 +7,6 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace {
-
-#ifdef O_PATH
-constexpr int kDirOpenFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
-#else
-constexpr int kDirOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-#endif
-
-bool read_whole(int fd, std::vector<unsigned char> &buf)
-{
-  for (std::size_t r = 0; r < buf.size();) {
-    const ssize_t n = ::read(fd, buf.data() + r, buf.size() - r);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      return false;
-    }
-    r += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-} // namespace
-
 FileStamp FileStamp::of(const struct stat &st)
 {
   return {st.st_dev,          st.st_ino,          st.st_size,          st.st_mtim.tv_sec,
@@ -196,7 +171,7 @@ std::optional<PrefetchedFile> DeflatePrefetch::prefetch(Job &job, Deflater &defl
     return std::nullopt;
   }
   PrefetchedFile file{FileStamp::of(st), std::vector<unsigned char>(size), false};
-  if (!read_whole(fd.get(), file.bytes)) {
+  if (!read_all(fd.get(), file.bytes.data(), file.bytes.size())) {
     return std::nullopt;
   }
   if constexpr (kDeflateBuilt) {

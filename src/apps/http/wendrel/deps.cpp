@@ -2,6 +2,7 @@
 
 #include "fatal.h"
 #include "fd.h"
+#include "file_id.h"
 #include "layout.h"
 #include "sink.h"
 #include "text.h"
@@ -71,14 +72,12 @@ std::pair<std::string, std::string> split_path(const std::string &path)
 // are followed, or the same name in the same directory.
 bool same_place(const std::string &a, const std::string &b)
 {
-  struct stat sa, sb;
-  if (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0) {
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  if (file_id(a.c_str()) && file_id(b.c_str())) {
+    return same_file(a.c_str(), b.c_str());
   }
   const auto [dir_a, name_a] = split_path(a);
   const auto [dir_b, name_b] = split_path(b);
-  return name_a == name_b && stat(dir_a.c_str(), &sa) == 0 && stat(dir_b.c_str(), &sb) == 0 &&
-         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return name_a == name_b && same_file(dir_a.c_str(), dir_b.c_str());
 }
 
 } // namespace

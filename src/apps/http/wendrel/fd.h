@@ -1,7 +1,35 @@
 #ifndef WENDREL_FD_H
 #define WENDREL_FD_H
 
+#include <cerrno>
+#include <cstddef>
+#include <fcntl.h>
 #include <unistd.h>
+
+// Enough to change into, or open files of, a directory that may be searched
+// but not read.
+#ifdef O_PATH
+inline constexpr int kDirOpenFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+inline constexpr int kDirOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+// Reads exactly len bytes into buf, retrying short reads and interruptions;
+// false when the file ends first or a read fails.
+inline bool read_all(int fd, unsigned char *buf, std::size_t len)
+{
+  for (std::size_t r = 0; r < len;) {
+    const ssize_t n = ::read(fd, buf + r, len - r);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      return false;
+    }
+    r += static_cast<std::size_t>(n);
+  }
+  return true;
+}
 
 // Owns one open file descriptor (or none, below 0).
 class Fd {

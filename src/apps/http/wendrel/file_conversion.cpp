@@ -113,11 +113,21 @@ std::string qualified_name(const std::string &curSubdir, const char *filename)
   return name;
 }
 
+namespace {
+
+// The rule of may_be_compressed, for a file whose SSI answer is known; the
+// no-compression list is asked only for files with headers and no SSI.
+bool compressible(const Settings &settings, bool is_ssi, const char *filename)
+{
+  return settings.includeHttpHeader && !is_ssi && file_can_be_compressed(settings, filename);
+}
+
+} // namespace
+
 bool may_be_compressed(const RunConfig &config, const RunState &state, const char *filename)
 {
-  const Settings &settings = config.settings;
-  return settings.includeHttpHeader && is_ssi_file(settings, config.ssi, state.curSubdir, filename) == 0 &&
-         file_can_be_compressed(settings, filename);
+  return compressible(config.settings, is_ssi_file(config.settings, config.ssi, state.curSubdir, filename) != 0,
+                      filename);
 }
 
 void process_file(Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state,
@@ -135,7 +145,7 @@ void process_file(Sink &data_file, Sink &struct_file, const RunConfig &config, R
 
   const bool is_ssi = is_ssi_file(settings, config.ssi, state.curSubdir, filename) != 0;
   u8_t flags = is_ssi ? kFlagSsi : 0;
-  const int can_be_compressed = may_be_compressed(config, state, filename) ? 1 : 0;
+  const int can_be_compressed = compressible(settings, is_ssi, filename) ? 1 : 0;
   std::optional<PrefetchedFile> ahead;
   if (can_be_compressed && state.prefetch) {
     ahead = state.prefetch->take(filename);

@@ -41,20 +41,7 @@ FileData::FileData(const char *filename, Deflater *deflater, const struct stat *
   size_ = original_size_ = static_cast<int>(st.st_size);
   if constexpr (kDeflateBuilt) {
     if (deflater != nullptr) {
-      if (ahead && ahead->stamp == FileStamp::of(st)) {
-        held_ = std::move(ahead->bytes);
-        if (ahead->deflated) {
-          deflater->count_kept(static_cast<std::size_t>(size_), held_->size());
-          size_ = static_cast<int>(held_->size());
-        }
-        return;
-      }
-      held_.emplace(static_cast<std::size_t>(size_));
-      read_into(held_->data(), held_->size());
-      if (auto compressed = deflater->shrink(*held_)) {
-        held_ = std::move(compressed);
-        size_ = static_cast<int>(held_->size());
-      }
+      hold_whole(*deflater, st, std::move(ahead));
       return;
     }
   }
@@ -63,17 +50,30 @@ FileData::FileData(const char *filename, Deflater *deflater, const struct stat *
   buffer_.reset(new unsigned char[capacity_]);
 }
 
+void FileData::hold_whole(Deflater &deflater, const struct stat &st, std::optional<PrefetchedFile> ahead)
+{
+  // Only a build with the library has a Deflater to call.
+  if constexpr (kDeflateBuilt) {
+    if (ahead && ahead->stamp == FileStamp::of(st)) {
+      held_ = std::move(ahead->bytes);
+      if (ahead->deflated) {
+        deflater.count_kept(static_cast<std::size_t>(size_), held_->size());
+      }
+    } else {
+      held_.emplace(static_cast<std::size_t>(size_));
+      read_into(held_->data(), held_->size());
+      if (auto compressed = deflater.shrink(*held_)) {
+        held_ = std::move(compressed);
+      }
+    }
+    size_ = static_cast<int>(held_->size());
+  }
+}
+
 void FileData::read_into(unsigned char *buf, std::size_t len)
 {
-  for (std::size_t r = 0; r < len;) {
-    const ssize_t n = ::read(fd_.get(), buf + r, len - r);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      fail_assertion("r == fsize", __LINE__, __FILE__);
-    }
-    r += static_cast<std::size_t>(n);
+  if (!read_all(fd_.get(), buf, len)) {
+    fail_assertion("r == fsize", __LINE__, __FILE__);
   }
 }
 

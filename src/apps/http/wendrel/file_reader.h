@@ -42,6 +42,8 @@ public:
   std::span<const unsigned char> next_piece();
 
 private:
+  // Reads the whole file (or takes what a worker read) and compresses it.
+  void hold_whole(Deflater &deflater, const struct stat &st, std::optional<PrefetchedFile> ahead);
   void read_into(unsigned char *buf, std::size_t len);
 
   Fd fd_;

@@ -2,6 +2,7 @@
 
 #include "fatal.h"
 #include "fd.h"
+#include "file_id.h"
 #include "sink.h"
 #include "text.h"
 
@@ -58,12 +59,6 @@ void block_copy(const char *filename_in, int in, int out, const std::string &out
       fail_file("write", out_name);
     }
   }
-}
-
-bool same_file(const std::string &a, const char *b)
-{
-  struct stat sa, sb;
-  return stat(a.c_str(), &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 // The file to remove for a half-written target: the regular file that path
@@ -176,7 +171,7 @@ void copy_file(const char *filename_in, int fout, const std::string &fout_name)
 void concat_files(const char *file1, const char *file2, const std::string &targetfile)
 {
   // Creating such a target would empty the input it is made from.
-  if (same_file(targetfile, file1) || same_file(targetfile, file2)) {
+  if (same_file(targetfile.c_str(), file1) || same_file(targetfile.c_str(), file2)) {
     fail(strprintf("Target file \"%s\" is an intermediate file of this run; choose another target\n",
                    targetfile.c_str()));
   }

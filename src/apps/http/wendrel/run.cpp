@@ -67,13 +67,13 @@ int generate(const RunConfig &config, RunState &state, IntermediateFiles &files,
 }
 
 // The outputs of the run that stand as regular files at start (links followed).
-std::vector<RunConfig::FileId> existing_outputs(const std::string &targetfile, const std::optional<std::string> &depfile)
+std::vector<FileId> existing_outputs(const std::string &targetfile, const std::optional<std::string> &depfile)
 {
-  std::vector<RunConfig::FileId> found;
+  std::vector<FileId> found;
   for (const std::string *path : {&targetfile, depfile ? &*depfile : nullptr}) {
     struct stat st;
     if (path != nullptr && stat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-      found.push_back({st.st_dev, st.st_ino});
+      found.push_back(FileId::of(st));
     }
   }
   return found;

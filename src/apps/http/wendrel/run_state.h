@@ -6,13 +6,13 @@
 #include "deps.h"
 #include "deflate.h"
 #include "deflate_prefetch.h"
+#include "file_id.h"
 #include "path_limits.h"
 #include "settings.h"
 #include "ssi.h"
 
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 // What the walk and the conversion only read during one run; set before the walk.
@@ -23,10 +23,6 @@ struct RunConfig {
   std::string contentDir;
   // The target and the dependency file, each when it existed as a regular
   // file at start: the walk must not convert a previous output into the new one.
-  struct FileId {
-    dev_t dev;
-    ino_t ino;
-  };
   std::vector<FileId> ownOutputs;
 };
 

@@ -29,8 +29,7 @@ bool read_type(DIR *d, const dirent *ent, tinydir_file *file)
   }
   file->is_dir = S_ISDIR(st.st_mode) ? 1 : 0;
   if (file->is_dir) {
-    file->dev = st.st_dev;
-    file->ino = st.st_ino;
+    file->id = FileId::of(st);
   }
   return true;
 }

@@ -1,8 +1,9 @@
 #ifndef WENDREL_TINYDIR_H
 #define WENDREL_TINYDIR_H
 
+#include "file_id.h"
+
 #include <cstddef>
-#include <sys/types.h>
 #include <vector>
 
 // A small directory listing layer: reads a whole directory at once, with
@@ -12,8 +13,7 @@ struct tinydir_file {
   char name[256];
   int is_dir;
   // Of a directory only, as listed: what entering it must find again.
-  dev_t dev;
-  ino_t ino;
+  FileId id;
 };
 
 struct tinydir_dir {

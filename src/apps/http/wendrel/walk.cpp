@@ -3,13 +3,13 @@
 #include "console.h"
 #include "ext_list.h"
 #include "fatal.h"
+#include "fd.h"
 #include "file_conversion.h"
+#include "file_id.h"
 #include "layout.h"
 #include "path_limits.h"
 #include "text.h"
 #include "tinydir.h"
-
-#include "fd.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -49,13 +49,6 @@ bool is_intermediate_file(const char *name)
   return std::strcmp(name, kDataFile) == 0 || std::strcmp(name, kRecordFile) == 0;
 }
 
-#ifdef O_PATH
-// Enough to change into a directory that may be searched but not read.
-constexpr int kDirOpenFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
-#else
-constexpr int kDirOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-#endif
-
 [[noreturn]] void fail_changed(const RunState &state, const char *name)
 {
   fail(strprintf("Directory changed during the run: \"%s/%s\"\n", state.curSubdir.c_str(), name));
@@ -77,7 +70,7 @@ void enter_listed(const RunState &state, const tinydir_file &entry)
   if (fstat(dir.get(), &st) != 0) {
     fail_invalid_path(entry.name);
   }
-  if (st.st_dev != entry.dev || st.st_ino != entry.ino) {
+  if (FileId::of(st) != entry.id) {
     fail_changed(state, entry.name);
   }
   if (fchdir(dir.get()) != 0) {
@@ -137,8 +130,7 @@ std::vector<std::string> compressible_files(const RunConfig &config, const RunSt
 
 bool is_own_output(const RunConfig &config, const struct stat &st)
 {
-  return std::any_of(config.ownOutputs.begin(), config.ownOutputs.end(),
-                     [&](const RunConfig::FileId &id) { return st.st_dev == id.dev && st.st_ino == id.ino; });
+  return std::find(config.ownOutputs.begin(), config.ownOutputs.end(), FileId::of(st)) != config.ownOutputs.end();
 }
 
 } // namespace
