@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -40,16 +38,6 @@ TEST(Deps, TextNamesTargetThenEveryInputEachWithAnEmptyRule)
   EXPECT_EQ(deps_text("fsdata.c", {}), "fsdata.c:\n");
 }
 
-// Leftovers of the replacement: anything beside the depfile but what the test made.
-std::vector<std::string> entries(const std::string &dir)
-{
-  std::vector<std::string> names;
-  for (const auto &e : std::filesystem::directory_iterator(dir)) {
-    names.push_back(e.path().filename());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 TEST(Deps, RunRecordsListedDirectoriesConvertedFilesAndTheSsiList)
 {
@@ -67,7 +55,7 @@ TEST(Deps, RunRecordsListedDirectoriesConvertedFilesAndTheSsiList)
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(read_file(d.at("out/fs.d")), deps_text("out/fs.c", {"ssi.list", "web", "web/empty", "web/img",
                                                                 "web/img/a b#$.png", "web/index.html"}));
-  EXPECT_EQ(entries(d.at("out")), (std::vector<std::string>{"fs.c", "fs.d"}));
+  EXPECT_EQ(dir_entries(d.at("out")), (std::vector<std::string>{"fs.c", "fs.d"}));
 
   // Without subdirectories only the content directory is listed.
   ASSERT_EQ(run_tool(d.path(), {"web", "-s", "-deps:out/fs.d"}).status, 0);
@@ -165,8 +153,8 @@ TEST(Deps, DependencyFileThatCannotStandIsRefusedBeforeAnythingIsCreated)
     EXPECT_TRUE(r.out.ends_with("statically included.\r\n  Processing all files in directory fs and "
                                 "subdirectories...\r\n\r\n" + c.message))
         << r.out;
-    EXPECT_EQ(entries(d.path()), (std::vector<std::string>{"fs", "out", "taken.d"})) << c.message;
-    EXPECT_TRUE(entries(d.at("out")).empty()) << c.message;
+    EXPECT_EQ(dir_entries(d.path()), (std::vector<std::string>{"fs", "out", "taken.d"})) << c.message;
+    EXPECT_TRUE(dir_entries(d.at("out")).empty()) << c.message;
   }
 }
 

@@ -84,11 +84,7 @@ TEST(RunMessages, BadDeflateLevelEndsTheRunBeforeAnythingIsCreated)
   EXPECT_EQ(r.status, 255);
   EXPECT_EQ(r.out, banner() + "Writing to file \"out.c\"\n"
                               "Invalid option \"-defl:13\": use -defl or -defl:<level> with a level from 1 to 12\n");
-  std::vector<std::string> left;
-  for (const auto &entry : std::filesystem::directory_iterator(d.path())) {
-    left.push_back(entry.path().filename());
-  }
-  EXPECT_EQ(left, std::vector<std::string>{"fs"});
+  EXPECT_EQ(dir_entries(d.path()), std::vector<std::string>{"fs"});
 }
 
 // Runs that print no banner, or stop before creating anything.

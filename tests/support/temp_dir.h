@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the object goes.
@@ -26,5 +27,7 @@ private:
 
 std::string read_file(const std::string &path);
 bool file_exists(const std::string &path);
+// The names in directory dir, sorted: what a run left there.
+std::vector<std::string> dir_entries(const std::string &dir);
 
 #endif
