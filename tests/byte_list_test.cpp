@@ -1,8 +1,8 @@
 // The fast byte-list writers against the plain, obviously right version of
 // the same work, over random data.
-#include "hex_line_formatter.h"
-#include "byte_list.h"
-#include "sink.h"
+#include "encode/hex_line_formatter.h"
+#include "encode/byte_list.h"
+#include "output/sink.h"
 #include "support/reference.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "c_name.h"
-#include "fatal.h"
+#include "convert/c_name.h"
+#include "base/fatal.h"
 
 #include <gtest/gtest.h>
 

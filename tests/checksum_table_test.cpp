@@ -1,4 +1,4 @@
-#include "checksum_table.h"
+#include "convert/checksum_table.h"
 
 #include "core/inet_chksum.h"
 

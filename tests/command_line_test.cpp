@@ -1,6 +1,6 @@
-#include "command_line.h"
-#include "deflate.h"
-#include "fatal.h"
+#include "options/command_line.h"
+#include "convert/deflate.h"
+#include "base/fatal.h"
 
 #include "support/reference.h"
 

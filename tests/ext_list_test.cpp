@@ -1,4 +1,4 @@
-#include "ext_list.h"
+#include "rules/ext_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "http_header.h"
+#include "convert/http_header.h"
 
 #include "core/inet_chksum.h"
 #include "support/in_process.h"

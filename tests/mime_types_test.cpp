@@ -1,7 +1,7 @@
-#include "mime_types.h"
+#include "options/mime_types.h"
 
-#include "fatal.h"
-#include "http_header.h"
+#include "base/fatal.h"
+#include "convert/http_header.h"
 #include "support/reference.h"
 
 #include <gtest/gtest.h>

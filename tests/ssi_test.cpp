@@ -1,4 +1,4 @@
-#include "ssi.h"
+#include "rules/ssi.h"
 
 #include "support/reference.h"
 #include "support/temp_dir.h"

@@ -1,9 +1,9 @@
 // The string form against its exact text for small cases, and against a
 // decoder that reads the literals back by the language's own rules.
-#include "hex_line_formatter.h"
-#include "byte_list.h"
-#include "sink.h"
-#include "string_literal.h"
+#include "encode/hex_line_formatter.h"
+#include "encode/byte_list.h"
+#include "output/sink.h"
+#include "encode/string_literal.h"
 #include "support/reference.h"
 
 #include <gtest/gtest.h>

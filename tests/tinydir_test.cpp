@@ -1,4 +1,4 @@
-#include "tinydir.h"
+#include "sys/tinydir.h"
 
 #include "support/temp_dir.h"
 

@@ -1,7 +1,7 @@
 // The walk as users see it: its messages, its order and what it converts.
-#include "byte_list.h"
-#include "fatal.h"
-#include "walk.h"
+#include "encode/byte_list.h"
+#include "base/fatal.h"
+#include "walk/walk.h"
 
 #include "support/in_process.h"
 #include "support/reference.h"

@@ -1,7 +1,7 @@
 // The byte-list writer against plain per-byte snprintf, the obvious way to
 // write the same text.
-#include "byte_list.h"
-#include "sink.h"
+#include "encode/byte_list.h"
+#include "output/sink.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,9 +2,9 @@
 // bytes) and checks the settings against a plain model of the option table;
 // then matches names against extension lists, the tool's matcher against a
 // plain model of the entry rules.
-#include "command_line.h"
-#include "ext_list.h"
-#include "fatal.h"
+#include "options/command_line.h"
+#include "rules/ext_list.h"
+#include "base/fatal.h"
 #include "fuzz_support.h"
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 // Loads arbitrary bytes as an SSI list file and checks the lines against a
 // plain split of the same bytes, then asks detection about every line.
 #include "fuzz_support.h"
-#include "settings.h"
-#include "ssi.h"
+#include "options/settings.h"
+#include "rules/ssi.h"
 
 #include <cstddef>
 #include <cstdint>

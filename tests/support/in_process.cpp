@@ -1,7 +1,7 @@
 #include "support/in_process.h"
 
-#include "command_line.h"
-#include "file_conversion.h"
+#include "options/command_line.h"
+#include "convert/file_conversion.h"
 #include "run_state.h"
 #include "support/reference.h"
 

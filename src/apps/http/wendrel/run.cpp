@@ -1,17 +1,17 @@
 #include "run.h"
 
-#include "command_line.h"
-#include "console.h"
-#include "deps.h"
-#include "fatal.h"
-#include "intermediate_files.h"
-#include "join.h"
-#include "layout.h"
-#include "path_limits.h"
+#include "options/command_line.h"
+#include "base/console.h"
+#include "output/deps.h"
+#include "base/fatal.h"
+#include "output/intermediate_files.h"
+#include "output/join.h"
+#include "output/layout.h"
+#include "base/path_limits.h"
 #include "run_state.h"
-#include "text.h"
-#include "version.h"
-#include "walk.h"
+#include "base/text.h"
+#include "options/version.h"
+#include "walk/walk.h"
 
 #include <cstdio>
 #include <new>

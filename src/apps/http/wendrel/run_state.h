@@ -1,15 +1,15 @@
 #ifndef WENDREL_RUN_STATE_H
 #define WENDREL_RUN_STATE_H
 
-#include "byte_list.h"
-#include "c_name.h"
-#include "deps.h"
-#include "deflate.h"
-#include "deflate_prefetch.h"
-#include "file_id.h"
-#include "path_limits.h"
-#include "settings.h"
-#include "ssi.h"
+#include "encode/byte_list.h"
+#include "convert/c_name.h"
+#include "output/deps.h"
+#include "convert/deflate.h"
+#include "convert/deflate_prefetch.h"
+#include "sys/file_id.h"
+#include "base/path_limits.h"
+#include "options/settings.h"
+#include "rules/ssi.h"
 
 #include <optional>
 #include <string>

@@ -1,0 +1,31 @@
+#include "base/console.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+bool quiet_run = false;
+} // namespace
+
+void set_quiet(bool quiet)
+{
+  quiet_run = quiet;
+}
+
+void info(const char *fmt, ...)
+{
+  if (quiet_run) {
+    return;
+  }
+  va_list args;
+  va_start(args, fmt);
+  std::vprintf(fmt, args);
+  va_end(args);
+}
+
+void info_line(const char *text)
+{
+  if (!quiet_run) {
+    std::puts(text);
+  }
+}

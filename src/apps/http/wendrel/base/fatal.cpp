@@ -1,0 +1,27 @@
+#include "base/fatal.h"
+
+#include "base/text.h"
+
+#include <cstring>
+
+void fail(const std::string &message)
+{
+  throw Fatal(message);
+}
+
+void fail_file(const char *verb, const std::string &name)
+{
+  fail(strprintf("Failed to %s file \"%s\"\n", verb, name.c_str()));
+}
+
+void fail_invalid_path(const std::string &path)
+{
+  fail(strprintf("Invalid path: \"%s\".\r\n", path.c_str()));
+}
+
+void fail_assertion(const char *condition, int line, const char *file)
+{
+  const char *slash = std::strrchr(file, '/');
+  throw Fatal(strprintf("Assertion \"%s\" failed at line %d in %s\n", condition, line,
+                        slash != nullptr ? slash + 1 : file));
+}

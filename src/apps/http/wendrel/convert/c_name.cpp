@@ -1,0 +1,32 @@
+#include "convert/c_name.h"
+
+#include "base/fatal.h"
+#include "base/text.h"
+
+int is_valid_char_for_c_var(char x)
+{
+  return (x >= 'A' && x <= 'Z') || (x >= 'a' && x <= 'z') || (x >= '0' && x <= '9') || x == '_';
+}
+
+void fix_filename_for_c(std::string &name, std::size_t max_len, const NameRegistry &registry)
+{
+  // Room for the name, a suffix of up to three digits and the terminator.
+  if (name.size() + 3 >= max_len) {
+    fail(strprintf("File name too long: \"%s\"\n", name.c_str()));
+  }
+  std::string base = name;
+  for (char &c : base) {
+    if (!is_valid_char_for_c_var(c)) {
+      c = '_';
+    }
+  }
+  // The suffix replaces the previous one; it is never appended to it.
+  std::string candidate = base;
+  for (int n = 1; registry.contains(candidate); ++n) {
+    if (n == 999) {
+      fail(strprintf("Failed to get unique file name: \"%s\"\n", name.c_str()));
+    }
+    candidate = base + std::to_string(n);
+  }
+  name = candidate;
+}

@@ -1,0 +1,33 @@
+#ifndef WENDREL_CHECKSUM_TABLE_H
+#define WENDREL_CHECKSUM_TABLE_H
+
+#include "output/sink.h"
+#include "vorn/arch.h"
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+// Writes the checksum table of one file's served bytes to the record stream
+// as the bytes arrive: a header row when the header length is not 0, then
+// one row per 1024 file bytes. The bytes come in pieces of any size, in order;
+// nothing else may write to the record stream meanwhile.
+class ChecksumTable {
+public:
+  ChecksumTable(Sink &struct_file, std::string_view varname, u16_t hdr_len, u16_t hdr_chksum);
+  void add(const unsigned char *data, std::size_t len);
+  // Closes a last short chunk and the table; returns its row count.
+  int finish();
+
+private:
+  void row(const unsigned char *chunk, std::size_t len);
+
+  static constexpr std::size_t chunk_size = 1024;
+  Sink &out_;
+  int count_ = 0;
+  std::size_t offset_;
+  std::array<unsigned char, chunk_size> pending_{};
+  std::size_t pending_len_ = 0;
+};
+
+#endif

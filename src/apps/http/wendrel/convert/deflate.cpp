@@ -1,0 +1,44 @@
+#include "convert/deflate.h"
+
+#if WENDREL_HAVE_LIBDEFLATE
+
+#include <libdeflate.h>
+#include <new>
+
+Deflater::Deflater(int level) : compressor_(libdeflate_alloc_compressor(level), libdeflate_free_compressor)
+{
+  if (!compressor_) {
+    throw std::bad_alloc();
+  }
+}
+
+std::optional<std::vector<unsigned char>> Deflater::shrink(std::span<const unsigned char> data)
+{
+  auto out = compress(data);
+  if (out) {
+    count_kept(data.size(), out->size());
+  }
+  return out;
+}
+
+void Deflater::count_kept(std::size_t in, std::size_t out)
+{
+  ++files_;
+  bytes_in_ += static_cast<long long>(in);
+  bytes_out_ += static_cast<long long>(out);
+}
+
+std::optional<std::vector<unsigned char>> Deflater::compress(std::span<const unsigned char> data)
+{
+  // Room for the worst case: with less, the library gives up on streams
+  // that would fit (it wants a few spare bytes at the end).
+  std::vector<unsigned char> out(libdeflate_zlib_compress_bound(compressor_.get(), data.size()));
+  const std::size_t n = libdeflate_zlib_compress(compressor_.get(), data.data(), data.size(), out.data(), out.size());
+  if (n == 0 || n >= data.size()) {
+    return std::nullopt;
+  }
+  out.resize(n);
+  return out;
+}
+
+#endif

@@ -1,0 +1,183 @@
+#include "convert/file_conversion.h"
+
+#include "encode/byte_list.h"
+#include "convert/checksum_table.h"
+#include "base/console.h"
+#include "rules/ext_list.h"
+#include "convert/file_reader.h"
+#include "convert/http_header.h"
+#include "base/path_limits.h"
+#include "encode/string_literal.h"
+#include "base/text.h"
+
+#include <optional>
+#include <span>
+
+namespace {
+
+// Name run, zero fill and the closing "\r\n"; returns the name offset N.
+int write_name_section(Sink &data_file, OutputForm form, const std::string &qualifiedName)
+{
+  if (form == OutputForm::String) {
+    return write_string_name_section(data_file, qualifiedName);
+  }
+  int i = 0;
+  file_put_ascii(data_file, qualifiedName.c_str(), static_cast<int>(qualifiedName.size()) + 1, &i);
+  // The fill stays on the name's last line: it never ends on a new line.
+  while (i % 4 != 0) {
+    data_file.write("0x00,");
+    ++i;
+  }
+  data_file.write("\r\n");
+  return i;
+}
+
+void write_array_start(Sink &data_file, RunState &state, const std::string &varname)
+{
+  const std::string counter = std::to_string(state.payload_alingment_dummy_counter++);
+  data_file.write({"#if FSDATA_FILE_ALIGNMENT==1\r\nstatic const unsigned int dummy_align_", varname, " = ", counter,
+                   ";\r\n#endif\r\nstatic const unsigned char FSDATA_ALIGN_PRE data_", varname,
+                   "[] FSDATA_ALIGN_POST = {\r\n"});
+}
+
+void write_record(Sink &struct_file, const Settings &settings, const std::string &lastFileVar,
+                  const std::string &varname, int name_offset, u8_t flags, int chksum_count)
+{
+  const std::string n = std::to_string(name_offset);
+  // A string literal's terminating zero is no served byte.
+  const char *length_end = settings.form == OutputForm::String ? " - 1,\r\n" : ",\r\n";
+  struct_file.write({"const struct fsdata_file file_", varname, "[] = { {\r\nfile_", lastFileVar, ",\r\ndata_",
+                     varname, ",\r\ndata_", varname, " + ", n, ",\r\nsizeof(data_", varname, ") - ", n, length_end,
+                     flags_expression(flags), ",\r\n"});
+  if (settings.precalcChksum) {
+    struct_file.write({"#if HTTPD_PRECALCULATED_CHECKSUM\r\n", std::to_string(chksum_count), ", chksums_", varname,
+                       ",\r\n#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n"});
+  }
+  struct_file.write("}};\r\n\r\n");
+}
+
+// The flags of a file with a pre-built header.
+u8_t header_flags(const Settings &settings, bool is_ssi)
+{
+  if (is_ssi) {
+    return kFlagHeaderIncluded; // no content length, so the header cannot persist
+  }
+  return kFlagHeaderIncluded | kFlagHeaderPersistent | (settings.useHttp11 ? kFlagHttp11 : 0);
+}
+
+void write_raw_data_comment(Sink &data_file, const FileData &file)
+{
+  if (file.deflated()) {
+    data_file.write(strprintf("\r\n/* raw file data (%d bytes, deflated from %d bytes) */\r\n", file.size(),
+                              file.original_size()));
+  } else {
+    data_file.write({"\r\n/* raw file data (", std::to_string(file.size()), " bytes) */\r\n"});
+  }
+}
+
+// Sends the file's bytes, from the piece already read on, to the raw data
+// and, when table is set, to the checksum table.
+void stream_bytes(FileData &file, std::span<const unsigned char> piece, RawDataWriter &raw, ChecksumTable *table)
+{
+  for (; !piece.empty(); piece = file.next_piece()) {
+    if (table != nullptr) {
+      table->add(piece.data(), piece.size());
+    }
+    raw.add(piece);
+  }
+  raw.finish();
+}
+
+} // namespace
+
+std::string flags_expression(u8_t flags)
+{
+  static const char *const kNames[] = {"FS_FILE_FLAGS_HEADER_INCLUDED", "FS_FILE_FLAGS_HEADER_PERSISTENT",
+                                       "FS_FILE_FLAGS_HEADER_HTTPVER_1_1", "FS_FILE_FLAGS_SSI"};
+  std::string expr;
+  for (int bit = 0; bit < 4; ++bit) {
+    if ((flags & (1u << bit)) != 0) {
+      expr += expr.empty() ? "" : " | ";
+      expr += kNames[bit];
+    }
+  }
+  return expr.empty() ? "0" : expr;
+}
+
+std::string qualified_name(const std::string &curSubdir, const char *filename)
+{
+  std::string name = curSubdir + "/" + filename;
+  if (name.size() >= kPathBufferSize) {
+    name.resize(kPathBufferSize - 1);
+  }
+  return name;
+}
+
+namespace {
+
+// The rule of may_be_compressed, for a file whose SSI answer is known; the
+// no-compression list is asked only for files with headers and no SSI.
+bool compressible(const Settings &settings, bool is_ssi, const char *filename)
+{
+  return settings.includeHttpHeader && !is_ssi && file_can_be_compressed(settings, filename);
+}
+
+} // namespace
+
+bool may_be_compressed(const RunConfig &config, const RunState &state, const char *filename)
+{
+  return compressible(config.settings, is_ssi_file(config.settings, config.ssi, state.curSubdir, filename) != 0,
+                      filename);
+}
+
+void process_file(Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state,
+                  const char *filename, const struct stat *found)
+{
+  const Settings &settings = config.settings;
+  const std::string qualifiedName = qualified_name(state.curSubdir, filename);
+  std::string varname = qualifiedName;
+  fix_filename_for_c(varname, kPathBufferSize, state.names);
+  state.names.register_filename(varname);
+
+  write_array_start(data_file, state, varname);
+  data_file.write({"/* ", comment_safe(qualifiedName), " (", std::to_string(qualifiedName.size() + 1), " chars) */\r\n"});
+  const int name_offset = write_name_section(data_file, settings.form, qualifiedName);
+
+  const bool is_ssi = is_ssi_file(settings, config.ssi, state.curSubdir, filename) != 0;
+  u8_t flags = is_ssi ? kFlagSsi : 0;
+  const int can_be_compressed = compressible(settings, is_ssi, filename) ? 1 : 0;
+  std::optional<PrefetchedFile> ahead;
+  if (can_be_compressed && state.prefetch) {
+    ahead = state.prefetch->take(filename);
+  }
+  FileData file(filename, can_be_compressed && state.deflater ? &*state.deflater : nullptr, found, std::move(ahead));
+  const int file_size = file.size();
+  if (file.deflated()) {
+    info("deflated %s from %d to %d bytes\r\n", qualifiedName.c_str(), file.original_size(), file_size);
+  }
+  // The file is read in pieces; the first is read after the array's head
+  // and name but before the HTTP header, so that a file of up to one piece
+  // fails where a whole read would.
+  const std::span<const unsigned char> first = file.next_piece();
+
+  u16_t http_hdr_len = 0;
+  u16_t http_hdr_chksum = 0;
+  if (settings.includeHttpHeader) {
+    file_write_http_header(data_file, settings, filename, file_size, &http_hdr_len, &http_hdr_chksum,
+                           is_ssi ? 0 : 1, file.deflated());
+    flags |= header_flags(settings, is_ssi);
+  }
+  write_raw_data_comment(data_file, file);
+  std::optional<ChecksumTable> table;
+  if (settings.precalcChksum) {
+    table.emplace(struct_file, varname, http_hdr_len, http_hdr_chksum);
+  }
+  RawDataWriter raw(data_file, state.file_buffer_c, settings.form);
+  stream_bytes(file, first, raw, table ? &*table : nullptr);
+
+  // The record stream gets the table, then the record; the data stream the end of the array.
+  const int chksum_count = table ? table->finish() : 0;
+  write_record(struct_file, settings, state.lastFileVar, varname, name_offset, flags, chksum_count);
+  state.lastFileVar = varname;
+  data_file.write("};\r\n\r\n");
+}

@@ -1,0 +1,59 @@
+#ifndef WENDREL_FILE_READER_H
+#define WENDREL_FILE_READER_H
+
+#include "convert/deflate.h"
+#include "convert/deflate_prefetch.h"
+#include "sys/fd.h"
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <vector>
+
+struct stat;
+
+// A content file of the current directory. A file that may be compressed is
+// read whole and held, compressed when that makes it strictly smaller; every
+// other file is read from start to end in pieces into the reader's own
+// buffer, so that it is never held in memory whole.
+class FileData {
+public:
+  // Files are read in pieces of this size, a multiple of the checksum chunk.
+  static constexpr std::size_t kPiece = 1024 * 1024;
+
+  // Ends the run when the file cannot be opened, is no regular file once
+  // links are followed (a FIFO would block, a device read garbage), or holds
+  // 2 GiB or more, which the generated sizes (signed 32-bit) cannot show.
+  // deflater is given when the file may be compressed, else null. found is
+  // what stat gave for filename before (null when it failed): a file that
+  // was no regular file then is not opened at all. ahead is what a worker
+  // made of the file; it stands in for reading and compressing only when the
+  // file opened now has the stamp the worker saw.
+  FileData(const char *filename, Deflater *deflater, const struct stat *found,
+           std::optional<PrefetchedFile> ahead = std::nullopt);
+
+  // The bytes stored and served: the compressed ones when deflated().
+  int size() const { return size_; }
+  int original_size() const { return original_size_; }
+  bool deflated() const { return size_ != original_size_; }
+
+  // The next piece of the stored bytes, valid until the next call; empty once
+  // all have been handed out. Ends the run when the file ends early.
+  std::span<const unsigned char> next_piece();
+
+private:
+  // Reads the whole file (or takes what a worker read) and compresses it.
+  void hold_whole(Deflater &deflater, const struct stat &st, std::optional<PrefetchedFile> ahead);
+  void read_into(unsigned char *buf, std::size_t len);
+
+  Fd fd_;
+  int size_ = 0;
+  int original_size_ = 0;
+  std::size_t done_ = 0;
+  std::size_t capacity_ = 0;
+  std::unique_ptr<unsigned char[]> buffer_;
+  // The whole stored bytes of a file that may be compressed, handed out as one piece.
+  std::optional<std::vector<unsigned char>> held_;
+};
+
+#endif

@@ -1,0 +1,153 @@
+#include "convert/http_header.h"
+
+#include "apps/http/httpd_structs.h"
+#include "core/def.h"
+#include "core/inet_chksum.h"
+#include "base/fatal.h"
+#include "encode/output_form.h"
+#include "base/text.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+// One header section being written: the byte list's line counter and, with
+// checksums on, the header bytes collected so far.
+class HeaderWriter {
+public:
+  HeaderWriter(Sink &out, OutputForm form, bool collect) : out_(out), form_(form), collect_(collect) {}
+
+  // A part shown whole in its comment, then as one run.
+  void simple_part(std::string_view text)
+  {
+    out_.write({"\r\n/* \"", comment_safe(text), "\" (", std::to_string(text.size()), " bytes) */\r\n"});
+    piece(text);
+    end_run();
+  }
+
+  // A stretch of the current run.
+  void piece(std::string_view text)
+  {
+    put_stretch(out_, form_, text.data(), static_cast<int>(text.size()), &counter_);
+    if (collect_) {
+      collected_ += text;
+    }
+  }
+
+  void end_run() { counter_ = 0; }
+  Sink &out() { return out_; }
+  const std::string &collected() const { return collected_; }
+
+private:
+  Sink &out_;
+  OutputForm form_;
+  bool collect_;
+  int counter_ = 0;
+  std::string collected_;
+};
+
+void content_length_part(HeaderWriter &w, int file_size)
+{
+  const char *label = g_psHTTPHeaderStrings[HTTP_HDR_CONTENT_LENGTH];
+  w.out().write(strprintf("\r\n/* \"%s%d\r\n\" (%lu+ bytes) */\r\n", label, file_size,
+                          static_cast<unsigned long>(std::strlen(label) + 2)));
+  w.piece(label);
+  char intbuf[256] = {};
+  vorn_itoa(intbuf, sizeof intbuf, file_size);
+  std::strcat(intbuf, "\r\n");
+  w.piece(intbuf);
+  w.end_run();
+}
+
+void last_modified_part(HeaderWriter &w, const char *filename)
+{
+  char modbuf[256] = "Last-Modified: ";
+  constexpr std::size_t kPrefix = 15;
+  struct stat st;
+  if (stat(filename, &st) != 0) {
+    fail(strprintf("stat(%s) failed with error %d\n", filename, errno));
+  }
+  struct tm tm;
+  if (gmtime_r(&st.st_mtime, &tm) == nullptr) {
+    fail(strprintf("gmtime() failed with error %d\n", errno));
+  }
+  // The tool never changes the locale, so the names are the POSIX ones.
+  std::strftime(modbuf + kPrefix, sizeof modbuf - kPrefix, "%a, %d %b %Y %H:%M:%S GMT", &tm);
+  w.out().write(strprintf("\r\n/* \"%s\"\r\n\" (%lu+ bytes) */\r\n", modbuf,
+                          static_cast<unsigned long>(std::strlen(modbuf) + 2)));
+  w.piece(modbuf);
+  w.piece("\r\n");
+  w.end_run();
+}
+
+} // namespace
+
+const char *status_line_for(const Settings &settings, std::string_view filename)
+{
+  std::size_t row = HTTP_HDR_OK;
+  if (filename.starts_with("404.")) {
+    row = HTTP_HDR_NOT_FOUND;
+  } else if (filename.starts_with("400.")) {
+    row = HTTP_HDR_BAD_REQUEST;
+  } else if (filename.starts_with("501.")) {
+    row = HTTP_HDR_NOT_IMPL;
+  }
+  return g_psHTTPHeaderStrings[settings.useHttp11 ? row + kHttp11StatusOffset : row];
+}
+
+const char *content_type_for(const Settings &settings, std::string_view filename)
+{
+  // A name without a dot is its own extension.
+  const std::size_t dot = filename.rfind('.');
+  const std::string ext(dot == std::string_view::npos ? filename : filename.substr(dot + 1));
+  if (ext.empty()) {
+    std::printf("failed to get extension for file \"%.*s\", using default.\n",
+                static_cast<int>(filename.size()), filename.data());
+    return kDefaultContentType;
+  }
+  if (const auto given = settings.mime_types.find(ext); given != settings.mime_types.end()) {
+    return given->second.c_str();
+  }
+  for (const tHTTPHeader &row : g_psHTTPHeaders) {
+    if (ext == row.extension) {
+      return row.content_type;
+    }
+  }
+  std::printf("failed to get file type for extension \"%s\", using default.\n", ext.c_str());
+  return kDefaultContentType;
+}
+
+void file_write_http_header(Sink &data_file, const Settings &settings, const char *filename, int file_size,
+                            u16_t *http_hdr_len, u16_t *http_hdr_chksum, u8_t provide_content_len,
+                            bool deflated)
+{
+  HeaderWriter w(data_file, settings.form, settings.precalcChksum != 0);
+  data_file.write("\r\n/* HTTP header */");
+  w.simple_part(status_line_for(settings, filename));
+  w.simple_part(settings.serverID);
+  const char *content_type = content_type_for(settings, filename);
+  if (provide_content_len) {
+    content_length_part(w, file_size);
+  }
+  if (settings.includeLastModified) {
+    last_modified_part(w, filename);
+  }
+  if (settings.useHttp11) {
+    w.simple_part(g_psHTTPHeaderStrings[provide_content_len ? HTTP_HDR_CONN_KEEPALIVE : HTTP_HDR_CONN_CLOSE]);
+  }
+  if (deflated) {
+    w.simple_part(kContentEncodingDeflate);
+  }
+  w.simple_part(content_type);
+  if (settings.precalcChksum) {
+    const std::string &hdr = w.collected();
+    *http_hdr_len = static_cast<u16_t>(hdr.size());
+    // The header is far below 64 KiB; complemented back, the sum is the plain one.
+    *http_hdr_chksum = static_cast<u16_t>(~inet_chksum(hdr.data(), static_cast<u16_t>(hdr.size())));
+  }
+}

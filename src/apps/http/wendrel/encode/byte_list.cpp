@@ -1,0 +1,85 @@
+#include "encode/byte_list.h"
+
+#include "encode/hex_line_formatter.h"
+#include "base/fatal.h"
+#include "encode/stretch.h"
+#include "encode/string_literal.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+char *format_byte_list(char *out, const unsigned char *bytes, std::size_t len, int *counter)
+{
+  const unsigned char *end = bytes + len;
+  int i = *counter;
+  // Bytes up to the next line start, one at a time.
+  while (bytes != end && i % 16 != 0) {
+    std::memcpy(out, &kEntries[*bytes++ * kEntry], kEntry);
+    out += kEntry;
+    if (++i % 16 == 0) {
+      *out++ = '\r';
+      *out++ = '\n';
+    }
+  }
+  // Hot loop: whole lines of 16 entries.
+  const std::size_t lines = static_cast<std::size_t>(end - bytes) / 16;
+  out = format_lines(out, bytes, lines);
+  bytes += lines * 16;
+  i += static_cast<int>(lines * 16);
+  // A last, partial line: no line end is due inside it.
+  for (; bytes != end; ++bytes, ++i) {
+    std::memcpy(out, &kEntries[*bytes * kEntry], kEntry);
+    out += kEntry;
+  }
+  *counter = i;
+  return out;
+}
+
+int file_put_ascii(Sink &file, const char *ascii_string, int len, int *i)
+{
+  return put_in_steps<byte_list_max_text, format_byte_list>(file, ascii_string, len, i);
+}
+
+std::size_t mem_put_ascii(char *buf, std::size_t size, const char *ascii_string, int len, int *i)
+{
+  if (len <= 0) {
+    return 0;
+  }
+  // Five characters a byte, and a line end for each count in (i, i + len]
+  // that is a multiple of 16 (>> floors, negative counts included).
+  const long long from = *i;
+  const long long to = from + len;
+  const auto text_len = static_cast<std::uint64_t>(len) * 5 + static_cast<std::uint64_t>((to >> 4) - (from >> 4)) * 2;
+  if (text_len > size) {
+    return static_cast<std::size_t>(std::min<std::uint64_t>(text_len, std::numeric_limits<std::size_t>::max()));
+  }
+  // The formatter writes exactly the text, so the exact length is room enough.
+  format_byte_list(buf, reinterpret_cast<const unsigned char *>(ascii_string), static_cast<std::size_t>(len), i);
+  return static_cast<std::size_t>(text_len);
+}
+
+void RawDataWriter::add(std::span<const unsigned char> file_data)
+{
+  char *const text = buffer_.data();
+  for (std::size_t done = 0; done < file_data.size();) {
+    const std::size_t n = std::min(kStep, file_data.size() - done);
+    const bool literal = form_ == OutputForm::String;
+    if (off_ + (literal ? string_literal_max_text(n) : byte_list_max_text(n)) > RawDataBuffer::kSize) {
+      finish();
+    }
+    char *end = literal ? format_string_literal(text + off_, file_data.data() + done, n, &counter_)
+                        : format_byte_list(text + off_, file_data.data() + done, n, &counter_);
+    off_ = static_cast<std::size_t>(end - text);
+    done += n;
+  }
+}
+
+void RawDataWriter::finish()
+{
+  if (!data_file_.try_write(buffer_.data(), off_)) {
+    fail_assertion("written == off", __LINE__, __FILE__);
+  }
+  off_ = 0;
+}

@@ -1,0 +1,20 @@
+#ifndef WENDREL_OUTPUT_FORM_H
+#define WENDREL_OUTPUT_FORM_H
+
+#include "output/sink.h"
+
+#include <optional>
+#include <string_view>
+
+// How stored bytes are written into the data arrays: as the byte list of
+// integer entries, or as string literals holding the same bytes, which
+// compilers read many times faster.
+enum class OutputForm { Bytes, String };
+
+// The form a "-form:" value names, or none.
+std::optional<OutputForm> output_form_named(std::string_view value);
+
+// Writes len bytes as one stretch of a run in the given form; returns len.
+int put_stretch(Sink &file, OutputForm form, const char *bytes, int len, int *counter);
+
+#endif

@@ -1,0 +1,246 @@
+#include "options/command_line.h"
+
+#include "base/console.h"
+#include "convert/deflate.h"
+#include "base/fatal.h"
+#include "options/mime_types.h"
+#include "base/path_limits.h"
+#include "base/text.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+// "Server: ", the value and "\r\n" fill at most 1023 characters; a longer
+// value is cut so that the line keeps its closing CR LF.
+constexpr std::size_t kMaxServerValue = 1023 - 10;
+
+enum class Match { Whole, Prefix };
+
+struct Option {
+  const char *text;
+  Match match;
+  void (*apply)(CommandLine &cl, const char *rest);
+};
+
+std::string first_chars(const char *text, std::size_t n)
+{
+  return std::string(text, strnlen(text, n));
+}
+
+// "-defl" alone or "-defl:<level>"; anything else behind "-defl" ends the run.
+void apply_deflate(CommandLine &cl, const char *rest)
+{
+  if constexpr (!kDeflateBuilt) {
+    std::puts("WARNING: Deflate support is disabled");
+    return;
+  }
+  const std::string_view text = rest;
+  int level = kDeflateMaxLevel;
+  if (!text.empty()) {
+    const char *end = text.data() + text.size();
+    const auto [stop, err] = std::from_chars(text.data() + 1, end, level);
+    if (!text.starts_with(':') || err != std::errc() || stop != end || level < kDeflateMinLevel ||
+        level > kDeflateMaxLevel) {
+      fail(strprintf("Invalid option \"-defl%s\": use -defl or -defl:<level> with a level from %d to %d\n", rest,
+                     kDeflateMinLevel, kDeflateMaxLevel));
+    }
+  }
+  cl.settings.deflateLevel = level;
+}
+
+// Cut to the 255 characters of its buffer, a path would name another place.
+void refuse_too_long(const char *what, std::string_view text)
+{
+  if (text.size() >= kPathBufferSize) {
+    fail(strprintf("%s path too long: \"%.*s\" (%zu characters; the limit is %zu)\n", what,
+                   static_cast<int>(text.size()), text.data(), text.size(), kPathBufferSize - 1));
+  }
+}
+
+// The content directory as check_path will use it: without trailing "/" and "\\".
+std::string_view trimmed_path(std::string_view path)
+{
+  while (!path.empty() && (path.back() == '/' || path.back() == '\\')) {
+    path.remove_suffix(1);
+  }
+  return path;
+}
+
+const Option kOptions[] = {
+    {"-svr:", Match::Prefix,
+     [](CommandLine &cl, const char *rest) {
+       cl.settings.serverID = "Server: " + first_chars(rest, kMaxServerValue) + "\r\n";
+       info("Using Server-ID: \"%s\"\n", cl.settings.serverID.c_str());
+     }},
+    {"-s", Match::Whole, [](CommandLine &cl, const char *) { cl.settings.processSubs = 0; }},
+    {"-e", Match::Whole, [](CommandLine &cl, const char *) { cl.settings.includeHttpHeader = 0; }},
+    {"-11", Match::Whole, [](CommandLine &cl, const char *) { cl.settings.useHttp11 = 1; }},
+    {"-nossi", Match::Whole, [](CommandLine &cl, const char *) { cl.settings.supportSsi = 0; }},
+    {"-ssi:", Match::Prefix,
+     [](CommandLine &cl, const char *rest) {
+       // A failed load keeps the list in force.
+       if (auto list = checkSsiByFilelist(rest)) {
+         cl.ssi = std::move(list);
+         cl.ssi_list_file = rest;
+         info("Reading list of SSI files from \"%s\"\n", rest);
+       } else {
+         std::printf("Failed to load list of SSI files from \"%s\"\n", rest);
+       }
+     }},
+    {"-c", Match::Whole, [](CommandLine &cl, const char *) { cl.settings.precalcChksum = 1; }},
+    {"-f:", Match::Prefix,
+     [](CommandLine &cl, const char *rest) {
+       refuse_too_long("Target file", rest);
+       cl.targetfile = rest;
+       info("Writing to file \"%s\"\n", cl.targetfile.c_str());
+     }},
+    {"-m", Match::Whole, [](CommandLine &cl, const char *) { cl.settings.includeLastModified = 1; }},
+    {"-defl", Match::Prefix, apply_deflate},
+    {"-x:", Match::Prefix,
+     [](CommandLine &cl, const char *rest) {
+       cl.settings.exclude_list = rest;
+       info("Excluding files with extensions %s\r\n", rest);
+     }},
+    {"-xc:", Match::Prefix,
+     [](CommandLine &cl, const char *rest) {
+       cl.settings.ncompress_list = rest;
+       info("Skipping compression for files with extensions %s\r\n", rest);
+     }},
+    {"-deps:", Match::Prefix, [](CommandLine &cl, const char *rest) { cl.deps_file = rest; }},
+    {"-mime:", Match::Prefix,
+     [](CommandLine &cl, const char *rest) { add_mime_types(cl.settings.mime_types, rest); }},
+    // Read before the banner, by read_early_options().
+    {"-q", Match::Whole, [](CommandLine &, const char *) {}},
+    {"--version", Match::Whole, [](CommandLine &, const char *) {}},
+    {"-v", Match::Whole, [](CommandLine &, const char *) {}},
+    {"-form:", Match::Prefix,
+     [](CommandLine &cl, const char *rest) {
+       const auto form = output_form_named(rest);
+       if (!form) {
+         fail(strprintf("Unknown output form \"%s\": use -form:bytes or -form:string\n", rest));
+       }
+       cl.settings.form = *form;
+     }},
+};
+
+// The option row that takes arg, in table order, or null.
+const Option *find_option(std::string_view arg)
+{
+  for (const Option &opt : kOptions) {
+    const bool hit = opt.match == Match::Whole ? arg == opt.text : arg.starts_with(opt.text);
+    if (hit) {
+      return &opt;
+    }
+  }
+  return nullptr;
+}
+
+bool asks_usage(std::string_view arg)
+{
+  if (!arg.starts_with('-')) {
+    return arg == "/?";
+  }
+  // Only an argument that no row takes is searched for "-h" and "-?".
+  return find_option(arg) == nullptr &&
+         (arg.find("-h") != std::string_view::npos || arg.find("-?") != std::string_view::npos);
+}
+
+bool asks_version(std::string_view arg)
+{
+  return arg == "--version" || arg == "-v";
+}
+
+} // namespace
+
+EarlyOptions read_early_options(int argc, const char *const *argv)
+{
+  EarlyOptions early;
+  bool asked = false;
+  for (int n = 1; n < argc; ++n) {
+    const std::string_view arg = argv[n];
+    early.quiet = early.quiet || arg == "-q";
+    // Of the usage text and the version, the one asked for first is given.
+    if (!asked && (asks_usage(arg) || asks_version(arg))) {
+      asked = true;
+      early.version = asks_version(arg);
+    }
+  }
+  return early;
+}
+
+void print_banner()
+{
+  info_line("\r\n wendrel v2.2.0d - HTML to C source converter\r");
+  info_line("     written for the vorn TCP/IP stack's HTTP server\r");
+  info_line("     by the wendrel developers\r");
+  info_line("");
+}
+
+std::string usage_text()
+{
+  static const char *const kLines[] = {
+      (" Usage: wendrel [targetdir] [-s] [-e] [-11] [-nossi] [-ssi:<filename>] [-c] [-f:<filename>] [-m] "
+       "[-svr:<name>] [-x:<ext_list>] [-xc:<ext_list>\r\n\r"),
+      "   targetdir: relative or absolute path to files to convert\r",
+      "   switch -s: toggle processing of subdirectories (default is on)\r",
+      "   switch -e: exclude HTTP header from file (header is created at runtime, default is off)\r",
+      "   switch -11: include HTTP 1.1 header (1.0 is default)\r",
+      "   switch -nossi: no support for SSI (cannot calculate Content-Length for SSI)\r",
+      "   switch -ssi: ssi filename (ssi support controlled by file list, not by extension)\r",
+      "   switch -c: precalculate checksums for all pages (default is off)\r",
+      "   switch -f: target filename (default is \"fsdata.c\")\r",
+      "   switch -m: include \"Last-Modified\" header based on file time\r",
+      "   switch -svr: server identifier sent in HTTP response header ('Server' field)\r",
+      "   switch -x: comma separated list of extensions of files to exclude (e.g., -x:json,txt)\r",
+      "   switch -xc: comma separated list of extensions of files to not compress (e.g., -xc:mp3,jpg)\r",
+      "   if targetdir not specified, wendrel will attempt to\r",
+      "   process files in subdirectory 'fs'\r",
+  };
+  std::string text;
+  for (const char *line : kLines) {
+    text += line;
+    text += '\n';
+  }
+  return text;
+}
+
+void print_usage()
+{
+  std::fputs(usage_text().c_str(), stdout);
+}
+
+CommandLine parse_command_line(int argc, const char *const *argv)
+{
+  CommandLine cl;
+  std::string_view given_path;
+  for (int n = 1; n < argc; ++n) {
+    const std::string_view arg = argv[n];
+    if (asks_usage(arg)) {
+      cl.usage_requested = true;
+      return cl;
+    }
+    if (!arg.starts_with('-')) {
+      given_path = arg;
+      cl.path = first_chars(argv[n], kPathBufferSize - 1);
+    } else if (const Option *opt = find_option(arg)) {
+      opt->apply(cl, argv[n] + std::strlen(opt->text));
+    }
+  }
+  refuse_too_long("Content directory", trimmed_path(given_path));
+  return cl;
+}
+
+int check_path(std::string &path, std::size_t size)
+{
+  if (path.empty() || path.size() >= size) {
+    return 0;
+  }
+  while (!path.empty() && (path.back() == '/' || path.back() == '\\')) {
+    path.pop_back();
+  }
+  return path.empty() ? 0 : 1;
+}

@@ -1,0 +1,46 @@
+#ifndef WENDREL_COMMAND_LINE_H
+#define WENDREL_COMMAND_LINE_H
+
+#include "options/settings.h"
+#include "rules/ssi.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+struct CommandLine {
+  Settings settings;
+  std::optional<SsiList> ssi;
+  std::string path = "fs";
+  std::string targetfile = "fsdata.c";
+  // "-deps:": where to write the dependency file; unset when not asked for.
+  std::optional<std::string> deps_file;
+  // The SSI list file as given, when one was loaded.
+  std::optional<std::string> ssi_list_file;
+  // "-h", "-?" or "/?": the usage text was asked for; nothing else runs.
+  bool usage_requested = false;
+};
+
+// What is settled before the banner: "-q" anywhere silences progress and
+// information; "--version" or "-v" is given instead of a run unless a request
+// for the usage text stands before it.
+struct EarlyOptions {
+  bool quiet = false;
+  bool version = false;
+};
+EarlyOptions read_early_options(int argc, const char *const *argv);
+
+void print_banner();
+void print_usage();
+std::string usage_text();
+
+// Reads the arguments after the program name in order, printing each
+// option's message. Stops at a request for the usage text. A "-f:" value,
+// or a content directory without its trailing "/" and "\\", of 256
+// characters or more ends the run, as does a refused "-mime:" entry.
+CommandLine parse_command_line(int argc, const char *const *argv);
+
+// Trims trailing "/" and "\\" from path; 1 when what is left is usable.
+int check_path(std::string &path, std::size_t size);
+
+#endif

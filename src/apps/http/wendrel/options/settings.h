@@ -1,0 +1,37 @@
+#ifndef WENDREL_SETTINGS_H
+#define WENDREL_SETTINGS_H
+
+#include "apps/http/httpd_structs.h"
+#include "encode/output_form.h"
+#include "vorn/arch.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+// Content types given with "-mime:": an extension and its whole header text,
+// "Content-Type: <type>\r\n\r\n".
+using MimeTypes = std::map<std::string, std::string, std::less<>>;
+
+// The run settings: set while the command line is read, read-only after.
+struct Settings {
+  u8_t processSubs = 1;
+  u8_t includeHttpHeader = 1;
+  u8_t useHttp11 = 0;
+  u8_t supportSsi = 1;
+  u8_t precalcChksum = 0;
+  u8_t includeLastModified = 0;
+  // The compression level of "-defl", 0 when files are not compressed.
+  int deflateLevel = 0;
+  // The whole server line of every pre-built header, CR LF included.
+  std::string serverID = g_psHTTPHeaderStrings[HTTP_HDR_SERVER];
+  // Unset when the option is not given; an empty list is a given one.
+  std::optional<std::string> exclude_list;
+  std::optional<std::string> ncompress_list;
+  // Looked up before g_psHTTPHeaders.
+  MimeTypes mime_types;
+  OutputForm form = OutputForm::Bytes;
+};
+
+#endif

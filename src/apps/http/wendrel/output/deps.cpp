@@ -1,0 +1,149 @@
+#include "output/deps.h"
+
+#include "base/fatal.h"
+#include "sys/fd.h"
+#include "sys/file_id.h"
+#include "output/layout.h"
+#include "output/sink.h"
+#include "base/text.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <utility>
+#include <unistd.h>
+
+std::string make_escape(std::string_view path)
+{
+  std::string out;
+  out.reserve(path.size());
+  std::size_t backslashes = 0; // directly before the current byte
+  for (const char c : path) {
+    if (c == ' ' || c == '#' || c == ':') {
+      out.append(backslashes + 1, '\\');
+    } else if (c == '$') {
+      out += '$';
+    }
+    out += c;
+    backslashes = c == '\\' ? backslashes + 1 : 0;
+  }
+  return out;
+}
+
+std::string deps_text(std::string_view target, const std::vector<std::string> &inputs)
+{
+  std::string text = make_escape(target) + ":";
+  for (const std::string &input : inputs) {
+    text += " \\\n  " + make_escape(input);
+  }
+  text += '\n';
+  for (const std::string &input : inputs) {
+    text += '\n' + make_escape(input) + ":\n";
+  }
+  return text;
+}
+
+void check_deps_name(std::string_view path)
+{
+  // Make and Ninja read no escape for these: a tab splits a name for Ninja.
+  if (path.find_first_of("\r\n") != std::string_view::npos) {
+    fail(strprintf("The name \"%.*s\" holds a line break, which a dependency file cannot hold\n",
+                   static_cast<int>(path.size()), path.data()));
+  }
+  if (path.find('\t') != std::string_view::npos) {
+    fail(strprintf("The name \"%.*s\" holds a tab, which a dependency file cannot hold\n",
+                   static_cast<int>(path.size()), path.data()));
+  }
+}
+
+namespace {
+
+// The directory part of path and its last name ("." and path for a bare name).
+std::pair<std::string, std::string> split_path(const std::string &path)
+{
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    return {".", path};
+  }
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// Whether a and b name one file, existing or not: the same file once links
+// are followed, or the same name in the same directory.
+bool same_place(const std::string &a, const std::string &b)
+{
+  if (file_id(a.c_str()) && file_id(b.c_str())) {
+    return same_file(a.c_str(), b.c_str());
+  }
+  const auto [dir_a, name_a] = split_path(a);
+  const auto [dir_b, name_b] = split_path(b);
+  return name_a == name_b && same_file(dir_a.c_str(), dir_b.c_str());
+}
+
+} // namespace
+
+void check_deps_file(const std::string &depfile, const std::string &targetfile)
+{
+  check_deps_name(targetfile);
+  if (depfile.empty()) {
+    fail_file("create", depfile);
+  }
+  // Written last, it would replace the target or a file the join still reads.
+  for (const std::string &taken : {targetfile, std::string(kDataFile), std::string(kRecordFile)}) {
+    if (same_place(depfile, taken)) {
+      fail(strprintf("Dependency file \"%s\" is the target or an intermediate file of this run; "
+                     "choose another name\n",
+                     depfile.c_str()));
+    }
+  }
+  // Found out now rather than after the target is written.
+  struct stat st;
+  const std::string dir = split_path(depfile).first;
+  if ((stat(depfile.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) || access(dir.c_str(), W_OK | X_OK) != 0) {
+    fail_file("create", depfile);
+  }
+}
+
+void DepsRecorder::input(const std::string &path)
+{
+  check_deps_name(path);
+  inputs_.push_back(path);
+}
+
+void DepsRecorder::enter(const char *name)
+{
+  depths_.push_back(dir_.size());
+  dir_ += '/';
+  dir_ += name;
+}
+
+void DepsRecorder::leave()
+{
+  dir_.resize(depths_.back());
+  depths_.pop_back();
+}
+
+void DepsRecorder::directory()
+{
+  input(dir_);
+}
+
+void DepsRecorder::file(const char *name)
+{
+  input(dir_ + '/' + name);
+}
+
+void write_deps_file(const std::string &depfile, std::string_view target, const std::vector<std::string> &inputs)
+{
+  const std::string text = deps_text(target, inputs);
+  const std::string temp = strprintf("%s.%ld.tmp", depfile.c_str(), static_cast<long>(getpid()));
+  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (!fd.ok()) {
+    fail_file("create", depfile);
+  }
+  const bool written = write_all(fd.get(), text.data(), text.size());
+  if (!fd.close() || !written || std::rename(temp.c_str(), depfile.c_str()) != 0) {
+    std::remove(temp.c_str());
+    fail_file("write", depfile);
+  }
+}

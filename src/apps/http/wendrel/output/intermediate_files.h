@@ -1,0 +1,36 @@
+#ifndef WENDREL_INTERMEDIATE_FILES_H
+#define WENDREL_INTERMEDIATE_FILES_H
+
+#include "sys/fd.h"
+#include "output/sink.h"
+
+#include <memory>
+
+// The two intermediate files of a run, in the start directory, held under
+// an exclusive lock on fsdata.tmp from their creation until both are
+// deleted: a second run started in the same directory waits (and says so
+// once) instead of writing into the same files.
+class IntermediateFiles {
+public:
+  // Takes the lock and creates both files empty. Ends the run when either
+  // exists as anything but a regular file (nothing written then) or cannot
+  // be created.
+  IntermediateFiles();
+  IntermediateFiles(const IntermediateFiles &) = delete;
+  IntermediateFiles &operator=(const IntermediateFiles &) = delete;
+
+  Sink &data_file() { return *data_file_; }
+  Sink &struct_file() { return *struct_file_; }
+  // Flushes and closes both streams, the data stream first.
+  void close();
+  // Deletes both files, each failure with its warning, then lets a waiting
+  // run go on.
+  void remove();
+
+private:
+  Fd lock_;
+  std::unique_ptr<FileSink> data_file_;
+  std::unique_ptr<FileSink> struct_file_;
+};
+
+#endif

@@ -1,0 +1,20 @@
+#ifndef WENDREL_LAYOUT_H
+#define WENDREL_LAYOUT_H
+
+#include "output/sink.h"
+
+#include <string>
+
+// The intermediate files, in the start directory: the data stream (preamble
+// and data arrays) and the record stream (checksum tables, file records).
+inline constexpr const char *kDataFile = "fsdata.tmp";
+inline constexpr const char *kRecordFile = "fshdr.tmp";
+
+// The fixed text at the start of the data stream.
+void write_preamble(Sink &data_file);
+
+// The end of both streams: FS_ROOT names lastFileVar's record, the last
+// file of the walk order (see the note in walk.cpp).
+void write_trailer(Sink &data_file, Sink &struct_file, const std::string &lastFileVar, int filesProcessed);
+
+#endif

@@ -1,0 +1,115 @@
+#include "rules/ssi.h"
+
+#include "apps/http/httpd_structs.h"
+#include "base/path_limits.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE *f) const { std::fclose(f); }
+};
+
+
+bool is_line_break(char c)
+{
+  return c == '\r' || c == '\n' || c == '\0';
+}
+
+SsiList split_lines(const char *data, std::size_t len)
+{
+  SsiList list;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= len; ++i) {
+    if (i == len || is_line_break(data[i])) {
+      if (i > start) {
+        list.ssi_file_lines.emplace_back(data + start, i - start);
+      }
+      start = i + 1;
+    }
+  }
+  return list;
+}
+
+} // namespace
+
+std::optional<SsiList> checkSsiByFilelist(const char *filename_listfile)
+{
+  // Non-blocking, so that a FIFO without a writer fails like a pipe
+  // instead of waiting forever.
+  const int fd = ::open(filename_listfile, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  std::unique_ptr<std::FILE, FileCloser> f(fd >= 0 ? fdopen(fd, "r") : nullptr);
+  if (!f) {
+    if (fd >= 0) {
+      ::close(fd);
+    }
+    return std::nullopt;
+  }
+  // A directory opens but reads nothing; its size is meaningless.
+  struct stat st;
+  if (fstat(fileno(f.get()), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::puts("failed to read data from ssi file");
+    return std::nullopt;
+  }
+  std::fseek(f.get(), 0, SEEK_END);
+  const long size = std::ftell(f.get());
+  if (size < 0) {
+    std::printf("ftell failed with %d\n", errno);
+    return std::nullopt;
+  }
+  std::fseek(f.get(), 0, SEEK_SET);
+  // Lines are split by the count read, so no terminator is needed.
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[static_cast<std::size_t>(size)]);
+  if (!buffer) {
+    std::puts("failed to allocate ssi file buffer");
+    return std::nullopt;
+  }
+  const std::size_t got = std::fread(buffer.get(), 1, static_cast<std::size_t>(size), f.get());
+  if (got == 0) {
+    std::puts("failed to read data from ssi file");
+    return std::nullopt;
+  }
+  try {
+    return split_lines(buffer.get(), got);
+  } catch (const std::bad_alloc &) {
+    std::puts("failed to allocate ssi line buffer");
+    return std::nullopt;
+  }
+}
+
+int is_ssi_file(const Settings &settings, const std::optional<SsiList> &list, const std::string &curSubdir,
+                std::string_view filename)
+{
+  if (!settings.supportSsi) {
+    return 0;
+  }
+  if (!list) {
+    for (const char *ext : g_pcSSIExtensions) {
+      if (filename.find(ext) != std::string_view::npos) {
+        return 1;
+      }
+    }
+    return 0;
+  }
+  // The list path: "/"-joined directory and name, cut as curSubdir would
+  // cut it, compared without its leading "/".
+  std::string composed = curSubdir;
+  composed += '/';
+  composed += filename;
+  composed.resize(std::min(composed.size(), kMaxSubdirLen));
+  const std::string_view listPath = std::string_view(composed).substr(1);
+  for (const std::string &line : list->ssi_file_lines) {
+    if (line == listPath) {
+      return 1;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,185 @@
+#include "walk/walk.h"
+
+#include "base/console.h"
+#include "rules/ext_list.h"
+#include "base/fatal.h"
+#include "sys/fd.h"
+#include "convert/file_conversion.h"
+#include "sys/file_id.h"
+#include "output/layout.h"
+#include "base/path_limits.h"
+#include "base/text.h"
+#include "sys/tinydir.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Order of the walk: tinydir_open_sorted puts directories before other
+// entries, each group in byte order. So in every directory the
+// subdirectories are walked first, in that order, then its files; this
+// conversion order decides the C name suffixes and the record links, and the
+// last file of the content directory becomes FS_ROOT.
+
+// A listing released on every path out of its scope.
+class Listing {
+public:
+  Listing() { ok_ = tinydir_open_sorted(&dir_, ".") == 0; }
+  ~Listing() { tinydir_close(&dir_); }
+  Listing(const Listing &) = delete;
+  Listing &operator=(const Listing &) = delete;
+
+  bool ok() const { return ok_; }
+  const tinydir_dir &dir() const { return dir_; }
+
+private:
+  tinydir_dir dir_;
+  bool ok_;
+};
+
+bool is_intermediate_file(const char *name)
+{
+  return std::strcmp(name, kDataFile) == 0 || std::strcmp(name, kRecordFile) == 0;
+}
+
+[[noreturn]] void fail_changed(const RunState &state, const char *name)
+{
+  fail(strprintf("Directory changed during the run: \"%s/%s\"\n", state.curSubdir.c_str(), name));
+}
+
+// Changes into the listed subdirectory entry without following what the
+// tree holds now: a link, or another directory moved into its place, would
+// lead the walk out of the content tree.
+void enter_listed(const RunState &state, const tinydir_file &entry)
+{
+  const Fd dir(openat(AT_FDCWD, entry.name, kDirOpenFlags | O_NOFOLLOW));
+  if (!dir.ok()) {
+    if (errno == ELOOP || errno == ENOTDIR) {
+      fail_changed(state, entry.name);
+    }
+    fail_invalid_path(entry.name);
+  }
+  struct stat st;
+  if (fstat(dir.get(), &st) != 0) {
+    fail_invalid_path(entry.name);
+  }
+  if (FileId::of(st) != entry.id) {
+    fail_changed(state, entry.name);
+  }
+  if (fchdir(dir.get()) != 0) {
+    fail_invalid_path(entry.name);
+  }
+}
+
+int walk_subdirectory(Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state,
+                      const tinydir_file &entry)
+{
+  const char *name = entry.name;
+  const std::size_t sublen = state.curSubdir.size();
+  const std::size_t freelen = kMaxSubdirLen - sublen;
+  if (freelen == 0) {
+    // A directory left out would make the run report success without its files.
+    fail(strprintf("WARNING: cannot process sub due to path length restrictions: \"%s/%s\"\n",
+                   state.curSubdir.c_str(), name));
+  }
+  // The way back, kept from before the descent: ".." follows whatever the
+  // tree holds by then.
+  const Fd parent(::open(".", kDirOpenFlags));
+  if (!parent.ok()) {
+    fail(strprintf("Unable to get back to parent dir of: \"%s\".\r\n", name));
+  }
+  enter_listed(state, entry);
+  // Only what fits of "/" and the name: at most freelen characters in all.
+  state.curSubdir += '/';
+  state.curSubdir.append(name, std::min(std::strlen(name), freelen - 1));
+  info("processing subdirectory %s/...\r\n", state.curSubdir.c_str());
+  if (state.deps != nullptr) {
+    state.deps->enter(name);
+  }
+  const int files = process_sub(data_file, struct_file, config, state);
+  if (fchdir(parent.get()) != 0) {
+    fail(strprintf("Unable to get back to parent dir of: \"%s\".\r\n", name));
+  }
+  if (state.deps != nullptr) {
+    state.deps->leave();
+  }
+  state.curSubdir.resize(sublen);
+  return files;
+}
+
+// The files of the file pass that may be compressed, in its order.
+std::vector<std::string> compressible_files(const RunConfig &config, const RunState &state, const tinydir_dir &dir)
+{
+  std::vector<std::string> names;
+  tinydir_file file;
+  for (std::size_t i = 0; tinydir_readfile_n(&dir, &file, i) == 0; ++i) {
+    if (!file.is_dir && !is_intermediate_file(file.name) && !file_to_exclude(config.settings, file.name) &&
+        may_be_compressed(config, state, file.name)) {
+      names.emplace_back(file.name);
+    }
+  }
+  return names;
+}
+
+bool is_own_output(const RunConfig &config, const struct stat &st)
+{
+  return std::find(config.ownOutputs.begin(), config.ownOutputs.end(), FileId::of(st)) != config.ownOutputs.end();
+}
+
+} // namespace
+
+int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state)
+{
+  // One listing serves both passes; the directory does not change between them.
+  const Listing listing;
+  if (state.deps != nullptr) {
+    state.deps->directory();
+  }
+  if (!listing.ok()) {
+    // Left out, its files would be missing from a run that reports success.
+    fail(strprintf("Failed to list directory \"%s%s\"\n", config.contentDir.c_str(), state.curSubdir.c_str()));
+  }
+  int filesProcessed = 0;
+  const tinydir_dir &dir = listing.dir();
+  tinydir_file file;
+  if (config.settings.processSubs) {
+    for (std::size_t i = 0; tinydir_readfile_n(&dir, &file, i) == 0; ++i) {
+      // Passes over ".", ".." and every directory whose name begins with a dot.
+      if (file.name[0] != '.' && file.is_dir) {
+        filesProcessed += walk_subdirectory(data_file, struct_file, config, state, file);
+      }
+    }
+  }
+  if (state.prefetch) {
+    state.prefetch->queue_directory(".", compressible_files(config, state, dir));
+  }
+  for (std::size_t i = 0; tinydir_readfile_n(&dir, &file, i) == 0; ++i) {
+    if (file.is_dir || is_intermediate_file(file.name)) {
+      continue;
+    }
+    // Links followed, as the file will be read; one stat serves both checks.
+    struct stat st;
+    const bool found = stat(file.name, &st) == 0;
+    if (found && is_own_output(config, st)) {
+      continue;
+    }
+    if (file_to_exclude(config.settings, file.name)) {
+      info("skipping %s/%s by exclude list (-x option)...\r\n", state.curSubdir.c_str(), file.name);
+      continue;
+    }
+    if (state.deps != nullptr) {
+      state.deps->file(file.name);
+    }
+    info("processing %s/%s...\r\n", state.curSubdir.c_str(), file.name);
+    process_file(data_file, struct_file, config, state, file.name, found ? &st : nullptr);
+    ++filesProcessed;
+  }
+  return filesProcessed;
+}
