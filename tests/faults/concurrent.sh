@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Fault cases of the group concurrent; see lib.sh.
+#
+#   concurrent.sh WENDREL CC
+GROUP=concurrent
+source "$(dirname "$0")/lib.sh"
+
+# Two runs started in one directory: the second waits for the first and both
+# targets are as if they had run one after the other. The first run's
+# target is a FIFO, so it holds its lock until the FIFO is read.
+group_concurrent() {
+  begin shared_start_dir
+  mkdir -p one two
+  printf 'first' >one/a.html
+  printf 'second' >two/b.html
+  "$TOOL" one -f:one.expected >/dev/null && "$TOOL" two -f:two.expected >/dev/null || fail "the sequential runs failed"
+  mkfifo one.fifo
+  timeout 30 "$TOOL" one -f:one.fifo >one.out &
+  local first=$!
+  local i
+  for ((i = 0; i < 200; ++i)); do
+    [ -e fshdr.tmp ] && break
+    sleep 0.05
+  done
+  timeout 30 "$TOOL" two -f:two.c >two.out &
+  local second=$!
+  for ((i = 0; i < 200; ++i)); do
+    grep -q -a '^Waiting for another wendrel run in this directory to finish\.\.\.$' two.out && break
+    sleep 0.05
+  done
+  [ "$i" -lt 200 ] || fail "the second run did not say that it waits"
+  timeout 30 cat one.fifo >one.c
+  wait "$first" || fail "the first run failed"
+  wait "$second" || fail "the second run failed"
+  cmp -s one.expected one.c || fail "the first target differs from a run of its own"
+  cmp -s two.expected two.c || fail "the second target differs from a run of its own"
+  [ "$(grep -c -a '^Waiting' two.out)" = 1 ] || fail "the wait is not said exactly once"
+  [ ! -e fsdata.tmp ] && [ ! -e fshdr.tmp ] || fail "intermediate files left behind"
+  RAN=$((RAN + 1))
+
+  # A run ended by a signal while it writes the target removes it. The run
+  # is held at the target's creation by a lease, the signal sent meanwhile.
+  begin signal_during_write
+  if ! command -v python3 >/dev/null; then
+    skip_case "python3 is needed to hold a lease"
+  else
+    printf '<p>x</p>' >fs/index.html
+    printf 'old' >fsdata.c
+    local verdict
+    verdict=$(python3 "$FIXTURE/signal_at_open.py" "$TOOL" fsdata.c 2>&1)
+    [ "$verdict" = "status -15" ] || fail "the run ended with: $verdict"
+    expect_no_target
+    RAN=$((RAN + 1))
+  fi
+}
+
+group_concurrent
+end_group

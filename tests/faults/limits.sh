@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Fault cases of the group limits; see lib.sh.
+#
+#   limits.sh WENDREL CC
+GROUP=limits
+source "$(dirname "$0")/lib.sh"
+
+# Names and paths at each length limit.
+group_limits() {
+  local name
+
+  # Qualified names of 252 characters fit (253 and more are unit tests).
+  begin name_252
+  name=$(repeat a 246).html
+  printf 'x' >"fs/$name"
+  run -e
+  expect_status 0
+  finished 1
+  expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing "/$name")" "${DONE[@]}"
+  grep -q -a -F "/* /$name (253 chars) */" fsdata.c || fail "name comment of the 252-character name missing"
+  RAN=$((RAN + 1))
+
+  # A qualified name beyond 255 characters is shown as the buffer cut it.
+  begin name_cut_to_255
+  local dir
+  dir=$(repeat d 200)
+  name=$(repeat f 60).html
+  mkdir "fs/$dir"
+  printf 'x' >"fs/$dir/$name"
+  run -e
+  expect_status 255
+  expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing_sub "/$dir")" "$(processing "/$dir/$name")" \
+    "File name too long: \"/$dir/$(repeat f 53)\""
+  expect_no_target
+  RAN=$((RAN + 1))
+
+  # Cut to 255 characters, a content directory or target path would name
+  # another place: 256 characters or more are refused before anything is made.
+  begin content_dir_too_long
+  dir=$(repeat c 254)
+  mkdir "$dir"
+  printf 'x' >"$dir/index.html"
+  run -e "$dir/$(repeat x 40)//"
+  expect_status 255
+  expect_stdout "${BANNER[@]}" "Content directory path too long: \"$dir/$(repeat x 40)\" (295 characters; the limit is 255)"
+  [ -z "$(ls -A | grep -v -x -e fs -e "$dir")" ] || fail "files were created"
+  RAN=$((RAN + 1))
+
+  # Trailing separators do not count; the directory is still cut to 255
+  # characters and trimmed.
+  begin content_dir_255
+  dir=$(repeat c 255)
+  mkdir "$dir"
+  printf 'x' >"$dir/index.html"
+  run -e "$dir/////"
+  expect_status 0
+  finished 1
+  expect_stdout "${BANNER[@]}" $'HTTP header will not be statically included.\r' "  Processing all files in directory $dir and subdirectories..."$'\r' $'\r' \
+    "$(processing /index.html)" "${DONE[@]}"
+  RAN=$((RAN + 1))
+
+  begin target_too_long
+  name=$(repeat t 244)
+  printf 'x' >fs/index.html
+  mkdir "$name"
+  printf 'content' >"$name/index.html"
+  run -e "-f:$name/index.html.c"
+  expect_status 255
+  expect_stdout "${BANNER[@]}" "Target file path too long: \"$name/index.html.c\" (257 characters; the limit is 255)"
+  [ "$(cat "$name/index.html")" = content ] || fail "the file the cut path names was written"
+  [ -z "$(ls -A | grep -v -x -e fs -e "$name")" ] || fail "files were created"
+  RAN=$((RAN + 1))
+
+  # A start directory whose absolute path has 255 characters works (one of
+  # 256 is a unit test).
+  begin start_dir_255
+  local len=255 deep
+  deep=$(pwd -P)
+  if [ $((${#deep} + 2)) -gt "$len" ]; then
+    skip_case "the temporary directory's path is too long already"
+    return
+  fi
+  while [ ${#deep} -lt "$len" ]; do
+    # One "/" and up to 200 characters per level, never leaving a rest of
+    # one character, which no further level could fill.
+    local step=$((len - ${#deep} - 1))
+    if [ "$step" -gt 200 ]; then
+      step=200
+      [ $((len - ${#deep} - 201)) = 1 ] && step=199
+    fi
+    deep=$deep/$(repeat p "$step")
+  done
+  mkdir -p "$deep/fs"
+  printf 'x' >"$deep/fs/index.html"
+  cd "$deep" || exit 1
+  if [ "$(pwd -P | tr -d '\n' | wc -c)" != "$len" ]; then
+    fail "could not make a start directory of $len characters"
+    return
+  fi
+  run -e
+  expect_status 0
+  finished 1
+  expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing /index.html)" "${DONE[@]}"
+  RAN=$((RAN + 1))
+}
+
+group_limits
+end_group

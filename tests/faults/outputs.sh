@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Fault cases of the group outputs; see lib.sh.
+#
+#   outputs.sh WENDREL CC
+GROUP=outputs
+source "$(dirname "$0")/lib.sh"
+
+# 2000 empty files give record text larger than the data text; returns the
+# sizes of both intermediate files in D and H.
+make_many_files() {
+  seq -f 'f%04g' 2000 | (cd fs && xargs touch)
+  timeout 60 "$TOOL" -e -c -f:probe.c >/dev/null || { fail "the probe run failed"; return 1; }
+  D=$(grep -a -b -m 1 '^#if HTTPD_PRECALCULATED_CHECKSUM' probe.c | cut -d: -f1)
+  H=$(($(size_of probe.c) - D))
+  rm -f probe.c
+  [ "$D" -lt "$H" ] || { fail "record text ($H bytes) not larger than data text ($D bytes)"; return 1; }
+}
+
+# Failing writes of the intermediate files and of the target.
+group_outputs() {
+  local variant trapflag limit t
+  local xfsz_mask=$((1 << 24))
+  if [ $((0x$(awk '/^SigIgn/ { print $2 }' /proc/self/status) & xfsz_mask)) != 0 ]; then
+    echo "note: SIGXFSZ is already ignored here, so the cases without trap do not show the tool's own ignore"
+  fi
+
+  for variant in own trap; do
+    trapflag=
+    [ "$variant" = trap ] && trapflag=--trap
+
+    # Small generated text: the data stream fails when it is flushed.
+    begin "data_text_$variant"
+    head -c 3000 /dev/zero | tr '\0' 'x' >fs/index.html
+    run --fsize 1 $trapflag
+    expect_status 255
+    expect_stdout "${BANNER[@]}" "${HEAD_10[@]}" "$(processing /index.html)" 'Failed to write file "fsdata.tmp"'
+    [ "$(size_of fsdata.tmp)" = 1024 ] || fail "fsdata.tmp did not reach the limit"
+    expect_no_target
+    RAN=$((RAN + 1))
+
+    # A raw-data block larger than the room left under the limit.
+    begin "raw_block_$variant"
+    head -c 1500000 /dev/zero >fs/big.html
+    run --fsize 2048 $trapflag -e
+    expect_status 255
+    expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing /big.html)" 'Assertion "written == off" failed at line N in byte_list.cpp'
+    [ "$(size_of fsdata.tmp)" = 2097152 ] || fail "fsdata.tmp did not reach the limit"
+    expect_no_target
+    RAN=$((RAN + 1))
+
+    # The record stream outgrows the limit while the data stream stays below.
+    begin "record_text_$variant"
+    make_many_files || continue
+    limit=$(((D + H) / 2 / 1024))
+    run --fsize "$limit" $trapflag -e -c
+    expect_status 255
+    expect_stdout_without_progress "${BANNER[@]}" "${HEAD_NONE[@]}" 'Failed to write file "fshdr.tmp"'
+    [ "$(size_of fshdr.tmp)" = $((limit * 1024)) ] || fail "fshdr.tmp did not reach the limit"
+    expect_no_target
+    RAN=$((RAN + 1))
+
+    # Both intermediate files fit, the target made of both does not.
+    begin "target_$variant"
+    make_many_files || continue
+    limit=$(((H + D + H) / 2 / 1024))
+    run --fsize "$limit" $trapflag -e -c
+    expect_status 255
+    expect_stdout_without_progress "${BANNER[@]}" "${HEAD_NONE[@]}" "${CREATING[@]}" 'Failed to write file "fsdata.c"'
+    expect_intermediates_complete 2000
+    expect_no_target
+    RAN=$((RAN + 1))
+  done
+
+  # A target reached through a link: the file it names must not be left
+  # half-written either.
+  begin target_through_link
+  make_many_files && {
+    printf 'old' >real.c
+    ln -s real.c link.c
+    limit=$(((H + D + H) / 2 / 1024))
+    run --fsize "$limit" -e -c -f:link.c
+    expect_status 255
+    expect_stdout_without_progress "${BANNER[@]}" 'Writing to file "link.c"' "${HEAD_NONE[@]}" "${CREATING[@]}" \
+      'Failed to write file "link.c"'
+    [ -e real.c ] && fail "real.c left behind half-written ($(size_of real.c) bytes)"
+    RAN=$((RAN + 1))
+  }
+
+  begin target_dir_missing
+  printf '<p>x</p>' >fs/index.html
+  run -f:missing/fsdata.c
+  expect_status 255
+  expect_stdout "${BANNER[@]}" 'Writing to file "missing/fsdata.c"' "${HEAD_10[@]}" "$(processing /index.html)" "${CREATING[@]}" 'Failed to open file "missing/fsdata.c"'
+  expect_intermediates_complete 1
+  RAN=$((RAN + 1))
+
+  # An intermediate file that is no regular file is refused before anything
+  # is written: a link would have the generated text overwrite what it names.
+  local kind
+  for t in fsdata.tmp fshdr.tmp; do
+    for kind in dir link fifo; do
+      begin "intermediate_is_${kind}_${t%.tmp}"
+      printf '<p>x</p>' >fs/index.html
+      case $kind in
+      dir) mkdir "$t" ;;
+      link) ln -s fs/index.html "$t" ;;
+      fifo) mkfifo "$t" ;;
+      esac
+      run
+      expect_status 255
+      expect_stdout "${BANNER[@]}" "${HEAD_10[@]}" "Intermediate file \"$t\" exists and is not a regular file; remove it"
+      [ "$(cat fs/index.html)" = '<p>x</p>' ] || fail "the file the link names was written"
+      [ -e fsdata.tmp ] && [ ! -L fsdata.tmp ] && [ "$t" = fshdr.tmp ] && fail "fsdata.tmp created"
+      expect_no_target
+      RAN=$((RAN + 1))
+    done
+  done
+
+  # Closed standard descriptors: the files created get other descriptors
+  # and no message lands in the generated text (enough files that the
+  # messages fill their buffer during the walk).
+  begin closed_stdio
+  seq -f 'f%04g' 500 | (cd fs && xargs touch)
+  "$TOOL" -f:expected.c >/dev/null || fail "the reference run failed"
+  timeout 20 "$TOOL" <&- >&- 2>&-
+  RC=$?
+  expect_status 0
+  cmp -s expected.c fsdata.c || fail "the target differs from a run with open descriptors"
+  RAN=$((RAN + 1))
+}
+
+group_outputs
+end_group
