@@ -2,6 +2,7 @@
 // decoder that reads the literals back by the language's own rules.
 #include "encode/hex_line_formatter.h"
 #include "encode/byte_list.h"
+#include "encode/output_form.h"
 #include "output/sink.h"
 #include "encode/string_literal.h"
 #include "support/reference.h"
@@ -174,7 +175,7 @@ TEST(StringLiteral, RawDataWriterTextDoesNotDependOnPiecesOrFlushes)
   for (std::size_t piece : {std::size_t{1} << 30, std::size_t{1048576}, std::size_t{65536 + 16}, std::size_t{65537}}) {
     StringSink sink;
     RawDataBuffer file_buffer_c;
-    RawDataWriter raw(sink, file_buffer_c, OutputForm::String);
+    RawDataWriter raw(sink, file_buffer_c, form_traits(OutputForm::String));
     for (std::size_t done = 0; done < data.size(); done += std::min(piece, data.size() - done)) {
       raw.add({bytes + done, std::min(piece, data.size() - done)});
     }

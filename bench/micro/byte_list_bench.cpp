@@ -1,6 +1,7 @@
 // The byte-list writer against plain per-byte snprintf, the obvious way to
 // write the same text.
 #include "encode/byte_list.h"
+#include "encode/output_form.h"
 #include "output/sink.h"
 
 #include <benchmark/benchmark.h>
@@ -91,7 +92,7 @@ template <class S, OutputForm form, bool text = false> void BM_RawDataWriter(ben
   RawDataBuffer file_buffer_c;
   for (auto _ : state) {
     S sink;
-    RawDataWriter raw(sink, file_buffer_c, form);
+    RawDataWriter raw(sink, file_buffer_c, form_traits(form));
     raw.add(bytes);
     raw.finish();
     benchmark::DoNotOptimize(&sink);

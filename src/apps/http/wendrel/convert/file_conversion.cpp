@@ -7,30 +7,13 @@
 #include "convert/file_reader.h"
 #include "convert/http_header.h"
 #include "base/path_limits.h"
-#include "encode/string_literal.h"
+#include "encode/output_form.h"
 #include "base/text.h"
 
 #include <optional>
 #include <span>
 
 namespace {
-
-// Name run, zero fill and the closing "\r\n"; returns the name offset N.
-int write_name_section(Sink &data_file, OutputForm form, const std::string &qualifiedName)
-{
-  if (form == OutputForm::String) {
-    return write_string_name_section(data_file, qualifiedName);
-  }
-  int i = 0;
-  file_put_ascii(data_file, qualifiedName.c_str(), static_cast<int>(qualifiedName.size()) + 1, &i);
-  // The fill stays on the name's last line: it never ends on a new line.
-  while (i % 4 != 0) {
-    data_file.write("0x00,");
-    ++i;
-  }
-  data_file.write("\r\n");
-  return i;
-}
 
 void write_array_start(Sink &data_file, RunState &state, const std::string &varname)
 {
@@ -44,8 +27,7 @@ void write_record(Sink &struct_file, const Settings &settings, const std::string
                   const std::string &varname, int name_offset, u8_t flags, int chksum_count)
 {
   const std::string n = std::to_string(name_offset);
-  // A string literal's terminating zero is no served byte.
-  const char *length_end = settings.form == OutputForm::String ? " - 1,\r\n" : ",\r\n";
+  const std::string_view length_end = form_traits(settings.form).record_length_end;
   struct_file.write({"const struct fsdata_file file_", varname, "[] = { {\r\nfile_", lastFileVar, ",\r\ndata_",
                      varname, ",\r\ndata_", varname, " + ", n, ",\r\nsizeof(data_", varname, ") - ", n, length_end,
                      flags_expression(flags), ",\r\n"});
@@ -134,6 +116,7 @@ void process_file(Sink &data_file, Sink &struct_file, const RunConfig &config, R
                   const char *filename, const struct stat *found)
 {
   const Settings &settings = config.settings;
+  const FormTraits &form = form_traits(settings.form);
   const std::string qualifiedName = qualified_name(state.curSubdir, filename);
   std::string varname = qualifiedName;
   fix_filename_for_c(varname, kPathBufferSize, state.names);
@@ -141,7 +124,7 @@ void process_file(Sink &data_file, Sink &struct_file, const RunConfig &config, R
 
   write_array_start(data_file, state, varname);
   data_file.write({"/* ", comment_safe(qualifiedName), " (", std::to_string(qualifiedName.size() + 1), " chars) */\r\n"});
-  const int name_offset = write_name_section(data_file, settings.form, qualifiedName);
+  const int name_offset = form.write_name_section(data_file, qualifiedName);
 
   const bool is_ssi = is_ssi_file(settings, config.ssi, state.curSubdir, filename) != 0;
   u8_t flags = is_ssi ? kFlagSsi : 0;
@@ -172,7 +155,7 @@ void process_file(Sink &data_file, Sink &struct_file, const RunConfig &config, R
   if (settings.precalcChksum) {
     table.emplace(struct_file, varname, http_hdr_len, http_hdr_chksum);
   }
-  RawDataWriter raw(data_file, state.file_buffer_c, settings.form);
+  RawDataWriter raw(data_file, state.file_buffer_c, form);
   stream_bytes(file, first, raw, table ? &*table : nullptr);
 
   // The record stream gets the table, then the record; the data stream the end of the array.

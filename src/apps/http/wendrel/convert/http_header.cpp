@@ -20,7 +20,7 @@ namespace {
 // checksums on, the header bytes collected so far.
 class HeaderWriter {
 public:
-  HeaderWriter(Sink &out, OutputForm form, bool collect) : out_(out), form_(form), collect_(collect) {}
+  HeaderWriter(Sink &out, OutputForm form, bool collect) : out_(out), form_(form_traits(form)), collect_(collect) {}
 
   // A part shown whole in its comment, then as one run.
   void simple_part(std::string_view text)
@@ -33,7 +33,7 @@ public:
   // A stretch of the current run.
   void piece(std::string_view text)
   {
-    put_stretch(out_, form_, text.data(), static_cast<int>(text.size()), &counter_);
+    form_.put_stretch(out_, text.data(), static_cast<int>(text.size()), &counter_);
     if (collect_) {
       collected_ += text;
     }
@@ -45,7 +45,7 @@ public:
 
 private:
   Sink &out_;
-  OutputForm form_;
+  const FormTraits &form_;
   bool collect_;
   int counter_ = 0;
   std::string collected_;

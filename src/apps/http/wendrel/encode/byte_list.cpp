@@ -3,7 +3,6 @@
 #include "encode/hex_line_formatter.h"
 #include "base/fatal.h"
 #include "encode/stretch.h"
-#include "encode/string_literal.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -60,17 +59,28 @@ std::size_t mem_put_ascii(char *buf, std::size_t size, const char *ascii_string,
   return static_cast<std::size_t>(text_len);
 }
 
+int write_byte_list_name_section(Sink &data_file, const std::string &qualifiedName)
+{
+  int i = 0;
+  file_put_ascii(data_file, qualifiedName.c_str(), static_cast<int>(qualifiedName.size()) + 1, &i);
+  // The fill stays on the name's last line: it never ends on a new line.
+  while (i % 4 != 0) {
+    data_file.write("0x00,");
+    ++i;
+  }
+  data_file.write("\r\n");
+  return i;
+}
+
 void RawDataWriter::add(std::span<const unsigned char> file_data)
 {
   char *const text = buffer_.data();
   for (std::size_t done = 0; done < file_data.size();) {
     const std::size_t n = std::min(kStep, file_data.size() - done);
-    const bool literal = form_ == OutputForm::String;
-    if (off_ + (literal ? string_literal_max_text(n) : byte_list_max_text(n)) > RawDataBuffer::kSize) {
+    if (off_ + form_.max_text(n) > RawDataBuffer::kSize) {
       finish();
     }
-    char *end = literal ? format_string_literal(text + off_, file_data.data() + done, n, &counter_)
-                        : format_byte_list(text + off_, file_data.data() + done, n, &counter_);
+    char *end = form_.format(text + off_, file_data.data() + done, n, &counter_);
     off_ = static_cast<std::size_t>(end - text);
     done += n;
   }

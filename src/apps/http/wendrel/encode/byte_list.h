@@ -1,12 +1,13 @@
 #ifndef WENDREL_BYTE_LIST_H
 #define WENDREL_BYTE_LIST_H
 
-#include "encode/output_form.h"
+#include "encode/form_traits.h"
 #include "output/sink.h"
 
 #include <cstddef>
 #include <memory>
 #include <span>
+#include <string>
 
 // The byte-list writer: "0x%02x," per byte, and "\r\n" after every byte that brings
 // the run's line counter to a multiple of 16.
@@ -29,6 +30,10 @@ int file_put_ascii(Sink &file, const char *ascii_string, int len, int *i);
 // small: then nothing is written and *i is left as it was.
 std::size_t mem_put_ascii(char *buf, std::size_t size, const char *ascii_string, int len, int *i);
 
+// The name section in this form: the name and its zero as one run, then
+// "0x00," to a multiple of 4 and "\r\n"; returns the name offset N.
+int write_byte_list_name_section(Sink &data_file, const std::string &qualifiedName);
+
 // The raw-data buffer file_buffer_c: the text of one file's bytes collects
 // here and goes to the data stream in large blocks. The run owns one and
 // lends it to one writer at a time.
@@ -43,14 +48,14 @@ private:
 };
 
 // Writes a file's bytes as one run, counted from its first byte, through
-// the raw-data buffer, in the given form; the bytes arrive in pieces of any
-// size, in order.
+// the raw-data buffer, in the form whose traits it is given; the bytes
+// arrive in pieces of any size, in order.
 class RawDataWriter {
 public:
   // Bytes formatted per step. Before each step the buffer goes to the data
   // stream when the step's most text might not fit what is left.
   static constexpr std::size_t kStep = 64 * 1024;
-  RawDataWriter(Sink &data_file, RawDataBuffer &file_buffer_c, OutputForm form = OutputForm::Bytes)
+  RawDataWriter(Sink &data_file, RawDataBuffer &file_buffer_c, const FormTraits &form)
       : data_file_(data_file), buffer_(file_buffer_c), form_(form)
   {
   }
@@ -61,7 +66,7 @@ public:
 private:
   Sink &data_file_;
   RawDataBuffer &buffer_;
-  OutputForm form_;
+  const FormTraits &form_;
   std::size_t off_ = 0;
   int counter_ = 0;
 };

@@ -14,8 +14,12 @@ std::optional<OutputForm> output_form_named(std::string_view value)
   return std::nullopt;
 }
 
-int put_stretch(Sink &file, OutputForm form, const char *bytes, int len, int *counter)
+const FormTraits &form_traits(OutputForm form)
 {
-  return form == OutputForm::String ? file_put_string(file, bytes, len, counter)
-                                    : file_put_ascii(file, bytes, len, counter);
+  static constexpr FormTraits kBytes{byte_list_max_text, format_byte_list, file_put_ascii,
+                                     write_byte_list_name_section, ",\r\n"};
+  // A string literal's terminating zero is no served byte.
+  static constexpr FormTraits kString{string_literal_max_text, format_string_literal, file_put_string,
+                                      write_string_name_section, " - 1,\r\n"};
+  return form == OutputForm::String ? kString : kBytes;
 }

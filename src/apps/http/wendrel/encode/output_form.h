@@ -1,7 +1,7 @@
 #ifndef WENDREL_OUTPUT_FORM_H
 #define WENDREL_OUTPUT_FORM_H
 
-#include "output/sink.h"
+#include "encode/form_traits.h"
 
 #include <optional>
 #include <string_view>
@@ -14,7 +14,7 @@ enum class OutputForm { Bytes, String };
 // The form a "-form:" value names, or none.
 std::optional<OutputForm> output_form_named(std::string_view value);
 
-// Writes len bytes as one stretch of a run in the given form; returns len.
-int put_stretch(Sink &file, OutputForm form, const char *bytes, int len, int *counter);
+// The one place a form's traits are chosen.
+const FormTraits &form_traits(OutputForm form);
 
 #endif

@@ -1,0 +1,27 @@
+#ifndef WENDREL_FORM_TRAITS_H
+#define WENDREL_FORM_TRAITS_H
+
+#include "output/sink.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// All that differs between the output forms; form_traits() in
+// output_form.h chooses them. counter is the run's line counter, which
+// each call advances by one per byte.
+struct FormTraits {
+  // Most text that len bytes can take, whatever the counter.
+  std::size_t (*max_text)(std::size_t len);
+  // Formats len bytes at out (room for max_text(len) needed); returns the
+  // end of the text.
+  char *(*format)(char *out, const unsigned char *bytes, std::size_t len, int *counter);
+  // Writes len bytes as one stretch of a run; returns len.
+  int (*put_stretch)(Sink &file, const char *bytes, int len, int *counter);
+  // Writes the name section; returns the name offset N.
+  int (*write_name_section)(Sink &data_file, const std::string &qualifiedName);
+  // Ends the served length in the file record.
+  std::string_view record_length_end;
+};
+
+#endif
