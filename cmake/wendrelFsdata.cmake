@@ -54,6 +54,7 @@ endfunction()
 
 # True when name ends in "." and one entry of the comma-separated list, the way
 # wendrel's -x: matches (byte for byte, an empty entry matches a trailing dot).
+# Keep in step with ext_in_list() in src/apps/http/wendrel/rules/ext_list.cpp.
 function(_wendrel_ext_in_list name list out)
   set(hit FALSE)
   string(LENGTH "${name}" name_len)

@@ -11,6 +11,8 @@ bool ends_with_entry(std::string_view filename, std::string_view entry)
 
 } // namespace
 
+// _wendrel_ext_in_list in cmake/wendrelFsdata.cmake matches the same way;
+// a change here must be made there too.
 int ext_in_list(std::string_view filename, const std::optional<std::string> &ext_list)
 {
   if (!ext_list) {
