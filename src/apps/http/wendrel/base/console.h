@@ -3,7 +3,10 @@
 
 // Every message of a run goes to standard output. Progress and information
 // go through info(), which quiet mode silences; warnings and failures are
-// printed directly, so that they are never lost.
+// printed directly, so that they are never lost. The line ends are part of
+// each text and not uniform: most lines end in CR LF, some texts passed to
+// info_line end in "\r\n\r" before its LF, a few lines end in a bare LF.
+// Tests compare them byte for byte: keep every CR where it stands.
 
 void set_quiet(bool quiet);
 

@@ -3,8 +3,13 @@
 
 #include <cstddef>
 
-// The fixed text buffers of a run decide these limits.
-inline constexpr std::size_t kPathBufferSize = 256; // path, appPath, targetfile, names
-inline constexpr std::size_t kMaxSubdirLen = 252;   // curSubdir holds 253 bytes
+// Fixed length limits; what they cut or refuse shows in the messages and
+// the output.
+// A size with the terminating zero, so at most 255 characters: the content
+// directory, the target, the start directory (appPath), a qualified name
+// and a C name.
+inline constexpr std::size_t kPathBufferSize = 256;
+// Most characters of curSubdir, the walked directory's path.
+inline constexpr std::size_t kMaxSubdirLen = 252;
 
 #endif

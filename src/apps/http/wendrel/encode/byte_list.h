@@ -39,6 +39,9 @@ int write_byte_list_name_section(Sink &data_file, const std::string &qualifiedNa
 // lends it to one writer at a time.
 class RawDataBuffer {
 public:
+  // The buffer's fixed size: the text of about a million file bytes (5.125
+  // characters each). It decides the memory taken and where the raw data
+  // is cut into writes, never the text.
   static constexpr std::size_t kSize = 5439488;
   RawDataBuffer() : text_(new char[kSize]) {}
   char *data() { return text_.get(); }

@@ -172,6 +172,8 @@ EarlyOptions read_early_options(int argc, const char *const *argv)
   return early;
 }
 
+// "v2.2.0d" is fixed text of the banner, compared byte for byte; it does not
+// follow kWendrelVersion, which --version prints.
 void print_banner()
 {
   info_line("\r\n wendrel v2.2.0d - HTML to C source converter\r");

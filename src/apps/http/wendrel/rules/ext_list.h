@@ -14,7 +14,8 @@ int ext_in_list(std::string_view filename, const std::optional<std::string> &ext
 // Non-zero when the exclude list (-x:) names the file's extension.
 int file_to_exclude(const Settings &settings, std::string_view filename);
 
-// Zero when the no-compression list (-xc:) names the file's extension.
+// Non-zero when the file may be compressed: the no-compression list (-xc:)
+// does not name its extension.
 int file_can_be_compressed(const Settings &settings, std::string_view filename);
 
 #endif
