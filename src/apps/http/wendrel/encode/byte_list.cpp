@@ -59,19 +59,6 @@ std::size_t mem_put_ascii(char *buf, std::size_t size, const char *ascii_string,
   return static_cast<std::size_t>(text_len);
 }
 
-int write_byte_list_name_section(Sink &data_file, const std::string &qualifiedName)
-{
-  int i = 0;
-  file_put_ascii(data_file, qualifiedName.c_str(), static_cast<int>(qualifiedName.size()) + 1, &i);
-  // The fill stays on the name's last line: it never ends on a new line.
-  while (i % 4 != 0) {
-    data_file.write("0x00,");
-    ++i;
-  }
-  data_file.write("\r\n");
-  return i;
-}
-
 void RawDataWriter::add(std::span<const unsigned char> file_data)
 {
   char *const text = buffer_.data();
@@ -86,10 +73,26 @@ void RawDataWriter::add(std::span<const unsigned char> file_data)
   }
 }
 
+// A short write is a failed data stream (a full disk, a file size limit).
+// The assertion's message names this file and line, so moving this code
+// changes what a failing run prints.
 void RawDataWriter::finish()
 {
   if (!data_file_.try_write(buffer_.data(), off_)) {
     fail_assertion("written == off", __LINE__, __FILE__);
   }
   off_ = 0;
+}
+
+int write_byte_list_name_section(Sink &data_file, const std::string &qualifiedName)
+{
+  int i = 0;
+  file_put_ascii(data_file, qualifiedName.c_str(), static_cast<int>(qualifiedName.size()) + 1, &i);
+  // The fill stays on the name's last line: it never ends on a new line.
+  while (i % 4 != 0) {
+    data_file.write("0x00,");
+    ++i;
+  }
+  data_file.write("\r\n");
+  return i;
 }
