@@ -321,6 +321,11 @@ function(wendrel_add_fsdata name)
       target_include_directories(${name} PRIVATE "${output_dir}")
     endif()
   endif()
+  # A wendrel that the build makes for the build machine is made before it runs.
+  get_target_property(builder wendrel::wendrel WENDREL_BUILDER)
+  if(builder)
+    add_dependencies(${driver} ${builder})
+  endif()
 endfunction()
 
 cmake_policy(POP)

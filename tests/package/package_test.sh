@@ -4,9 +4,10 @@
 # content tree changes, and never leave its intermediate files in a source tree.
 #
 #   package_test.sh install <build dir> <prefix>
-#   package_test.sh cmake <generator> <wendrel setting> <fixtures dir> <work dir>
+#   package_test.sh cmake <generator> <wendrel setting> <fixtures dir> <work dir> [subdir|path]
 #     (the setting is -DCMAKE_PREFIX_PATH=<prefix> for the installed package,
-#     -DWENDREL_SOURCE=<source dir> for a build from the source tree)
+#     -DWENDREL_SOURCE=<source dir> for a build from the source tree, brought
+#     in as consumer/CMakeLists.txt says)
 #   package_test.sh host-tool <prefix> <fixtures dir> <work dir>
 #   package_test.sh make <prefix> <fixtures dir> <work dir>
 set -euo pipefail
@@ -176,7 +177,7 @@ dist_steps()
 
 cmd_cmake()
 {
-  local generator=$1 wendrel=$2 fixtures=$3
+  local generator=$1 wendrel=$2 fixtures=$3 how=${5:-}
   work=$4
   if [ "$generator" = Ninja ] && ! command -v ninja >/dev/null; then
     echo "SKIP: no ninja on this machine, the Ninja variant is not tested"
@@ -190,9 +191,14 @@ cmd_cmake()
   # The one server-side test header, shared with the compiled-output tests.
   cp -r "$fixtures/../consumer/include" "$src/include"
   local web=$src/web out=$bld/fsdata.c raw=$bld/raw/fsdata.c before
+  local -a how_args=()
+  if [ -n "$how" ]; then
+    how_args=("-DWENDREL_HOW=$how")
+    [ "$how" != subdir ] || ln -s "${wendrel#-DWENDREL_SOURCE=}" "$src/wendrel"
+  fi
 
   step=configure
-  cmake -S "$src" -B "$bld" -G "$generator" "$wendrel" >"$work/configure.log" 2>&1 \
+  cmake -S "$src" -B "$bld" -G "$generator" "$wendrel" "${how_args[@]}" >"$work/configure.log" 2>&1 \
     || { show "$work/configure.log"; fail "configure"; }
   # Every option of the tool is known to the function: no warning about one.
   ! grep -q "wendrel ignores the option" "$work/configure.log" \
@@ -326,6 +332,12 @@ cmd_cmake()
   no_intermediates "$src"
   no_intermediates "$bld"
   [ ! -e "$src/fsdata.c" ] && [ ! -e "$web/fsdata.c" ] || fail "a target file landed in the source tree"
+
+  # wendrel built here is a tool of the build, not a part of what it installs.
+  step=install
+  cmake --install "$bld" --prefix "$work/prefix" >"$work/install.log" 2>&1 || { show "$work/install.log"; fail "$step"; }
+  [ -z "$(find "$work/prefix" -name '*wendrel*' -print -quit 2>/dev/null)" ] \
+    || fail "$step: the consumer's install brought wendrel along"
 }
 
 cmd_host_tool()
