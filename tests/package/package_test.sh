@@ -175,6 +175,27 @@ dist_steps()
   compiled_not fsdist
 }
 
+# The tree that a custom target rewrites at every build, named in DEPENDS:
+# an edit must reach the firmware, and an unchanged tree compiles nothing.
+panel_steps()
+{
+  local page=$src/panel.html
+  step=panel-first
+  dump_has "/index.html 127 0x30" fspanel
+  step=panel-unchanged
+  build $step
+  compiled_not fspanel
+  step=panel-edited
+  tick "$bld/panel-fs/fsdata.c"
+  printf '<h1>new panel</h1>\n' >"$page"
+  build $step
+  compiled fspanel
+  dump_has "/index.html 131 0x30" fspanel
+  step=panel-noop
+  build $step
+  compiled_not fspanel
+}
+
 cmd_cmake()
 {
   local generator=$1 wendrel=$2 fixtures=$3 how=${5:-}
@@ -215,6 +236,7 @@ cmd_cmake()
   no_intermediates "$src"
   no_intermediates "$bld"
   dist_steps
+  panel_steps
 
   step=unchanged
   before=$(stamp "$out" "$raw")
