@@ -504,6 +504,53 @@ cmd_make()
   made 2
   grep -q 'FS_FILE_FLAGS_HEADER_HTTPVER_1_1' "$out" || fail "$step: -11 did not reach fsdata.c"
   no_intermediates "$proj"
+
+  # A firmware's make file around the rule, with the output in a folder that
+  # does not exist yet: make -j8 from clean must make it every time.
+  cp "$fixtures/make/firmware.mk" "$fixtures/make/fs.c" "$proj/"
+  cp -r "$fixtures/../consumer/include" "$proj/include"
+  out=$proj/gen/fsdata.c
+  local round
+  for round in 1 2 3 4; do
+    step=parallel-$round
+    rm -rf "$proj/gen" "$proj/fs.o"
+    mk -j8 -f firmware.mk
+    made 2
+    [ -e "$proj/fs.o" ] || fail "$step: fs.o was not made"
+  done
+  compiled_fs()
+  {
+    grep -q -- "-o fs.o fs.c" "$log" || { show "$log"; fail "$step: fs.o was not compiled"; }
+  }
+  compiled_fs_not()
+  {
+    ! grep -q -- "-o fs.o fs.c" "$log" || { show "$log"; fail "$step: fs.o was compiled again"; }
+  }
+  step=parallel-noop
+  before=$(stamp "$out")
+  mk -j8 -f firmware.mk
+  made_not
+  compiled_fs_not
+  # The same bytes leave the file as it was, so nothing is compiled again.
+  step=parallel-touched
+  tick "$out"
+  touch "$web/index.html"
+  mk -j8 -f firmware.mk
+  made 2
+  compiled_fs_not
+  [ "$(stamp "$out")" = "$before" ] || fail "$step: fsdata.c was written again"
+  step=parallel-touched-noop
+  mk -j8 -f firmware.mk
+  made_not
+  compiled_fs_not
+  step=parallel-edited
+  tick "$out"
+  printf '<p>edited</p>\n' >"$web/index.html"
+  mk -j8 -f firmware.mk
+  made 2
+  compiled_fs
+  grep -q '/\* /index.html ' "$out" || fail "$step: index.html is missing"
+  no_intermediates "$proj"
 }
 
 what=${1:-}
