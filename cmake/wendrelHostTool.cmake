@@ -21,7 +21,9 @@ else()
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     PREFIX ${PROJECT_BINARY_DIR}/host-build
     BINARY_DIR ${_wendrel_host_dir}
-    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DWENDREL_INSTALL=OFF
+    # An empty toolchain file, so that one named in the environment (which
+    # CMake reads when the command line names none) stays the firmware's.
+    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE= -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DWENDREL_INSTALL=OFF
     BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --config Release --target wendrel
     BUILD_BYPRODUCTS ${_wendrel_location}
     BUILD_ALWAYS TRUE

@@ -4,14 +4,17 @@
 # (or the one named by WENDREL_EXECUTABLE), never one built by the cross
 # compiler. The firmware's flash figures are printed for the example site.
 #
-#   cross_test.sh <how> <generator> <host|given:<wendrel>> <source dir> <work dir> [--sizes]
+#   cross_test.sh <how> <generator> <host|given:<wendrel>> <source dir> <work dir> [--sizes] [--env-toolchain]
 #     how: fetch, subdir or path (see firmware/CMakeLists.txt)
+#     --sizes: print the flash figures of the example site
+#     --env-toolchain: name the toolchain file in the environment, not with -D
 set -euo pipefail
 
 # A nested build must not join a jobserver or generator the suite runs under.
 unset MAKEFLAGS MFLAGS MAKELEVEL CMAKE_GENERATOR CMAKE_BUILD_PARALLEL_LEVEL DESTDIR CMAKE_TOOLCHAIN_FILE
 
-how=$1 generator=$2 wendrel=$3 source=$4 work=$5 sizes=${6:-}
+how=$1 generator=$2 wendrel=$3 source=$4 work=$5
+shift 5
 here=$(cd "$(dirname "$0")" && pwd)
 
 fail()
@@ -25,6 +28,15 @@ show()
   echo "---- $1" >&2
   cat "$1" >&2
 }
+
+sizes= env_toolchain=
+for opt in "$@"; do
+  case $opt in
+    --sizes) sizes=1 ;;
+    --env-toolchain) env_toolchain=1 ;;
+    *) fail "unknown option: $opt" ;;
+  esac
+done
 
 for tool in arm-none-eabi-gcc arm-none-eabi-size; do
   command -v $tool >/dev/null || { echo "SKIP: no $tool on this machine"; exit 77; }
@@ -42,8 +54,14 @@ cp -r "$here/firmware" "$src"
 cp -r "$here/../consumer/include" "$src/include"
 [ "$how" != subdir ] || ln -s "$source" "$src/wendrel"
 
-args=(-G "$generator" "-DCMAKE_TOOLCHAIN_FILE=$here/cortex-m4.cmake" "-DWENDREL_HOW=$how"
-  "-DWENDREL_SOURCE=$source" "-DSITE=$source/example/fs")
+args=(-G "$generator" "-DWENDREL_HOW=$how" "-DWENDREL_SOURCE=$source" "-DSITE=$source/example/fs")
+if [ -n "$env_toolchain" ]; then
+  # CMake takes it from there when the command line names none, and so would
+  # the host build of wendrel unless it says otherwise.
+  export CMAKE_TOOLCHAIN_FILE=$here/cortex-m4.cmake
+else
+  args+=("-DCMAKE_TOOLCHAIN_FILE=$here/cortex-m4.cmake")
+fi
 case $wendrel in
   host) ;;
   given:*) args+=("-DWENDREL_EXECUTABLE=${wendrel#given:}") ;;
@@ -89,7 +107,7 @@ cmake --install "$bld" --prefix "$work/prefix" >"$work/install.log" 2>&1 || { sh
 [ ! -e "$work/prefix" ] || [ -z "$(find "$work/prefix" -name '*wendrel*' -print -quit)" ] \
   || fail "the firmware's install brought wendrel along: $(find "$work/prefix")"
 
-if [ "$sizes" = --sizes ]; then
+if [ -n "$sizes" ]; then
   for opts in "-form:bytes" "-form:string" "-defl;-form:bytes" "-defl;-form:string"; do
     cmake "-DWEB_OPTIONS=$opts" "$bld" >"$work/reconfigure.log" 2>&1 || { show "$work/reconfigure.log"; fail "reconfigure"; }
     build "size"
