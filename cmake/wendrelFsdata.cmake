@@ -19,6 +19,8 @@
 #              CMAKE_CURRENT_SOURCE_DIR and becomes a dependency. -f: is OUTPUT.
 # DEPENDS      targets or files that make or change the content tree (a web
 #              build writing dist/, say); they are brought up to date first.
+#              With a custom target among them wendrel runs at every build;
+#              a stamp file that the web build writes keeps no-op builds idle.
 # VERBOSE      wendrel prints its banner and one line per file; by default it
 #              runs with -q and prints only warnings and failures.
 #
@@ -143,6 +145,26 @@ function(_wendrel_write_if_different file text)
   if(NOT old_text STREQUAL text)
     file(WRITE "${file}" "${text}")
   endif()
+endfunction()
+
+# A custom target in DEPENDS has no file whose time tells that the tree
+# changed, and the build decides about the command before the target has run:
+# wendrel then runs at every build, and OUTPUT, replaced only when its bytes
+# change, compiles nothing again. Called at the end of the directory, where a
+# target named before it was defined is known.
+function(_wendrel_follow_targets fresh scratch)
+  foreach(dep IN LISTS ARGN)
+    if(TARGET "${dep}")
+      get_target_property(type "${dep}" TYPE)
+      if(type STREQUAL "UTILITY")
+        set(always "${scratch}/always")
+        add_custom_command(OUTPUT "${always}" COMMAND "${CMAKE_COMMAND}" -E true VERBATIM)
+        set_source_files_properties("${always}" PROPERTIES SYMBOLIC TRUE)
+        add_custom_command(OUTPUT "${fresh}" APPEND DEPENDS "${always}")
+        return()
+      endif()
+    endif()
+  endforeach()
 endfunction()
 
 function(wendrel_add_fsdata name)
@@ -321,6 +343,18 @@ function(wendrel_add_fsdata name)
       set_source_files_properties("${output}" TARGET_DIRECTORY ${name} PROPERTIES HEADER_FILE_ONLY TRUE)
       target_include_directories(${name} PRIVATE "${output_dir}")
     endif()
+  endif()
+  if(arg_DEPENDS)
+    set(follow_call "_wendrel_follow_targets [==[${fresh}]==] [==[${scratch}]==]")
+    foreach(dep IN LISTS arg_DEPENDS)
+      string(APPEND follow_call " [==[${dep}]==]")
+    endforeach()
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL ${follow_call})")
+  endif()
+  # A wendrel that the build makes for the build machine is made before it runs.
+  get_target_property(builder wendrel::wendrel WENDREL_BUILDER)
+  if(builder)
+    add_dependencies(${driver} ${builder})
   endif()
 endfunction()
 

@@ -4,9 +4,10 @@
 # content tree changes, and never leave its intermediate files in a source tree.
 #
 #   package_test.sh install <build dir> <prefix>
-#   package_test.sh cmake <generator> <wendrel setting> <fixtures dir> <work dir>
+#   package_test.sh cmake <generator> <wendrel setting> <fixtures dir> <work dir> [subdir|path]
 #     (the setting is -DCMAKE_PREFIX_PATH=<prefix> for the installed package,
-#     -DWENDREL_SOURCE=<source dir> for a build from the source tree)
+#     -DWENDREL_SOURCE=<source dir> for a build from the source tree, brought
+#     in as consumer/CMakeLists.txt says)
 #   package_test.sh host-tool <prefix> <fixtures dir> <work dir>
 #   package_test.sh make <prefix> <fixtures dir> <work dir>
 set -euo pipefail
@@ -174,9 +175,30 @@ dist_steps()
   compiled_not fsdist
 }
 
+# The tree that a custom target rewrites at every build, named in DEPENDS:
+# an edit must reach the firmware, and an unchanged tree compiles nothing.
+panel_steps()
+{
+  local page=$src/panel.html
+  step=panel-first
+  dump_has "/index.html 127 0x30" fspanel
+  step=panel-unchanged
+  build $step
+  compiled_not fspanel
+  step=panel-edited
+  tick "$bld/panel-fs/fsdata.c"
+  printf '<h1>new panel</h1>\n' >"$page"
+  build $step
+  compiled fspanel
+  dump_has "/index.html 131 0x30" fspanel
+  step=panel-noop
+  build $step
+  compiled_not fspanel
+}
+
 cmd_cmake()
 {
-  local generator=$1 wendrel=$2 fixtures=$3
+  local generator=$1 wendrel=$2 fixtures=$3 how=${5:-}
   work=$4
   if [ "$generator" = Ninja ] && ! command -v ninja >/dev/null; then
     echo "SKIP: no ninja on this machine, the Ninja variant is not tested"
@@ -190,9 +212,14 @@ cmd_cmake()
   # The one server-side test header, shared with the compiled-output tests.
   cp -r "$fixtures/../consumer/include" "$src/include"
   local web=$src/web out=$bld/fsdata.c raw=$bld/raw/fsdata.c before
+  local -a how_args=()
+  if [ -n "$how" ]; then
+    how_args=("-DWENDREL_HOW=$how")
+    [ "$how" != subdir ] || ln -s "${wendrel#-DWENDREL_SOURCE=}" "$src/wendrel"
+  fi
 
   step=configure
-  cmake -S "$src" -B "$bld" -G "$generator" "$wendrel" >"$work/configure.log" 2>&1 \
+  cmake -S "$src" -B "$bld" -G "$generator" "$wendrel" "${how_args[@]}" >"$work/configure.log" 2>&1 \
     || { show "$work/configure.log"; fail "configure"; }
   # Every option of the tool is known to the function: no warning about one.
   ! grep -q "wendrel ignores the option" "$work/configure.log" \
@@ -209,6 +236,7 @@ cmd_cmake()
   no_intermediates "$src"
   no_intermediates "$bld"
   dist_steps
+  panel_steps
 
   step=unchanged
   before=$(stamp "$out" "$raw")
@@ -326,6 +354,12 @@ cmd_cmake()
   no_intermediates "$src"
   no_intermediates "$bld"
   [ ! -e "$src/fsdata.c" ] && [ ! -e "$web/fsdata.c" ] || fail "a target file landed in the source tree"
+
+  # wendrel built here is a tool of the build, not a part of what it installs.
+  step=install
+  cmake --install "$bld" --prefix "$work/prefix" >"$work/install.log" 2>&1 || { show "$work/install.log"; fail "$step"; }
+  [ -z "$(find "$work/prefix" -name '*wendrel*' -print -quit 2>/dev/null)" ] \
+    || fail "$step: the consumer's install brought wendrel along"
 }
 
 cmd_host_tool()
@@ -469,6 +503,53 @@ cmd_make()
   mk WENDREL_FLAGS=-11
   made 2
   grep -q 'FS_FILE_FLAGS_HEADER_HTTPVER_1_1' "$out" || fail "$step: -11 did not reach fsdata.c"
+  no_intermediates "$proj"
+
+  # A firmware's make file around the rule, with the output in a folder that
+  # does not exist yet: make -j8 from clean must make it every time.
+  cp "$fixtures/make/firmware.mk" "$fixtures/make/fs.c" "$proj/"
+  cp -r "$fixtures/../consumer/include" "$proj/include"
+  out=$proj/gen/fsdata.c
+  local round
+  for round in 1 2 3 4; do
+    step=parallel-$round
+    rm -rf "$proj/gen" "$proj/fs.o"
+    mk -j8 -f firmware.mk
+    made 2
+    [ -e "$proj/fs.o" ] || fail "$step: fs.o was not made"
+  done
+  compiled_fs()
+  {
+    grep -q -- "-o fs.o fs.c" "$log" || { show "$log"; fail "$step: fs.o was not compiled"; }
+  }
+  compiled_fs_not()
+  {
+    ! grep -q -- "-o fs.o fs.c" "$log" || { show "$log"; fail "$step: fs.o was compiled again"; }
+  }
+  step=parallel-noop
+  before=$(stamp "$out")
+  mk -j8 -f firmware.mk
+  made_not
+  compiled_fs_not
+  # The same bytes leave the file as it was, so nothing is compiled again.
+  step=parallel-touched
+  tick "$out"
+  touch "$web/index.html"
+  mk -j8 -f firmware.mk
+  made 2
+  compiled_fs_not
+  [ "$(stamp "$out")" = "$before" ] || fail "$step: fsdata.c was written again"
+  step=parallel-touched-noop
+  mk -j8 -f firmware.mk
+  made_not
+  compiled_fs_not
+  step=parallel-edited
+  tick "$out"
+  printf '<p>edited</p>\n' >"$web/index.html"
+  mk -j8 -f firmware.mk
+  made 2
+  compiled_fs
+  grep -q '/\* /index.html ' "$out" || fail "$step: index.html is missing"
   no_intermediates "$proj"
 }
 

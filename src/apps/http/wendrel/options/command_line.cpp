@@ -201,6 +201,12 @@ std::string usage_text()
       "   switch -xc: comma separated list of extensions of files to not compress (e.g., -xc:mp3,jpg)\r",
       "   if targetdir not specified, wendrel will attempt to\r",
       "   process files in subdirectory 'fs'\r",
+      "   switch -defl: deflate files where that makes them smaller (-defl:<level>, level 1 to 12, default 12)\r",
+      "   switch -mime: content types for extensions (e.g., -mime:svg=image/svg+xml,wasm=application/wasm)\r",
+      "   switch -deps: write a dependency file for make and ninja (e.g., -deps:fsdata.d)\r",
+      "   switch -form: bytes (default) or string: how the arrays hold the bytes (string compiles faster)\r",
+      "   switch -q: print only warnings and errors\r",
+      "   --version: print the version and exit (as the only argument)\r",
   };
   std::string text;
   for (const char *line : kLines) {

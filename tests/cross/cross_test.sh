@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# wendrel in a cross build: a Cortex-M4 firmware project brings wendrel's
+# source in, and wendrel_add_fsdata() must run a wendrel built for this machine
+# (or the one named by WENDREL_EXECUTABLE), never one built by the cross
+# compiler. The firmware's flash figures are printed for the example site.
+#
+#   cross_test.sh <how> <generator> <host|given:<wendrel>> <source dir> <work dir> [--sizes] [--env-toolchain]
+#     how: fetch, subdir or path (see firmware/CMakeLists.txt)
+#     --sizes: print the flash figures of the example site
+#     --env-toolchain: name the toolchain file in the environment, not with -D
+set -euo pipefail
+
+# A nested build must not join a jobserver or generator the suite runs under.
+unset MAKEFLAGS MFLAGS MAKELEVEL CMAKE_GENERATOR CMAKE_BUILD_PARALLEL_LEVEL DESTDIR CMAKE_TOOLCHAIN_FILE
+
+how=$1 generator=$2 wendrel=$3 source=$4 work=$5
+shift 5
+here=$(cd "$(dirname "$0")" && pwd)
+
+fail()
+{
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+show()
+{
+  echo "---- $1" >&2
+  cat "$1" >&2
+}
+
+sizes= env_toolchain=
+for opt in "$@"; do
+  case $opt in
+    --sizes) sizes=1 ;;
+    --env-toolchain) env_toolchain=1 ;;
+    *) fail "unknown option: $opt" ;;
+  esac
+done
+
+for tool in arm-none-eabi-gcc arm-none-eabi-size; do
+  command -v $tool >/dev/null || { echo "SKIP: no $tool on this machine"; exit 77; }
+done
+if [ "$generator" = Ninja ] && ! command -v ninja >/dev/null; then
+  echo "SKIP: no ninja on this machine"
+  exit 77
+fi
+
+rm -rf "$work"
+mkdir -p "$work"
+src=$work/src
+bld=$work/build
+cp -r "$here/firmware" "$src"
+cp -r "$here/../consumer/include" "$src/include"
+[ "$how" != subdir ] || ln -s "$source" "$src/wendrel"
+
+args=(-G "$generator" "-DWENDREL_HOW=$how" "-DWENDREL_SOURCE=$source" "-DSITE=$source/example/fs")
+if [ -n "$env_toolchain" ]; then
+  # CMake takes it from there when the command line names none, and so would
+  # the host build of wendrel unless it says otherwise.
+  export CMAKE_TOOLCHAIN_FILE=$here/cortex-m4.cmake
+else
+  args+=("-DCMAKE_TOOLCHAIN_FILE=$here/cortex-m4.cmake")
+fi
+case $wendrel in
+  host) ;;
+  given:*) args+=("-DWENDREL_EXECUTABLE=${wendrel#given:}") ;;
+  *) fail "not host or given:<wendrel>: $wendrel" ;;
+esac
+
+log=$work/configure.log
+cmake -S "$src" -B "$bld" "${args[@]}" >"$log" 2>&1 || { show "$log"; fail "configure"; }
+
+build()
+{
+  log=$work/$1.log
+  cmake --build "$bld" >"$log" 2>&1 || { show "$log"; fail "build: $1"; }
+}
+
+build first
+grep -q "wendrel: generating fsdata.c from fs" "$log" || { show "$log"; fail "wendrel did not run"; }
+elf=$bld/fs_walk.elf
+[ "$(od -An -tx1 -j18 -N2 "$elf" | tr -d ' ')" = 2800 ] || fail "fs_walk.elf is not an ARM executable"
+# Nothing of wendrel was built by the cross compiler: the tool that ran is the
+# one named, or one from the build-machine build.
+if [ "$wendrel" = host ]; then
+  tool=$(find "$bld" -path '*/host/wendrel' -type f)
+  [ -n "$tool" ] || fail "no wendrel built for the build machine"
+  "$tool" --version >/dev/null || fail "the host build's wendrel does not run here"
+fi
+found=$(find "$bld" -name '*.o' -path '*wendrel*' ! -path '*/host/*' -print -quit)
+[ -z "$found" ] || fail "wendrel's sources were built by the cross compiler: $found"
+
+# The generated data sits in the firmware and the board walks it.
+if command -v qemu-system-arm >/dev/null; then
+  timeout 20 qemu-system-arm -M mps2-an386 -nographic -monitor none -serial none \
+    -chardev "file,id=console,path=$work/board.txt" -semihosting-config enable=on,target=native,chardev=console \
+    -kernel "$elf" >"$work/qemu.log" 2>&1 || { show "$work/qemu.log"; fail "the board run failed"; }
+  grep -qx "end 6 6" "$work/board.txt" || { show "$work/board.txt"; fail "the board did not walk six records"; }
+fi
+
+build noop
+! grep -q "wendrel: generating" "$log" || { show "$log"; fail "a no-op build ran wendrel again"; }
+
+# The firmware's install holds nothing of wendrel.
+cmake --install "$bld" --prefix "$work/prefix" >"$work/install.log" 2>&1 || { show "$work/install.log"; fail "install"; }
+[ ! -e "$work/prefix" ] || [ -z "$(find "$work/prefix" -name '*wendrel*' -print -quit)" ] \
+  || fail "the firmware's install brought wendrel along: $(find "$work/prefix")"
+
+if [ -n "$sizes" ]; then
+  for opts in "-form:bytes" "-form:string" "-defl;-form:bytes" "-defl;-form:string"; do
+    cmake "-DWEB_OPTIONS=$opts" "$bld" >"$work/reconfigure.log" 2>&1 || { show "$work/reconfigure.log"; fail "reconfigure"; }
+    build "size"
+    echo "flash ${opts//;/ }: $(arm-none-eabi-size "$elf" | awk 'NR == 2 { print $1 + $2 " bytes (text " $1 ", data " $2 ")" }')"
+  done
+fi
+echo "ok: $how $generator $wendrel"
