@@ -156,7 +156,7 @@ TEST(CommandLine, MimeOptionsAddUpAndARefusedOneEndsTheRun)
             "Refused -mime: entry \"svg\": expected <ext>=<type>\n");
 }
 
-TEST(CommandLine, EarlyOptionsQuietAnywhereVersionUnlessUsageComesFirst)
+TEST(CommandLine, EarlyOptionsQuietAnywhereVersionOnlyAlone)
 {
   const struct {
     std::vector<const char *> args;
@@ -168,12 +168,17 @@ TEST(CommandLine, EarlyOptionsQuietAnywhereVersionUnlessUsageComesFirst)
       {{"dir", "-s", "-q"}, true, false},
       {{"-qq", "-f:-q", "-q:"}, false, false},
       {{"--version"}, false, true},
-      {{"-s", "-v", "-q"}, true, true},
+      {{"-v"}, false, true},
+      // Only alone: beside anything else it is an unknown option.
+      {{"-s", "-v", "-q"}, true, false},
+      {{"web", "--version"}, false, false},
+      {{"--version", "-v"}, false, false},
       {{"-h", "--version"}, false, false},
-      {{"--version", "-h"}, false, true},
-      {{"/?", "-v"}, false, false},
-      {{"-svr:-h", "-x:-?", "-v"}, false, true},
-      {{"-version", "-V", "--version=1", "-f:--version"}, false, false},
+      {{"--version", "-h"}, false, false},
+      {{"-svr:-h", "-x:-?", "-v"}, false, false},
+      {{"-version"}, false, false},
+      {{"--version=1"}, false, false},
+      {{"-f:--version"}, false, false},
       {{"--help", "-q", "-v"}, true, false},
   };
   for (const auto &c : cases) {

@@ -115,8 +115,6 @@ const Option kOptions[] = {
      [](CommandLine &cl, const char *rest) { add_mime_types(cl.settings.mime_types, rest); }},
     // Read before the banner, by read_early_options().
     {"-q", Match::Whole, [](CommandLine &, const char *) {}},
-    {"--version", Match::Whole, [](CommandLine &, const char *) {}},
-    {"-v", Match::Whole, [](CommandLine &, const char *) {}},
     {"-form:", Match::Prefix,
      [](CommandLine &cl, const char *rest) {
        const auto form = output_form_named(rest);
@@ -159,16 +157,13 @@ bool asks_version(std::string_view arg)
 EarlyOptions read_early_options(int argc, const char *const *argv)
 {
   EarlyOptions early;
-  bool asked = false;
   for (int n = 1; n < argc; ++n) {
     const std::string_view arg = argv[n];
     early.quiet = early.quiet || arg == "-q";
-    // Of the usage text and the version, the one asked for first is given.
-    if (!asked && (asks_usage(arg) || asks_version(arg))) {
-      asked = true;
-      early.version = asks_version(arg);
-    }
   }
+  // Only alone: among the flags of a build rule it would stop every run and
+  // keep a stale target with status 0.
+  early.version = argc == 2 && asks_version(argv[1]);
   return early;
 }
 

@@ -22,8 +22,8 @@ struct CommandLine {
 };
 
 // What is settled before the banner: "-q" anywhere silences progress and
-// information; "--version" or "-v" is given instead of a run unless a request
-// for the usage text stands before it.
+// information; "--version" or "-v" is given instead of a run only as the one
+// argument (anywhere else it is an unknown option, ignored).
 struct EarlyOptions {
   bool quiet = false;
   bool version = false;
