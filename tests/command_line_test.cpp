@@ -199,6 +199,22 @@ TEST(CommandLine, ServerValueIsCutToKeepItsLineEnd)
   EXPECT_EQ(p.cl.settings.serverID.size(), 1023u);
 }
 
+// A control character would let the value add header lines of its own.
+TEST(CommandLine, ServerValueWithControlCharactersIsRefused)
+{
+  for (const char *value : {"-svr:x\r\nSet-Cookie: a=b", "-svr:\n", "-svr:a\tb", "-svr:\x01", "-svr:x\x7f",
+                            "-svr:x\x1f"}) {
+    const Parsed p = parse({value, "-f:out.c"});
+    EXPECT_EQ(p.fatal, "Refused -svr: value: it may not hold control characters\n") << value;
+    EXPECT_EQ(p.out, "") << "refused before any message";
+  }
+  for (const char *value : {"-svr:caf\xc3\xa9 \x80\xff", "-svr:~ !x"}) {
+    const Parsed p = parse({value});
+    EXPECT_EQ(p.fatal, "") << value;
+    EXPECT_EQ(p.cl.settings.serverID, "Server: " + std::string(value + 5) + "\r\n");
+  }
+}
+
 // Paths of 256 characters or more would be cut to name another place;
 // trailing "/" and "\\" of the content directory do not count.
 TEST(CommandLine, PathsOf256CharactersAreRefused)

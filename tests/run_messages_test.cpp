@@ -114,6 +114,8 @@ TEST(RunMessages, QuietVersionAndRefusedContentTypes)
       {{"/?", "--version"}, 0, banner() + kUsage, false, false},
       {{"-svr:x", "-mime:svg", "-h"}, 255, banner() + "Using Server-ID: \"Server: x\r\n\"\n" + refused, false, false},
       {{"-mime:svg", "-q"}, 255, refused, false, false},
+      {{"-svr:x\r\nSet-Cookie: a=b"}, 255, banner() + "Refused -svr: value: it may not hold control characters\n",
+       false, false},
   };
   for (const auto &c : cases) {
     TempDir d;

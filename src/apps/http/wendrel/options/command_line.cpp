@@ -61,6 +61,17 @@ void refuse_too_long(const char *what, std::string_view text)
   }
 }
 
+// A CR LF in the value would add header lines to every stored header.
+void refuse_control_characters(std::string_view value)
+{
+  for (const char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      fail("Refused -svr: value: it may not hold control characters\n");
+    }
+  }
+}
+
 // The content directory as check_path will use it: without trailing "/" and "\\".
 std::string_view trimmed_path(std::string_view path)
 {
@@ -73,6 +84,7 @@ std::string_view trimmed_path(std::string_view path)
 const Option kOptions[] = {
     {"-svr:", Match::Prefix,
      [](CommandLine &cl, const char *rest) {
+       refuse_control_characters(rest);
        cl.settings.serverID = "Server: " + first_chars(rest, kMaxServerValue) + "\r\n";
        info("Using Server-ID: \"%s\"\n", cl.settings.serverID.c_str());
      }},
