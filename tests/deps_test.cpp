@@ -57,6 +57,13 @@ TEST(Deps, RunRecordsListedDirectoriesConvertedFilesAndTheSsiList)
                                                                 "web/img/a b#$.png", "web/index.html"}));
   EXPECT_EQ(dir_entries(d.at("out")), (std::vector<std::string>{"fs.c", "fs.d"}));
 
+  // A list that failed to load after the one in force is named too: made
+  // later, it changes the result.
+  ASSERT_EQ(run_tool(d.path(), {"web", "-s", "-ssi:ssi.list", "-ssi:missing.list", "-deps:out/fs.d"}).status, 0);
+  EXPECT_EQ(read_file(d.at("out/fs.d")), deps_text("fsdata.c", {"ssi.list", "missing.list", "web", "web/index.html"}));
+  ASSERT_EQ(run_tool(d.path(), {"web", "-s", "-ssi:missing.list", "-deps:out/fs.d"}).status, 0);
+  EXPECT_EQ(read_file(d.at("out/fs.d")), deps_text("fsdata.c", {"missing.list", "web", "web/index.html"}));
+
   // Without subdirectories only the content directory is listed.
   ASSERT_EQ(run_tool(d.path(), {"web", "-s", "-deps:out/fs.d"}).status, 0);
   EXPECT_EQ(read_file(d.at("out/fs.d")), deps_text("fsdata.c", {"web", "web/index.html"}));

@@ -96,8 +96,8 @@ int run_checked(int argc, const char *const *argv)
   if (cl.deps_file) {
     check_deps_file(*cl.deps_file, cl.targetfile);
     deps.emplace(cl.path);
-    if (cl.ssi_list_file) {
-      deps->input(*cl.ssi_list_file);
+    for (const std::string &list : cl.ssi_list_files) {
+      deps->input(list);
     }
     state.deps = &*deps;
   }

@@ -97,11 +97,12 @@ const Option kOptions[] = {
        // A failed load keeps the list in force.
        if (auto list = checkSsiByFilelist(rest)) {
          cl.ssi = std::move(list);
-         cl.ssi_list_file = rest;
+         cl.ssi_list_files.clear();
          info("Reading list of SSI files from \"%s\"\n", rest);
        } else {
          std::printf("Failed to load list of SSI files from \"%s\"\n", rest);
        }
+       cl.ssi_list_files.emplace_back(rest);
      }},
     {"-c", Match::Whole, [](CommandLine &cl, const char *) { cl.settings.precalcChksum = 1; }},
     {"-f:", Match::Prefix,

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct CommandLine {
   Settings settings;
@@ -15,8 +16,9 @@ struct CommandLine {
   std::string targetfile = "fsdata.c";
   // "-deps:": where to write the dependency file; unset when not asked for.
   std::optional<std::string> deps_file;
-  // The SSI list file as given, when one was loaded.
-  std::optional<std::string> ssi_list_file;
+  // The "-ssi:" files as given that decide the run: the list in force and
+  // each one after it that failed to load (made later, it would take over).
+  std::vector<std::string> ssi_list_files;
   // "-h", "-?" or "/?": the usage text was asked for; nothing else runs.
   bool usage_requested = false;
 };
