@@ -229,6 +229,24 @@ TEST(FileConversion, ChecksumTableStandsBeforeItsRecord)
             "}};\r\n\r\n");
 }
 
+// "= {" and "};" with nothing between is no ISO C before C23.
+TEST(FileConversion, FileWithoutChecksumRowsGetsNoTable)
+{
+  TempDir d;
+  d.write("fs/empty.txt", "");
+  EXPECT_EQ(convert_file(d, "empty.txt", {"-e", "-c"}).records,
+            "const struct fsdata_file file__empty_txt[] = { {\r\n"
+            "file_NULL,\r\n"
+            "data__empty_txt,\r\n"
+            "data__empty_txt + 12,\r\n"
+            "sizeof(data__empty_txt) - 12,\r\n"
+            "0,\r\n"
+            "#if HTTPD_PRECALCULATED_CHECKSUM\r\n"
+            "0, NULL,\r\n"
+            "#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n"
+            "}};\r\n\r\n");
+}
+
 TEST(FileConversion, HeaderRowComesFromTheCollectedHeader)
 {
   TempDir d;

@@ -102,6 +102,7 @@ OPTION_SETS = (
     Options("http11", ("-11",), http11=True),
     Options("no-header", ("-e",), headers=False),
     Options("checksums", ("-c",), checksums=True),
+    Options("no-header-checksums", ("-e", "-c"), headers=False, checksums=True),
     Options("checksums-http11", ("-c", "-11"), checksums=True, http11=True),
     Options("last-modified", ("-m",), last_modified=True),
     Options("server", ("-svr:" + SERVER_NAME,),

@@ -50,7 +50,9 @@ void write_record(Sink &struct_file, const Settings &settings, const std::string
                      varname, ",\r\ndata_", varname, " + ", n, ",\r\nsizeof(data_", varname, ") - ", n, length_end,
                      flags_expression(flags), ",\r\n"});
   if (settings.precalcChksum) {
-    struct_file.write({"#if HTTPD_PRECALCULATED_CHECKSUM\r\n", std::to_string(chksum_count), ", chksums_", varname,
+    // A file without rows has no table to point at.
+    const std::string table = chksum_count != 0 ? "chksums_" + varname : "NULL";
+    struct_file.write({"#if HTTPD_PRECALCULATED_CHECKSUM\r\n", std::to_string(chksum_count), ", ", table,
                        ",\r\n#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n"});
   }
   struct_file.write("}};\r\n\r\n");
