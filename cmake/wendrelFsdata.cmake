@@ -133,6 +133,23 @@ function(_wendrel_glob_inputs content subdirs exclude files_out relfiles_out)
   set(${relfiles_out} "${relfiles}" PARENT_SCOPE)
 endfunction()
 
+# The path with the links of its existing part resolved: the part not made
+# yet (a content tree or an output directory of the build) stays as written.
+function(_wendrel_real_path path out)
+  set(rest "")
+  while(NOT EXISTS "${path}")
+    cmake_path(GET path FILENAME name)
+    cmake_path(GET path PARENT_PATH parent)
+    if(parent STREQUAL path)
+      break()
+    endif()
+    set(rest "/${name}${rest}")
+    set(path "${parent}")
+  endwhile()
+  file(REAL_PATH "${path}" path)
+  set(${out} "${path}${rest}" PARENT_SCOPE)
+endfunction()
+
 # Writes text to file only when it differs, so that an unchanged file stays old.
 function(_wendrel_write_if_different file text)
   set(old_text "")
@@ -169,8 +186,12 @@ function(wendrel_add_fsdata name)
   endif()
   cmake_path(ABSOLUTE_PATH arg_OUTPUT BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     NORMALIZE OUTPUT_VARIABLE output)
+  # By real paths too: through a link each run would convert the output before.
+  _wendrel_real_path("${content}" content_real)
+  _wendrel_real_path("${output}" output_real)
   cmake_path(IS_PREFIX content "${output}" NORMALIZE output_in_content)
-  if(output_in_content)
+  cmake_path(IS_PREFIX content_real "${output_real}" NORMALIZE output_real_in_content)
+  if(output_in_content OR output_real_in_content)
     message(FATAL_ERROR "wendrel_add_fsdata: OUTPUT ${output} lies inside CONTENT_DIR; "
       "it would be converted by the next run")
   endif()

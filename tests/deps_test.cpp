@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -163,6 +164,59 @@ TEST(Deps, DependencyFileThatCannotStandIsRefusedBeforeAnythingIsCreated)
     EXPECT_EQ(dir_entries(d.path()), (std::vector<std::string>{"fs", "out", "taken.d"})) << c.message;
     EXPECT_TRUE(dir_entries(d.at("out")).empty()) << c.message;
   }
+}
+
+// The run would replace such a file with its own text: refused before
+// anything is made, and the file stays as it was.
+TEST(Deps, OutputsNeverReplaceAFileOfTheTreeAListOrANonRegularFile)
+{
+  const std::string tree = " is a file of the content tree; choose another name\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string message; // the whole last line
+  } cases[] = {
+      {{"-f:fs/page.html"}, "Target file \"fs/page.html\"" + tree},
+      {{"-f:into/x.html"}, "Target file \"into/x.html\"" + tree}, // through a link
+      {{"-f:fs/hand.c"}, "Target file \"fs/hand.c\"" + tree},     // no CR LF: not the preamble
+      {{"-deps:fs/page.html"}, "Dependency file \"fs/page.html\"" + tree},
+      {{"-f:out.c", "-deps:fs/old.d"}, "Dependency file \"fs/old.d\"" + tree}, // written for another target
+      {{"-ssi:ssi.txt", "-deps:ssi.txt"},
+       "Dependency file \"ssi.txt\" is an SSI list file of this run; choose another name\n"},
+      {{"-ssi:missing.txt", "-deps:./missing.txt"},
+       "Dependency file \"./missing.txt\" is an SSI list file of this run; choose another name\n"},
+      {{"-deps:pipe"}, "Dependency file \"pipe\" exists and is no regular file; choose another name\n"},
+  };
+  for (const auto &c : cases) {
+    TempDir d;
+    d.write("fs/page.html", "page");
+    d.write("fs/sub/x.html", "x");
+    d.write("fs/hand.c", "#include \"vorn/apps/fs.h\"\n");
+    d.write("fs/old.d", "fsdata.c: \\\n  fs\n");
+    d.write("ssi.txt", "page.html\n");
+    ASSERT_EQ(symlink("fs/sub", d.at("into").c_str()), 0);
+    ASSERT_EQ(mkfifo(d.at("pipe").c_str(), 0600), 0);
+    const ToolResult r = run_tool(d.path(), c.args);
+    EXPECT_EQ(r.status, 255) << c.message;
+    EXPECT_TRUE(r.out.ends_with(c.message)) << r.out;
+    EXPECT_EQ(dir_entries(d.path()), (std::vector<std::string>{"fs", "into", "pipe", "ssi.txt"})) << c.message;
+    EXPECT_EQ(read_file(d.at("fs/page.html")), "page");
+    EXPECT_EQ(read_file(d.at("fs/sub/x.html")), "x");
+    EXPECT_EQ(read_file(d.at("ssi.txt")), "page.html\n");
+    struct stat st;
+    EXPECT_TRUE(stat(d.at("pipe").c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) << c.message;
+  }
+}
+
+TEST(Deps, OutputsOfAnEarlierRunInTheTreeAreReplaced)
+{
+  TempDir d;
+  d.write("fs/index.html", "i");
+  const std::vector<std::string> args = {"-f:fs/out c.c", "-deps:fs/out.d"};
+  ASSERT_EQ(run_tool(d.path(), args).status, 0);
+  const ToolResult again = run_tool(d.path(), args);
+  ASSERT_EQ(again.status, 0) << again.out;
+  EXPECT_NE(again.out.find("Processed 1 files"), std::string::npos) << "the earlier outputs are passed over";
+  EXPECT_EQ(read_file(d.at("fs/out.d")), deps_text("fs/out c.c", {"fs", "fs/index.html"}));
 }
 
 } // namespace

@@ -371,6 +371,18 @@ cmd_host_tool()
   ran fsdata.c
   grep -q '/\* /page.html ' "$out" || fail "$step: the page is missing"
 
+  # Beside other arguments wendrel ignores -v, as the function warns: the
+  # build still converts the tree.
+  step=version-option
+  rm -rf "$bld"
+  cmake -S "$src" -B "$bld" -DCMAKE_PREFIX_PATH="$prefix" "-DWEB_ARGS=OPTIONS;-v" >"$work/configure-v.log" 2>&1 \
+    || { show "$work/configure-v.log"; fail "$step: configure"; }
+  tr -s ' \n' '  ' <"$work/configure-v.log" | grep -q "wendrel ignores the option -v" \
+    || { show "$work/configure-v.log"; fail "$step: no warning"; }
+  build $step
+  ran fsdata.c
+  grep -q '/\* /index.html ' "$out" || fail "$step: the tree was not converted"
+
   # Uses that would do something else than asked stop at configure time.
   local web=$src/web
   local -a cases=(
@@ -378,9 +390,11 @@ cmd_host_tool()
     "OPTIONS;pages|which wendrel would take as the content directory"
     "OPTIONS;-help|would make wendrel print its usage"
     "OUTPUT;$web/fsdata.c|lies inside CONTENT_DIR"
+    "OUTPUT;$src/weblink/out/fsdata.c|lies inside CONTENT_DIR"
     "NO_COMPILE|needs an existing target"
     "CONTENT;web|unknown arguments"
   )
+  ln -s web "$src/weblink"
   local c args expect
   for c in "${cases[@]}"; do
     args=${c%%|*}

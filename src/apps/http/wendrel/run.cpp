@@ -7,6 +7,7 @@
 #include "output/intermediate_files.h"
 #include "output/join.h"
 #include "output/layout.h"
+#include "output/tree_outputs.h"
 #include "base/path_limits.h"
 #include "run_state.h"
 #include "base/text.h"
@@ -91,10 +92,11 @@ int run_checked(int argc, const char *const *argv)
   RunConfig config;
   config.settings = std::move(cl.settings);
   config.ssi = std::move(cl.ssi);
+  refuse_outputs_in_tree(cl.path, cl.targetfile, cl.deps_file);
   RunState state;
   std::optional<DepsRecorder> deps;
   if (cl.deps_file) {
-    check_deps_file(*cl.deps_file, cl.targetfile);
+    check_deps_file(*cl.deps_file, cl.targetfile, cl.ssi_given);
     deps.emplace(cl.path);
     for (const std::string &list : cl.ssi_list_files) {
       deps->input(list);

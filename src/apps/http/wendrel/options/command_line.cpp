@@ -103,6 +103,7 @@ const Option kOptions[] = {
          std::printf("Failed to load list of SSI files from \"%s\"\n", rest);
        }
        cl.ssi_list_files.emplace_back(rest);
+       cl.ssi_given.emplace_back(rest);
      }},
     {"-c", Match::Whole, [](CommandLine &cl, const char *) { cl.settings.precalcChksum = 1; }},
     {"-f:", Match::Prefix,

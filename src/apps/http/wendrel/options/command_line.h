@@ -19,6 +19,8 @@ struct CommandLine {
   // The "-ssi:" files as given that decide the run: the list in force and
   // each one after it that failed to load (made later, it would take over).
   std::vector<std::string> ssi_list_files;
+  // Every "-ssi:" file as given, loaded or not.
+  std::vector<std::string> ssi_given;
   // "-h", "-?" or "/?": the usage text was asked for; nothing else runs.
   bool usage_requested = false;
 };

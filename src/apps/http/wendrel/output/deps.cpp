@@ -82,7 +82,8 @@ bool same_place(const std::string &a, const std::string &b)
 
 } // namespace
 
-void check_deps_file(const std::string &depfile, const std::string &targetfile)
+void check_deps_file(const std::string &depfile, const std::string &targetfile,
+                     const std::vector<std::string> &ssi_lists)
 {
   check_deps_name(targetfile);
   if (depfile.empty()) {
@@ -96,11 +97,23 @@ void check_deps_file(const std::string &depfile, const std::string &targetfile)
                      depfile.c_str()));
     }
   }
+  // Replaced, the list would be read as the next run's SSI list.
+  for (const std::string &list : ssi_lists) {
+    if (same_place(depfile, list)) {
+      fail(strprintf("Dependency file \"%s\" is an SSI list file of this run; choose another name\n",
+                     depfile.c_str()));
+    }
+  }
   // Found out now rather than after the target is written.
   struct stat st;
+  const bool exists = stat(depfile.c_str(), &st) == 0;
   const std::string dir = split_path(depfile).first;
-  if ((stat(depfile.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) || access(dir.c_str(), W_OK | X_OK) != 0) {
+  if ((exists && S_ISDIR(st.st_mode)) || access(dir.c_str(), W_OK | X_OK) != 0) {
     fail_file("create", depfile);
+  }
+  // Renamed over, a device or a FIFO would be gone (run as root, /dev/null too).
+  if (exists && !S_ISREG(st.st_mode)) {
+    fail(strprintf("Dependency file \"%s\" exists and is no regular file; choose another name\n", depfile.c_str()));
   }
 }
 

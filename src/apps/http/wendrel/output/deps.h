@@ -46,9 +46,11 @@ private:
 void check_deps_name(std::string_view path);
 
 // Before anything is created: ends the run when depfile would replace the
-// target or an intermediate file, or cannot be created, and when the target's
-// name cannot stand in a dependency file.
-void check_deps_file(const std::string &depfile, const std::string &targetfile);
+// target, an intermediate file, an SSI list file or anything but a regular
+// file, or cannot be created, and when the target's name cannot stand in a
+// dependency file.
+void check_deps_file(const std::string &depfile, const std::string &targetfile,
+                     const std::vector<std::string> &ssi_lists);
 
 // Writes deps_text(target, inputs) to depfile through a temporary file
 // beside it, renamed into place, so that no half-written file ever stands
