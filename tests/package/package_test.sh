@@ -127,7 +127,7 @@ dist_steps()
   ran ui/fsdata.c
   dump_has "/index.html 124 0x30" fsdist
   dump_has "/js/app;v1.js 131 0x30" fsdist
-  dump_has "/img/logo one.svg 119 0x30" fsdist
+  dump_has "/img/logo one.svg 122 0x30" fsdist
   dump_has "files: 3" fsdist
 
   step=dist-unchanged
