@@ -244,7 +244,7 @@ function(wendrel_add_fsdata name)
       set(exclude "${CMAKE_MATCH_1}")
     elseif(opt MATCHES "^-xc:")
     elseif(opt MATCHES "^-(mime|form):")
-    elseif(opt MATCHES "^-deps:")
+    elseif(opt MATCHES "^-deps(links)?:")
       message(FATAL_ERROR "wendrel_add_fsdata: ${opt}: the dependency file is written by wendrel_add_fsdata itself")
     elseif(opt MATCHES "-h|-\\?")
       message(FATAL_ERROR "wendrel_add_fsdata: ${opt} would make wendrel print its usage and stop")
@@ -276,7 +276,6 @@ function(wendrel_add_fsdata name)
   string(LENGTH "${content}" content_len)
   set(depfile_args "")
   set(forget_old_deps "")
-  set(fix_depfile "")
   if(CMAKE_GENERATOR MATCHES "Ninja|Makefiles" AND NOT content_len GREATER _WENDREL_MAX_PATH)
     if(EXISTS "${content}" AND NOT IS_DIRECTORY "${content}")
       message(FATAL_ERROR "wendrel_add_fsdata: CONTENT_DIR is not a directory: ${content}")
@@ -286,9 +285,10 @@ function(wendrel_add_fsdata name)
     set(depfile_args DEPFILE "${depfile}")
     set(files "")
     set(relfiles "")
-    set(deps_option "-deps:${depfile}")
-    set(fix_depfile COMMAND ${CMAKE_COMMAND} "-DDEPFILE=${depfile}" "-DLINKS=${scratch}/links"
-      -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/wendrelDepfile.cmake")
+    # CMake splits a dependency file's paths at ";" and writes "$" on
+    # unescaped: wendrel names such paths, and those Make and Ninja cannot
+    # read, through links of its own in the scratch directory.
+    set(deps_option "-deps:${depfile}" "-depslinks:${scratch}/links")
     if(CMAKE_GENERATOR MATCHES "Makefiles")
       # CMake (checked with 3.25) adds each new dependency file to the ones
       # it read before, so a removed file would stay a dependency, missing,
@@ -317,7 +317,6 @@ function(wendrel_add_fsdata name)
   add_custom_command(OUTPUT "${fresh}"
     BYPRODUCTS "${output}"
     COMMAND wendrel::wendrel "${content_arg}" ${options} "-f:${fresh}" ${deps_option}
-    ${fix_depfile}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different "${fresh}" "${output}"
     ${forget_old_deps}
     WORKING_DIRECTORY "${scratch}"

@@ -32,6 +32,38 @@ TEST(Deps, MakeEscape)
   }
 }
 
+// What Make or Ninja would read as something else; the end-to-end readback
+// of every such name is deps_hostile.sh.
+TEST(Deps, NamesThatNoDependencyFileCanHold)
+{
+  const struct {
+    const char *path, *fault;
+  } cases[] = {
+      {"web/a b#c$d:e!f]g)h,i+j@k{l}m~n\xc3\xa9", ""},
+      {"web/a\\ b", ""},
+      {"web/a\\b", ""},
+      {"web/a;b", "holds \";\""},
+      {"web/a=b", "holds \"=\""},
+      {"web/a%b", "holds \"%\""},
+      {"web/[id].js", "holds \"[\""},
+      {"web/lib(m", "holds \"(\""},
+      {"web/`x`", "holds \"`\""},
+      {"web/a\x1b", "holds a control character"},
+      {"web/a\x7f", "holds a control character"},
+      {"web/a\tb", "holds a tab"},
+      {"web/a\\#b", "holds \"\\#\""},
+      {"web/a\\:b", "holds \"\\:\""},
+      {"web/a\\$b", "holds \"\\$\""},
+      {"~web/a", "begins with \"~\""},
+      {"web/a ", "ends in \" \""},
+      {"web/a\\", "ends in \"\\\""},
+      {"web/a:", "ends in \":\""},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(deps_name_fault(c.path), c.fault) << c.path;
+  }
+}
+
 TEST(Deps, TextNamesTargetThenEveryInputEachWithAnEmptyRule)
 {
   EXPECT_EQ(deps_text("out dir/fsdata.c", {"fs", "fs/a b"}),
@@ -164,6 +196,30 @@ TEST(Deps, DependencyFileThatCannotStandIsRefusedBeforeAnythingIsCreated)
     EXPECT_EQ(dir_entries(d.path()), (std::vector<std::string>{"fs", "out", "taken.d"})) << c.message;
     EXPECT_TRUE(dir_entries(d.at("out")).empty()) << c.message;
   }
+}
+
+// For CMake, which splits the paths at ";" and writes "$" unescaped: such
+// names, and those Make and Ninja cannot read, go through links.
+TEST(Deps, LinkedNamesPointAtTheirFiles)
+{
+  TempDir d;
+  d.write("web/a;b.js", "1");
+  d.write("web/c$d.css", "2");
+  d.write("web/e|f.txt", "3");
+  d.write("web/plain x.html", "4");
+  ASSERT_EQ(run_tool(d.path(), {"web", "-f:out.c", "-deps:out.d", "-depslinks:links"}).status, 0);
+  EXPECT_EQ(read_file(d.at("out.d")), deps_text("out.c", {"web", "links/1", "links/2", "links/3", "web/plain x.html"}));
+  const std::string targets[] = {"web/a;b.js", "web/c$d.css", "web/e|f.txt"};
+  for (int n = 1; n <= 3; ++n) {
+    char to[512] = {};
+    ASSERT_GT(readlink(d.at("links/" + std::to_string(n)).c_str(), to, sizeof to - 1), 0);
+    EXPECT_EQ(std::string(to), d.at(targets[n - 1])) << "by its absolute path";
+  }
+  // A second run renews the links in place; a tab still ends the run.
+  ASSERT_EQ(run_tool(d.path(), {"web", "-f:out.c", "-deps:out.d", "-depslinks:links"}).status, 0);
+  EXPECT_EQ(dir_entries(d.at("links")), (std::vector<std::string>{"1", "2", "3"}));
+  d.write("web/g\th", "5");
+  EXPECT_EQ(run_tool(d.path(), {"web", "-f:out.c", "-deps:out.d", "-depslinks:links"}).status, 255);
 }
 
 // The run would replace such a file with its own text: refused before

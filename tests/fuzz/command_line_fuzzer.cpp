@@ -47,6 +47,7 @@ struct Model {
   std::string path = "fs";
   std::string targetfile = "fsdata.c";
   std::optional<std::string> deps_file;
+  std::optional<std::string> deps_links;
   bool usage_requested = false;
   // The run ends while the line is read: a path of 256 characters or more,
   // a refused "-mime:" entry, an unknown "-form:" value.
@@ -141,6 +142,8 @@ Model model_command_line(const std::vector<std::string> &args, const std::vector
       m.settings.ncompress_list = a.substr(4);
     } else if (starts_with(a, "-deps:")) {
       m.deps_file = a.substr(6);
+    } else if (starts_with(a, "-depslinks:")) {
+      m.deps_links = a.substr(11);
     } else if (starts_with(a, "-mime:")) {
       if (!model_mime(a.substr(6), m.settings.mime_types)) {
         m.refused = true;
@@ -283,6 +286,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   FUZZ_CHECK(cl.path == want.path);
   FUZZ_CHECK(cl.targetfile == want.targetfile);
   FUZZ_CHECK(cl.deps_file == want.deps_file);
+  FUZZ_CHECK(cl.deps_links == want.deps_links);
   check_settings(cl.settings, want.settings);
   FUZZ_CHECK(cl.ssi.has_value() == want.ssi_lines.has_value());
   if (cl.ssi) {

@@ -64,8 +64,7 @@ cmd_install()
   cmake --install "$build" --prefix "$prefix" >"$log" 2>&1 || { show "$log"; fail "cmake --install"; }
   local f
   for f in bin/wendrel share/man/man1/wendrel.1 lib/cmake/wendrel/wendrelConfig.cmake \
-    lib/cmake/wendrel/wendrelConfigVersion.cmake lib/cmake/wendrel/wendrelFsdata.cmake \
-    lib/cmake/wendrel/wendrelDepfile.cmake; do
+    lib/cmake/wendrel/wendrelConfigVersion.cmake lib/cmake/wendrel/wendrelFsdata.cmake; do
     [ -e "$prefix/$f" ] || fail "not installed: $f"
   done
   # Every option the usage text shows has its entry in the manual page.
@@ -119,15 +118,16 @@ dump_lacks()
 }
 
 # The content tree that a custom command of the build writes (dist/ from
-# pages.txt): names with a ";" and a blank, and every file rewritten each time.
+# pages.txt): names with a ";", a ":", a "$" and a blank, and every file
+# rewritten each time.
 dist_steps()
 {
   local pages=$src/pages.txt ui=$bld/ui/fsdata.c before
   step=dist-first
   ran ui/fsdata.c
   dump_has "/index.html 124 0x30" fsdist
-  dump_has "/js/app;v1.js 131 0x30" fsdist
-  dump_has "/img/logo one.svg 122 0x30" fsdist
+  dump_has "/js/app;v1:2.js 131 0x30" fsdist
+  dump_has "/img/logo \$one.svg 122 0x30" fsdist
   dump_has "files: 3" fsdist
 
   step=dist-unchanged
@@ -165,7 +165,7 @@ dist_steps()
   sed -i '/^js/d' "$pages"
   build $step
   compiled fsdist
-  dump_lacks "app;v1.js" fsdist
+  dump_lacks "app;v1:2.js" fsdist
   dump_has "files: 3" fsdist
 
   step=dist-noop

@@ -3,6 +3,7 @@
 #include "options/command_line.h"
 #include "base/console.h"
 #include "output/deps.h"
+#include "output/deps_links.h"
 #include "base/fatal.h"
 #include "output/intermediate_files.h"
 #include "output/join.h"
@@ -97,7 +98,10 @@ int run_checked(int argc, const char *const *argv)
   std::optional<DepsRecorder> deps;
   if (cl.deps_file) {
     check_deps_file(*cl.deps_file, cl.targetfile, cl.ssi_given);
-    deps.emplace(cl.path);
+    if (cl.deps_links) {
+      prepare_deps_links(*cl.deps_links);
+    }
+    deps.emplace(cl.path, cl.deps_links.has_value());
     for (const std::string &list : cl.ssi_list_files) {
       deps->input(list);
     }
@@ -126,7 +130,8 @@ int run_checked(int argc, const char *const *argv)
   concat_files(kDataFile, kRecordFile, cl.targetfile);
   files.remove();
   if (deps) {
-    write_deps_file(*cl.deps_file, cl.targetfile, deps->inputs());
+    write_deps_file(*cl.deps_file, cl.targetfile,
+                    cl.deps_links ? link_deps_inputs(deps->inputs(), *cl.deps_links, appPath) : deps->inputs());
   }
   info("\r\nProcessed %d files - done.\r\n", filesProcessed);
   info_line("\r");

@@ -125,6 +125,7 @@ const Option kOptions[] = {
        info("Skipping compression for files with extensions %s\r\n", rest);
      }},
     {"-deps:", Match::Prefix, [](CommandLine &cl, const char *rest) { cl.deps_file = rest; }},
+    {"-depslinks:", Match::Prefix, [](CommandLine &cl, const char *rest) { cl.deps_links = rest; }},
     {"-mime:", Match::Prefix,
      [](CommandLine &cl, const char *rest) { add_mime_types(cl.settings.mime_types, rest); }},
     // Read before the banner, by read_early_options().

@@ -16,6 +16,8 @@ struct CommandLine {
   std::string targetfile = "fsdata.c";
   // "-deps:": where to write the dependency file; unset when not asked for.
   std::optional<std::string> deps_file;
+  // "-depslinks:": where the dependency file's links go (see deps_links.h).
+  std::optional<std::string> deps_links;
   // The "-ssi:" files as given that decide the run: the list in force and
   // each one after it that failed to load (made later, it would take over).
   std::vector<std::string> ssi_list_files;

@@ -7,6 +7,7 @@
 #include "output/sink.h"
 #include "base/text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,16 +44,62 @@ std::string deps_text(std::string_view target, const std::vector<std::string> &i
   return text;
 }
 
-void check_deps_name(std::string_view path)
+namespace {
+
+// Bytes that end a path for Ninja, which reads no escape for them, or that
+// Make reads as syntax wherever they stand in a rule: a recipe (";"), an
+// assignment ("="), order-only prerequisites ("|"), a wildcard ("*", "?",
+// "["), a pattern ("%") or an archive member, which "(" opens and which may
+// run over the following names.
+constexpr std::string_view kUnwritable = ";|*?<>&`\"'^=%[(";
+
+bool is_control(char c)
 {
-  // Make and Ninja read no escape for these: a tab splits a name for Ninja.
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
+} // namespace
+
+std::string deps_name_fault(std::string_view path)
+{
+  // Line breaks and tabs first: their refusal is the oldest and keeps its words.
   if (path.find_first_of("\r\n") != std::string_view::npos) {
-    fail(strprintf("The name \"%.*s\" holds a line break, which a dependency file cannot hold\n",
-                   static_cast<int>(path.size()), path.data()));
+    return "holds a line break";
   }
   if (path.find('\t') != std::string_view::npos) {
-    fail(strprintf("The name \"%.*s\" holds a tab, which a dependency file cannot hold\n",
-                   static_cast<int>(path.size()), path.data()));
+    return "holds a tab";
+  }
+  if (std::find_if(path.begin(), path.end(), is_control) != path.end()) {
+    return "holds a control character";
+  }
+  if (const std::size_t at = path.find_first_of(kUnwritable); at != std::string_view::npos) {
+    return strprintf("holds \"%c\"", path[at]);
+  }
+  // Make needs the backslashes before an escaped "#" or ":" doubled, Ninja
+  // reads them as they stand; and it takes "\$$" for a backslash and a variable.
+  for (std::size_t at = path.find('\\'); at != std::string_view::npos; at = path.find('\\', at + 1)) {
+    if (at + 1 < path.size() && (path[at + 1] == '#' || path[at + 1] == ':' || path[at + 1] == '$')) {
+      return strprintf("holds \"\\%c\"", path[at + 1]);
+    }
+  }
+  // Make reads "~" at the start as a home directory; at the end, a blank or
+  // a backslash would run into the next character of the rule, and Ninja
+  // misreads an escaped colon there.
+  if (path.starts_with('~')) {
+    return "begins with \"~\"";
+  }
+  if (!path.empty() && (path.back() == ' ' || path.back() == '\\' || path.back() == ':')) {
+    return strprintf("ends in \"%c\"", path.back());
+  }
+  return "";
+}
+
+void check_deps_name(std::string_view path)
+{
+  if (const std::string fault = deps_name_fault(path); !fault.empty()) {
+    fail(strprintf("The name \"%.*s\" %s, which a dependency file cannot hold\n", static_cast<int>(path.size()),
+                   path.data(), fault.c_str()));
   }
 }
 
@@ -119,7 +166,11 @@ void check_deps_file(const std::string &depfile, const std::string &targetfile,
 
 void DepsRecorder::input(const std::string &path)
 {
-  check_deps_name(path);
+  if (!linked_) {
+    check_deps_name(path);
+  } else if (path.find_first_of("\r\n\t") != std::string::npos) {
+    check_deps_name(path); // no link helps: the walk's own name would hold it
+  }
   inputs_.push_back(path);
 }
 
