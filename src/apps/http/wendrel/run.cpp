@@ -97,7 +97,7 @@ int run_checked(int argc, const char *const *argv)
   RunState state;
   std::optional<DepsRecorder> deps;
   if (cl.deps_file) {
-    check_deps_file(*cl.deps_file, cl.targetfile, cl.ssi_given);
+    check_deps_file(*cl.deps_file, cl.targetfile, cl.ssi_given, cl.deps_links.has_value());
     if (cl.deps_links) {
       prepare_deps_links(*cl.deps_links);
     }

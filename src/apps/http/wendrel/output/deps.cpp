@@ -61,14 +61,28 @@ bool is_control(char c)
 
 } // namespace
 
-std::string deps_name_fault(std::string_view path)
+namespace {
+
+// Make and Ninja read no escape for these, and no link helps: the walk's
+// own name would hold them.
+std::string line_break_fault(std::string_view path)
 {
-  // Line breaks and tabs first: their refusal is the oldest and keeps its words.
   if (path.find_first_of("\r\n") != std::string_view::npos) {
     return "holds a line break";
   }
   if (path.find('\t') != std::string_view::npos) {
     return "holds a tab";
+  }
+  return "";
+}
+
+} // namespace
+
+std::string deps_name_fault(std::string_view path)
+{
+  // Line breaks and tabs first: their refusal is the oldest and keeps its words.
+  if (std::string fault = line_break_fault(path); !fault.empty()) {
+    return fault;
   }
   if (std::find_if(path.begin(), path.end(), is_control) != path.end()) {
     return "holds a control character";
@@ -95,9 +109,10 @@ std::string deps_name_fault(std::string_view path)
   return "";
 }
 
-void check_deps_name(std::string_view path)
+void check_deps_name(std::string_view path, bool linked)
 {
-  if (const std::string fault = deps_name_fault(path); !fault.empty()) {
+  const std::string fault = linked ? line_break_fault(path) : deps_name_fault(path);
+  if (!fault.empty()) {
     fail(strprintf("The name \"%.*s\" %s, which a dependency file cannot hold\n", static_cast<int>(path.size()),
                    path.data(), fault.c_str()));
   }
@@ -130,9 +145,9 @@ bool same_place(const std::string &a, const std::string &b)
 } // namespace
 
 void check_deps_file(const std::string &depfile, const std::string &targetfile,
-                     const std::vector<std::string> &ssi_lists)
+                     const std::vector<std::string> &ssi_lists, bool linked)
 {
-  check_deps_name(targetfile);
+  check_deps_name(targetfile, linked);
   if (depfile.empty()) {
     fail_file("create", depfile);
   }
@@ -166,11 +181,7 @@ void check_deps_file(const std::string &depfile, const std::string &targetfile,
 
 void DepsRecorder::input(const std::string &path)
 {
-  if (!linked_) {
-    check_deps_name(path);
-  } else if (path.find_first_of("\r\n\t") != std::string::npos) {
-    check_deps_name(path); // no link helps: the walk's own name would hold it
-  }
+  check_deps_name(path, linked_);
   inputs_.push_back(path);
 }
 

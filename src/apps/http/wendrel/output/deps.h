@@ -19,8 +19,8 @@ std::string deps_text(std::string_view target, const std::vector<std::string> &i
 // the run when it is met.
 class DepsRecorder {
 public:
-  // root: the content directory as the run uses it. linked: the names go
-  // through links (see deps_links.h), so only a line break or a tab ends the run.
+  // root: the content directory as the run uses it. linked: as for
+  // check_deps_name.
   DepsRecorder(std::string root, bool linked) : dir_(std::move(root)), linked_(linked) {}
 
   // A file read from the start directory (the SSI list).
@@ -48,15 +48,18 @@ private:
 // it can.
 std::string deps_name_fault(std::string_view path);
 
-// Ends the run, naming path, when deps_name_fault finds a fault.
-void check_deps_name(std::string_view path);
+// Ends the run, naming path, when deps_name_fault finds a fault. linked:
+// the file is read by a tool that takes every other name as it stands (CMake,
+// with links for the rest; see deps_links.h), so only a line break or a tab
+// ends the run.
+void check_deps_name(std::string_view path, bool linked);
 
 // Before anything is created: ends the run when depfile would replace the
 // target, an intermediate file, an SSI list file or anything but a regular
 // file, or cannot be created, and when the target's name cannot stand in a
-// dependency file.
+// dependency file (linked as for check_deps_name).
 void check_deps_file(const std::string &depfile, const std::string &targetfile,
-                     const std::vector<std::string> &ssi_lists);
+                     const std::vector<std::string> &ssi_lists, bool linked);
 
 // Writes deps_text(target, inputs) to depfile through a temporary file
 // beside it, renamed into place, so that no half-written file ever stands

@@ -16,7 +16,7 @@ bool needs_deps_link(const std::string &path)
 
 void prepare_deps_links(const std::string &dir)
 {
-  check_deps_name(dir);
+  check_deps_name(dir, true);
   struct stat st;
   if (::mkdir(dir.c_str(), 0777) != 0 && (errno != EEXIST || stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
     fail_file("create", dir);
