@@ -24,5 +24,4 @@ install(FILES
   ${PROJECT_BINARY_DIR}/wendrelConfig.cmake
   ${PROJECT_BINARY_DIR}/wendrelConfigVersion.cmake
   ${CMAKE_CURRENT_LIST_DIR}/wendrelFsdata.cmake
-  ${CMAKE_CURRENT_LIST_DIR}/wendrelDepfile.cmake
   DESTINATION ${WENDREL_PACKAGE_DIR})

@@ -136,6 +136,23 @@ function(_wendrel_glob_inputs content subdirs exclude files_out relfiles_out)
   set(${relfiles_out} "${relfiles}" PARENT_SCOPE)
 endfunction()
 
+# The path with the links of its existing part resolved: the part not made
+# yet (a content tree or an output directory of the build) stays as written.
+function(_wendrel_real_path path out)
+  set(rest "")
+  while(NOT EXISTS "${path}")
+    cmake_path(GET path FILENAME name)
+    cmake_path(GET path PARENT_PATH parent)
+    if(parent STREQUAL path)
+      break()
+    endif()
+    set(rest "/${name}${rest}")
+    set(path "${parent}")
+  endwhile()
+  file(REAL_PATH "${path}" path)
+  set(${out} "${path}${rest}" PARENT_SCOPE)
+endfunction()
+
 # Writes text to file only when it differs, so that an unchanged file stays old.
 function(_wendrel_write_if_different file text)
   set(old_text "")
@@ -192,8 +209,12 @@ function(wendrel_add_fsdata name)
   endif()
   cmake_path(ABSOLUTE_PATH arg_OUTPUT BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     NORMALIZE OUTPUT_VARIABLE output)
+  # By real paths too: through a link each run would convert the output before.
+  _wendrel_real_path("${content}" content_real)
+  _wendrel_real_path("${output}" output_real)
   cmake_path(IS_PREFIX content "${output}" NORMALIZE output_in_content)
-  if(output_in_content)
+  cmake_path(IS_PREFIX content_real "${output_real}" NORMALIZE output_real_in_content)
+  if(output_in_content OR output_real_in_content)
     message(FATAL_ERROR "wendrel_add_fsdata: OUTPUT ${output} lies inside CONTENT_DIR; "
       "it would be converted by the next run")
   endif()
@@ -246,7 +267,7 @@ function(wendrel_add_fsdata name)
       set(exclude "${CMAKE_MATCH_1}")
     elseif(opt MATCHES "^-xc:")
     elseif(opt MATCHES "^-(mime|form):")
-    elseif(opt MATCHES "^-deps:")
+    elseif(opt MATCHES "^-deps(links)?:")
       message(FATAL_ERROR "wendrel_add_fsdata: ${opt}: the dependency file is written by wendrel_add_fsdata itself")
     elseif(opt MATCHES "-h|-\\?")
       message(FATAL_ERROR "wendrel_add_fsdata: ${opt} would make wendrel print its usage and stop")
@@ -278,7 +299,6 @@ function(wendrel_add_fsdata name)
   string(LENGTH "${content}" content_len)
   set(depfile_args "")
   set(forget_old_deps "")
-  set(fix_depfile "")
   if(CMAKE_GENERATOR MATCHES "Ninja|Makefiles" AND NOT content_len GREATER _WENDREL_MAX_PATH)
     if(EXISTS "${content}" AND NOT IS_DIRECTORY "${content}")
       message(FATAL_ERROR "wendrel_add_fsdata: CONTENT_DIR is not a directory: ${content}")
@@ -288,9 +308,10 @@ function(wendrel_add_fsdata name)
     set(depfile_args DEPFILE "${depfile}")
     set(files "")
     set(relfiles "")
-    set(deps_option "-deps:${depfile}")
-    set(fix_depfile COMMAND ${CMAKE_COMMAND} "-DDEPFILE=${depfile}" "-DLINKS=${scratch}/links"
-      -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/wendrelDepfile.cmake")
+    # CMake splits a dependency file's paths at ";" and writes "$" on
+    # unescaped: wendrel names such paths, and those Make and Ninja cannot
+    # read, through links of its own in the scratch directory.
+    set(deps_option "-deps:${depfile}" "-depslinks:${scratch}/links")
     if(CMAKE_GENERATOR MATCHES "Makefiles")
       # CMake (checked with 3.25) adds each new dependency file to the ones
       # it read before, so a removed file would stay a dependency, missing,
@@ -319,7 +340,6 @@ function(wendrel_add_fsdata name)
   add_custom_command(OUTPUT "${fresh}"
     BYPRODUCTS "${output}"
     COMMAND wendrel::wendrel "${content_arg}" ${options} "-f:${fresh}" ${deps_option}
-    ${fix_depfile}
     COMMAND ${CMAKE_COMMAND} -E copy_if_different "${fresh}" "${output}"
     ${forget_old_deps}
     WORKING_DIRECTORY "${scratch}"

@@ -49,7 +49,8 @@ TEST(ChecksumTable, SmallTablesWholeWithTheirRowCounts)
   };
   for (const auto &c : cases) {
     int count = -1;
-    EXPECT_EQ(table(c.hdr_len, c.hdr_sum, c.data, &count), kOpen + c.rows + kClose) << c.rows;
+    // No rows, no table: ISO C before C23 has no empty initializer list.
+    EXPECT_EQ(table(c.hdr_len, c.hdr_sum, c.data, &count), c.count == 0 ? "" : kOpen + c.rows + kClose) << c.rows;
     EXPECT_EQ(count, c.count) << c.rows;
   }
 }

@@ -156,7 +156,7 @@ TEST(CommandLine, MimeOptionsAddUpAndARefusedOneEndsTheRun)
             "Refused -mime: entry \"svg\": expected <ext>=<type>\n");
 }
 
-TEST(CommandLine, EarlyOptionsQuietAnywhereVersionUnlessUsageComesFirst)
+TEST(CommandLine, EarlyOptionsQuietAnywhereVersionOnlyAlone)
 {
   const struct {
     std::vector<const char *> args;
@@ -168,12 +168,17 @@ TEST(CommandLine, EarlyOptionsQuietAnywhereVersionUnlessUsageComesFirst)
       {{"dir", "-s", "-q"}, true, false},
       {{"-qq", "-f:-q", "-q:"}, false, false},
       {{"--version"}, false, true},
-      {{"-s", "-v", "-q"}, true, true},
+      {{"-v"}, false, true},
+      // Only alone: beside anything else it is an unknown option.
+      {{"-s", "-v", "-q"}, true, false},
+      {{"web", "--version"}, false, false},
+      {{"--version", "-v"}, false, false},
       {{"-h", "--version"}, false, false},
-      {{"--version", "-h"}, false, true},
-      {{"/?", "-v"}, false, false},
-      {{"-svr:-h", "-x:-?", "-v"}, false, true},
-      {{"-version", "-V", "--version=1", "-f:--version"}, false, false},
+      {{"--version", "-h"}, false, false},
+      {{"-svr:-h", "-x:-?", "-v"}, false, false},
+      {{"-version"}, false, false},
+      {{"--version=1"}, false, false},
+      {{"-f:--version"}, false, false},
       {{"--help", "-q", "-v"}, true, false},
   };
   for (const auto &c : cases) {
@@ -192,6 +197,22 @@ TEST(CommandLine, ServerValueIsCutToKeepItsLineEnd)
   EXPECT_EQ(p.cl.settings.serverID, "Server: " + std::string(1013, 'v') + "\r\n")
       << "the value is cut so that the line keeps its CR LF";
   EXPECT_EQ(p.cl.settings.serverID.size(), 1023u);
+}
+
+// A control character would let the value add header lines of its own.
+TEST(CommandLine, ServerValueWithControlCharactersIsRefused)
+{
+  for (const char *value : {"-svr:x\r\nSet-Cookie: a=b", "-svr:\n", "-svr:a\tb", "-svr:\x01", "-svr:x\x7f",
+                            "-svr:x\x1f"}) {
+    const Parsed p = parse({value, "-f:out.c"});
+    EXPECT_EQ(p.fatal, "Refused -svr: value: it may not hold control characters\n") << value;
+    EXPECT_EQ(p.out, "") << "refused before any message";
+  }
+  for (const char *value : {"-svr:caf\xc3\xa9 \x80\xff", "-svr:~ !x"}) {
+    const Parsed p = parse({value});
+    EXPECT_EQ(p.fatal, "") << value;
+    EXPECT_EQ(p.cl.settings.serverID, "Server: " + std::string(value + 5) + "\r\n");
+  }
 }
 
 // Paths of 256 characters or more would be cut to name another place;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -28,6 +29,38 @@ TEST(Deps, MakeEscape)
   };
   for (const auto &c : cases) {
     EXPECT_EQ(make_escape(c.path), c.escaped) << c.path;
+  }
+}
+
+// What Make or Ninja would read as something else; the end-to-end readback
+// of every such name is deps_hostile.sh.
+TEST(Deps, NamesThatNoDependencyFileCanHold)
+{
+  const struct {
+    const char *path, *fault;
+  } cases[] = {
+      {"web/a b#c$d:e!f]g)h,i+j@k{l}m~n\xc3\xa9", ""},
+      {"web/a\\ b", ""},
+      {"web/a\\b", ""},
+      {"web/a;b", "holds \";\""},
+      {"web/a=b", "holds \"=\""},
+      {"web/a%b", "holds \"%\""},
+      {"web/[id].js", "holds \"[\""},
+      {"web/lib(m", "holds \"(\""},
+      {"web/`x`", "holds \"`\""},
+      {"web/a\x1b", "holds a control character"},
+      {"web/a\x7f", "holds a control character"},
+      {"web/a\tb", "holds a tab"},
+      {"web/a\\#b", "holds \"\\#\""},
+      {"web/a\\:b", "holds \"\\:\""},
+      {"web/a\\$b", "holds \"\\$\""},
+      {"~web/a", "begins with \"~\""},
+      {"web/a ", "ends in \" \""},
+      {"web/a\\", "ends in \"\\\""},
+      {"web/a:", "ends in \":\""},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(deps_name_fault(c.path), c.fault) << c.path;
   }
 }
 
@@ -56,6 +89,13 @@ TEST(Deps, RunRecordsListedDirectoriesConvertedFilesAndTheSsiList)
   EXPECT_EQ(read_file(d.at("out/fs.d")), deps_text("out/fs.c", {"ssi.list", "web", "web/empty", "web/img",
                                                                 "web/img/a b#$.png", "web/index.html"}));
   EXPECT_EQ(dir_entries(d.at("out")), (std::vector<std::string>{"fs.c", "fs.d"}));
+
+  // A list that failed to load after the one in force is named too: made
+  // later, it changes the result.
+  ASSERT_EQ(run_tool(d.path(), {"web", "-s", "-ssi:ssi.list", "-ssi:missing.list", "-deps:out/fs.d"}).status, 0);
+  EXPECT_EQ(read_file(d.at("out/fs.d")), deps_text("fsdata.c", {"ssi.list", "missing.list", "web", "web/index.html"}));
+  ASSERT_EQ(run_tool(d.path(), {"web", "-s", "-ssi:missing.list", "-deps:out/fs.d"}).status, 0);
+  EXPECT_EQ(read_file(d.at("out/fs.d")), deps_text("fsdata.c", {"missing.list", "web", "web/index.html"}));
 
   // Without subdirectories only the content directory is listed.
   ASSERT_EQ(run_tool(d.path(), {"web", "-s", "-deps:out/fs.d"}).status, 0);
@@ -156,6 +196,86 @@ TEST(Deps, DependencyFileThatCannotStandIsRefusedBeforeAnythingIsCreated)
     EXPECT_EQ(dir_entries(d.path()), (std::vector<std::string>{"fs", "out", "taken.d"})) << c.message;
     EXPECT_TRUE(dir_entries(d.at("out")).empty()) << c.message;
   }
+}
+
+// For CMake, which splits the paths at ";" and writes "$" unescaped: such
+// names, and those Make and Ninja cannot read, go through links.
+TEST(Deps, LinkedNamesPointAtTheirFiles)
+{
+  TempDir d;
+  d.write("web/a;b.js", "1");
+  d.write("web/c$d.css", "2");
+  d.write("web/e|f.txt", "3");
+  d.write("web/plain x.html", "4");
+  ASSERT_EQ(run_tool(d.path(), {"web", "-f:out.c", "-deps:out.d", "-depslinks:links"}).status, 0);
+  EXPECT_EQ(read_file(d.at("out.d")), deps_text("out.c", {"web", "links/1", "links/2", "links/3", "web/plain x.html"}));
+  const std::string targets[] = {"web/a;b.js", "web/c$d.css", "web/e|f.txt"};
+  for (int n = 1; n <= 3; ++n) {
+    char to[512] = {};
+    ASSERT_GT(readlink(d.at("links/" + std::to_string(n)).c_str(), to, sizeof to - 1), 0);
+    EXPECT_EQ(std::string(to), d.at(targets[n - 1])) << "by its absolute path";
+  }
+  // A second run renews the links in place; a tab still ends the run.
+  ASSERT_EQ(run_tool(d.path(), {"web", "-f:out.c", "-deps:out.d", "-depslinks:links"}).status, 0);
+  EXPECT_EQ(dir_entries(d.at("links")), (std::vector<std::string>{"1", "2", "3"}));
+  // The target cannot be linked; CMake reads its name as it stands.
+  EXPECT_EQ(run_tool(d.path(), {"web", "-f:out(1).c", "-deps:out.d", "-depslinks:links"}).status, 0);
+  EXPECT_EQ(run_tool(d.path(), {"web", "-f:out(1).c", "-deps:out.d"}).status, 255);
+  d.write("web/g\th", "5");
+  EXPECT_EQ(run_tool(d.path(), {"web", "-f:out.c", "-deps:out.d", "-depslinks:links"}).status, 255);
+}
+
+// The run would replace such a file with its own text: refused before
+// anything is made, and the file stays as it was.
+TEST(Deps, OutputsNeverReplaceAFileOfTheTreeAListOrANonRegularFile)
+{
+  const std::string tree = " is a file of the content tree; choose another name\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string message; // the whole last line
+  } cases[] = {
+      {{"-f:fs/page.html"}, "Target file \"fs/page.html\"" + tree},
+      {{"-f:into/x.html"}, "Target file \"into/x.html\"" + tree}, // through a link
+      {{"-f:fs/hand.c"}, "Target file \"fs/hand.c\"" + tree},     // no CR LF: not the preamble
+      {{"-deps:fs/page.html"}, "Dependency file \"fs/page.html\"" + tree},
+      {{"-f:out.c", "-deps:fs/old.d"}, "Dependency file \"fs/old.d\"" + tree}, // written for another target
+      {{"-ssi:ssi.txt", "-deps:ssi.txt"},
+       "Dependency file \"ssi.txt\" is an SSI list file of this run; choose another name\n"},
+      {{"-ssi:missing.txt", "-deps:./missing.txt"},
+       "Dependency file \"./missing.txt\" is an SSI list file of this run; choose another name\n"},
+      {{"-deps:pipe"}, "Dependency file \"pipe\" exists and is no regular file; choose another name\n"},
+  };
+  for (const auto &c : cases) {
+    TempDir d;
+    d.write("fs/page.html", "page");
+    d.write("fs/sub/x.html", "x");
+    d.write("fs/hand.c", "#include \"vorn/apps/fs.h\"\n");
+    d.write("fs/old.d", "fsdata.c: \\\n  fs\n");
+    d.write("ssi.txt", "page.html\n");
+    ASSERT_EQ(symlink("fs/sub", d.at("into").c_str()), 0);
+    ASSERT_EQ(mkfifo(d.at("pipe").c_str(), 0600), 0);
+    const ToolResult r = run_tool(d.path(), c.args);
+    EXPECT_EQ(r.status, 255) << c.message;
+    EXPECT_TRUE(r.out.ends_with(c.message)) << r.out;
+    EXPECT_EQ(dir_entries(d.path()), (std::vector<std::string>{"fs", "into", "pipe", "ssi.txt"})) << c.message;
+    EXPECT_EQ(read_file(d.at("fs/page.html")), "page");
+    EXPECT_EQ(read_file(d.at("fs/sub/x.html")), "x");
+    EXPECT_EQ(read_file(d.at("ssi.txt")), "page.html\n");
+    struct stat st;
+    EXPECT_TRUE(stat(d.at("pipe").c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) << c.message;
+  }
+}
+
+TEST(Deps, OutputsOfAnEarlierRunInTheTreeAreReplaced)
+{
+  TempDir d;
+  d.write("fs/index.html", "i");
+  const std::vector<std::string> args = {"-f:fs/out c.c", "-deps:fs/out.d"};
+  ASSERT_EQ(run_tool(d.path(), args).status, 0);
+  const ToolResult again = run_tool(d.path(), args);
+  ASSERT_EQ(again.status, 0) << again.out;
+  EXPECT_NE(again.out.find("Processed 1 files"), std::string::npos) << "the earlier outputs are passed over";
+  EXPECT_EQ(read_file(d.at("fs/out.d")), deps_text("fs/out c.c", {"fs", "fs/index.html"}));
 }
 
 } // namespace

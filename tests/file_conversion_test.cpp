@@ -12,6 +12,7 @@
 #include <random>
 #include <regex>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -227,6 +228,54 @@ TEST(FileConversion, ChecksumTableStandsBeforeItsRecord)
             "1, chksums__abc_txt,\r\n"
             "#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n"
             "}};\r\n\r\n");
+}
+
+// "= {" and "};" with nothing between is no ISO C before C23.
+TEST(FileConversion, FileWithoutChecksumRowsGetsNoTable)
+{
+  TempDir d;
+  d.write("fs/empty.txt", "");
+  EXPECT_EQ(convert_file(d, "empty.txt", {"-e", "-c"}).records,
+            "const struct fsdata_file file__empty_txt[] = { {\r\n"
+            "file_NULL,\r\n"
+            "data__empty_txt,\r\n"
+            "data__empty_txt + 12,\r\n"
+            "sizeof(data__empty_txt) - 12,\r\n"
+            "0,\r\n"
+            "#if HTTPD_PRECALCULATED_CHECKSUM\r\n"
+            "0, NULL,\r\n"
+            "#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n"
+            "}};\r\n\r\n");
+}
+
+// Under 2 GiB the file fits, but with its name and header the record's int
+// length would not. Sparse files: nothing of them is read before the refusal.
+TEST(FileConversion, ArrayLongerThanTheRecordLengthCanHoldIsRefused)
+{
+  const long long limit = 2147483647;
+  const struct {
+    long long size;
+    std::vector<std::string> args;
+    long long array; // name section, header, bytes
+  } cases[] = {
+      {limit - 4, {"-e"}, limit + 8},
+      {limit - 12, {"-e", "-form:string"}, limit + 1}, // and the literal's zero
+      {limit - 100, {}, limit - 100 + 12 + 135},
+  };
+  for (const auto &c : cases) {
+    TempDir d;
+    d.write("fs/big.bin", "");
+    if (truncate(d.at("fs/big.bin").c_str(), c.size) != 0) {
+      GTEST_SKIP() << "no sparse file of " << c.size << " bytes here";
+    }
+    const ToolResult r = run_tool(d.path(), c.args);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_TRUE(r.out.ends_with("File too large: \"big.bin\" (" + std::to_string(c.size) +
+                                " bytes; with its name and header its array would hold " + std::to_string(c.array) +
+                                " bytes, the limit is 2147483647 bytes)\n"))
+        << r.out;
+    EXPECT_FALSE(file_exists(d.at("fsdata.c")));
+  }
 }
 
 TEST(FileConversion, HeaderRowComesFromTheCollectedHeader)

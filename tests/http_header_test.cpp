@@ -1,6 +1,7 @@
 #include "convert/http_header.h"
 
 #include "core/inet_chksum.h"
+#include "options/mime_types.h"
 #include "support/in_process.h"
 #include "support/reference.h"
 #include "support/temp_dir.h"
@@ -49,7 +50,7 @@ TEST(HttpHeader, WorkedExampleWithServerDemo)
                     "\r\n/* \"Content-Type: text/html\r\n\r\n\" (27 bytes) */\r\n"
                     "0x43,0x6f,0x6e,0x74,0x65,0x6e,0x74,0x2d,0x54,0x79,0x70,0x65,0x3a,0x20,0x74,0x65,\r\n"
                     "0x78,0x74,0x2f,0x68,0x74,0x6d,0x6c,0x0d,0x0a,0x0d,0x0a,");
-  EXPECT_EQ(r.len, 0) << "no checksums asked for";
+  EXPECT_EQ(r.len, 80) << "the length is given without checksums too";
 }
 
 TEST(HttpHeader, CollectsTheHeaderAndItsSumWithChecksums)
@@ -158,6 +159,46 @@ TEST(ContentType, ByLastExtensionWithMessagesForDefaults)
     EXPECT_EQ(capture_stdout([&] { type = content_type_for(Settings{}, c.name); }), c.message) << c.name;
     EXPECT_STREQ(type, c.type) << c.name;
   }
+}
+
+// The rows after the first twenty, for what today's web interfaces serve.
+TEST(ContentType, WebTypesOfTheLaterRows)
+{
+  const TypeCase cases[] = {
+      {"a.svg", "Content-Type: image/svg+xml\r\n\r\n", ""},
+      {"a.mjs", "Content-Type: application/javascript\r\n\r\n", ""},
+      {"a.wasm", "Content-Type: application/wasm\r\n\r\n", ""},
+      {"a.woff", "Content-Type: font/woff\r\n\r\n", ""},
+      {"a.woff2", "Content-Type: font/woff2\r\n\r\n", ""},
+      {"a.ttf", "Content-Type: font/ttf\r\n\r\n", ""},
+      {"a.otf", "Content-Type: font/otf\r\n\r\n", ""},
+      {"a.webp", "Content-Type: image/webp\r\n\r\n", ""},
+      {"a.avif", "Content-Type: image/avif\r\n\r\n", ""},
+      {"a.jpeg", "Content-Type: image/jpeg\r\n\r\n", ""},
+      {"app.js.map", "Content-Type: application/json\r\n\r\n", ""},
+      {"site.webmanifest", "Content-Type: application/manifest+json\r\n\r\n", ""},
+      {"a.txt", "Content-Type: text/plain\r\n\r\n", ""},
+      {"a.csv", "Content-Type: text/csv\r\n\r\n", ""},
+      {"a.mp4", "Content-Type: video/mp4\r\n\r\n", ""},
+      {"a.webm", "Content-Type: video/webm\r\n\r\n", ""},
+      {"a.mp3", "Content-Type: audio/mpeg\r\n\r\n", ""},
+      {"a.wav", "Content-Type: audio/wav\r\n\r\n", ""},
+      {"a.bin", "Content-Type: application/octet-stream\r\n\r\n", ""},
+      // Still byte for byte, on the text after the last dot only.
+      {"a.SVG", "Content-Type: text/plain\r\n\r\n", "failed to get file type for extension \"SVG\", using default.\n"},
+      {"a.svg.gz", "Content-Type: text/plain\r\n\r\n",
+       "failed to get file type for extension \"gz\", using default.\n"},
+      {"a.svgz", "Content-Type: text/plain\r\n\r\n",
+       "failed to get file type for extension \"svgz\", using default.\n"},
+  };
+  for (const TypeCase &c : cases) {
+    const char *type = nullptr;
+    EXPECT_EQ(capture_stdout([&] { type = content_type_for(Settings{}, c.name); }), c.message) << c.name;
+    EXPECT_STREQ(type, c.type) << c.name;
+  }
+  Settings given;
+  add_mime_types(given.mime_types, "svg=image/x-svg");
+  EXPECT_STREQ(content_type_for(given, "a.svg"), "Content-Type: image/x-svg\r\n\r\n") << "-mime: is asked first";
 }
 
 TEST(HttpHeader, LastModifiedAtTheEpoch)

@@ -106,11 +106,16 @@ TEST(RunMessages, QuietVersionAndRefusedContentTypes)
       {{"-q", "-ssi:none"}, 0, "Failed to load list of SSI files from \"none\"\n", true, false},
       {{"-q", "-h"}, 0, kUsage, false, false},
       {{"--version"}, 0, version, false, false},
-      {{"-s", "-v", "-q"}, 0, version, false, false},
-      {{"-mime:svg", "--version"}, 0, version, false, false},
+      {{"-v"}, 0, version, false, false},
+      // Beside other arguments it is ignored: a build rule's flags cannot stop the run.
+      {{"-s", "-v", "-q"}, 0, "", true, false},
+      {{"-q", "--version"}, 0, "", true, false},
+      {{"-mime:svg", "--version"}, 255, banner() + refused, false, false},
       {{"/?", "--version"}, 0, banner() + kUsage, false, false},
       {{"-svr:x", "-mime:svg", "-h"}, 255, banner() + "Using Server-ID: \"Server: x\r\n\"\n" + refused, false, false},
       {{"-mime:svg", "-q"}, 255, refused, false, false},
+      {{"-svr:x\r\nSet-Cookie: a=b"}, 255, banner() + "Refused -svr: value: it may not hold control characters\n",
+       false, false},
   };
   for (const auto &c : cases) {
     TempDir d;

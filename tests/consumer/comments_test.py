@@ -55,8 +55,9 @@ def build_tree(root):
 
 
 def server_values():
-    """-svr: values whose server line comment would end the same way, and two
-    that end in a splice right before the line's own CR LF."""
+    """-svr: values whose server line comment would end the same way (refused
+    for their control characters), and two that end in a splice right before
+    the line's own CR LF."""
     values = [b"a*" + s + b"/" + payload(b"svr%d" % k) + b"/" + s + b"*" for k, s in enumerate(SPLICES)]
     return values + [b"x\\", b"x??/"]
 
@@ -95,6 +96,12 @@ def main(argv):
             os.makedirs(out_dir)
             proc = subprocess.run([os.fsencode(wendrel), os.fsencode(tree), b"-svr:" + value], cwd=out_dir,
                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
+            if any(b < 0x20 or b == 0x7F for b in value):
+                fails.check(proc.returncode == 255 and proc.stdout.endswith(
+                    b"Refused -svr: value: it may not hold control characters\n")
+                    and not os.path.exists(os.path.join(out_dir, "fsdata.c")),
+                    "run %d: a value with control characters was not refused" % k)
+                continue
             if not fails.check(proc.returncode == 0, "run %d failed with status %d:\n%s"
                                % (k, proc.returncode, proc.stdout.decode(errors="replace")[-2000:])):
                 continue

@@ -36,6 +36,8 @@ FEW_BUILDS = {
     "http11": (("gcc", "c99", 1), ("clang", "c++17", 2)),
     "no-header": (("gcc", "c11", 2), ("clang", "c89", 0)),
     "checksums": (("gcc", "c++17", 0), ("clang", "c17", 1)),
+    # The empty file has no checksum rows, and ISO C before C23 no empty table.
+    "no-header-checksums": (("gcc", "c89", 1), ("clang", "c99", 2)),
     "last-modified": (("gcc", "c17", 1), ("clang", "c99", 2)),
     "server": (("gcc", "c89", 2), ("clang", "c11", 0)),
     "deflate": (("gcc", "c17", 0), ("clang", "c++17", 1)),

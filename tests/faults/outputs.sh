@@ -5,10 +5,10 @@
 GROUP=outputs
 source "$(dirname "$0")/lib.sh"
 
-# 2000 empty files give record text larger than the data text; returns the
+# 2000 one-byte files give record text larger than the data text; returns the
 # sizes of both intermediate files in D and H.
 make_many_files() {
-  seq -f 'f%04g' 2000 | (cd fs && xargs touch)
+  seq -f 'f%04g' 2000 | (cd fs && while read -r f; do printf x >"$f"; done)
   timeout 60 "$TOOL" -e -c -f:probe.c >/dev/null || { fail "the probe run failed"; return 1; }
   D=$(grep -a -b -m 1 '^#if HTTPD_PRECALCULATED_CHECKSUM' probe.c | cut -d: -f1)
   H=$(($(size_of probe.c) - D))

@@ -47,6 +47,7 @@ struct Model {
   std::string path = "fs";
   std::string targetfile = "fsdata.c";
   std::optional<std::string> deps_file;
+  std::optional<std::string> deps_links;
   bool usage_requested = false;
   // The run ends while the line is read: a path of 256 characters or more,
   // a refused "-mime:" entry, an unknown "-form:" value.
@@ -102,6 +103,13 @@ Model model_command_line(const std::vector<std::string> &args, const std::vector
       given_path = a;
       m.path = a.substr(0, 255);
     } else if (starts_with(a, "-svr:")) {
+      // A control character could add header lines: refused.
+      for (const char c : a.substr(5)) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+          m.refused = true;
+          return m;
+        }
+      }
       // The value is cut so that "Server: ", it and CR LF stay within 1023.
       m.settings.serverID = "Server: " + a.substr(5, 1013) + "\r\n";
     } else if (a == "-s") {
@@ -134,12 +142,14 @@ Model model_command_line(const std::vector<std::string> &args, const std::vector
       m.settings.ncompress_list = a.substr(4);
     } else if (starts_with(a, "-deps:")) {
       m.deps_file = a.substr(6);
+    } else if (starts_with(a, "-depslinks:")) {
+      m.deps_links = a.substr(11);
     } else if (starts_with(a, "-mime:")) {
       if (!model_mime(a.substr(6), m.settings.mime_types)) {
         m.refused = true;
         return m;
       }
-    } else if (a == "-q" || a == "--version" || a == "-v") {
+    } else if (a == "-q") {
     } else if (starts_with(a, "-form:")) {
       const std::string form = a.substr(6);
       if (form != "bytes" && form != "string") {
@@ -198,25 +208,14 @@ void check_settings(const Settings &got, const Settings &want)
   FUZZ_CHECK(got.form == want.form);
 }
 
-// Quiet is "-q" anywhere; the version counts when it comes before every
-// request for the usage text.
+// Quiet is "-q" anywhere; the version counts only as the one argument.
 void check_early(const std::vector<std::string> &args, const std::vector<const char *> &argv)
 {
   bool quiet = false;
-  bool version = false;
   for (std::size_t n = 1; n < args.size(); ++n) {
     quiet = quiet || args[n] == "-q";
   }
-  for (std::size_t n = 1; n < args.size(); ++n) {
-    if (args[n] == "--version" || args[n] == "-v") {
-      version = true;
-      break;
-    }
-    // Whether an argument asks for the usage text does not depend on the others.
-    if (model_command_line({args[0], args[n]}, {"", ""}).usage_requested) {
-      break;
-    }
-  }
+  const bool version = args.size() == 2 && (args[1] == "--version" || args[1] == "-v");
   const EarlyOptions early = read_early_options(static_cast<int>(args.size()), argv.data());
   FUZZ_CHECK(early.quiet == quiet);
   FUZZ_CHECK(early.version == version);
@@ -287,6 +286,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   FUZZ_CHECK(cl.path == want.path);
   FUZZ_CHECK(cl.targetfile == want.targetfile);
   FUZZ_CHECK(cl.deps_file == want.deps_file);
+  FUZZ_CHECK(cl.deps_links == want.deps_links);
   check_settings(cl.settings, want.settings);
   FUZZ_CHECK(cl.ssi.has_value() == want.ssi_lines.has_value());
   if (cl.ssi) {

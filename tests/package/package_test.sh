@@ -65,8 +65,7 @@ cmd_install()
   cmake --install "$build" --prefix "$prefix" >"$log" 2>&1 || { show "$log"; fail "cmake --install"; }
   local f
   for f in bin/wendrel share/man/man1/wendrel.1 lib/cmake/wendrel/wendrelConfig.cmake \
-    lib/cmake/wendrel/wendrelConfigVersion.cmake lib/cmake/wendrel/wendrelFsdata.cmake \
-    lib/cmake/wendrel/wendrelDepfile.cmake; do
+    lib/cmake/wendrel/wendrelConfigVersion.cmake lib/cmake/wendrel/wendrelFsdata.cmake; do
     [ -e "$prefix/$f" ] || fail "not installed: $f"
   done
   # Every option the usage text shows has its entry in the manual page.
@@ -120,15 +119,16 @@ dump_lacks()
 }
 
 # The content tree that a custom command of the build writes (dist/ from
-# pages.txt): names with a ";" and a blank, and every file rewritten each time.
+# pages.txt): names with a ";", a ":", a "$" and a blank, and every file
+# rewritten each time.
 dist_steps()
 {
   local pages=$src/pages.txt ui=$bld/ui/fsdata.c before
   step=dist-first
   ran ui/fsdata.c
   dump_has "/index.html 124 0x30" fsdist
-  dump_has "/js/app;v1.js 131 0x30" fsdist
-  dump_has "/img/logo one.svg 119 0x30" fsdist
+  dump_has "/js/app;v1:2.js 131 0x30" fsdist
+  dump_has "/img/logo \$one.svg 122 0x30" fsdist
   dump_has "files: 3" fsdist
 
   step=dist-unchanged
@@ -166,7 +166,7 @@ dist_steps()
   sed -i '/^js/d' "$pages"
   build $step
   compiled fsdist
-  dump_lacks "app;v1.js" fsdist
+  dump_lacks "app;v1:2.js" fsdist
   dump_has "files: 3" fsdist
 
   step=dist-noop
@@ -405,6 +405,18 @@ cmd_host_tool()
   ran fsdata.c
   grep -q '/\* /page.html ' "$out" || fail "$step: the page is missing"
 
+  # Beside other arguments wendrel ignores -v, as the function warns: the
+  # build still converts the tree.
+  step=version-option
+  rm -rf "$bld"
+  cmake -S "$src" -B "$bld" -DCMAKE_PREFIX_PATH="$prefix" "-DWEB_ARGS=OPTIONS;-v" >"$work/configure-v.log" 2>&1 \
+    || { show "$work/configure-v.log"; fail "$step: configure"; }
+  tr -s ' \n' '  ' <"$work/configure-v.log" | grep -q "wendrel ignores the option -v" \
+    || { show "$work/configure-v.log"; fail "$step: no warning"; }
+  build $step
+  ran fsdata.c
+  grep -q '/\* /index.html ' "$out" || fail "$step: the tree was not converted"
+
   # Uses that would do something else than asked stop at configure time.
   local web=$src/web
   local -a cases=(
@@ -412,9 +424,11 @@ cmd_host_tool()
     "OPTIONS;pages|which wendrel would take as the content directory"
     "OPTIONS;-help|would make wendrel print its usage"
     "OUTPUT;$web/fsdata.c|lies inside CONTENT_DIR"
+    "OUTPUT;$src/weblink/out/fsdata.c|lies inside CONTENT_DIR"
     "NO_COMPILE|needs an existing target"
     "CONTENT;web|unknown arguments"
   )
+  ln -s web "$src/weblink"
   local c args expect
   for c in "${cases[@]}"; do
     args=${c%%|*}

@@ -31,6 +31,26 @@ const tHTTPHeader g_psHTTPHeaders[kNumHTTPHeaders] = {
     {"xsl", kXml},
     {"pdf", "Content-Type: application/pdf\r\n\r\n"},
     {"json", "Content-Type: application/json\r\n\r\n"},
+    // Served as text/plain, a browser refuses an SVG image or a module script.
+    {"svg", "Content-Type: image/svg+xml\r\n\r\n"},
+    {"mjs", kJavascript},
+    {"wasm", "Content-Type: application/wasm\r\n\r\n"},
+    {"woff", "Content-Type: font/woff\r\n\r\n"},
+    {"woff2", "Content-Type: font/woff2\r\n\r\n"},
+    {"ttf", "Content-Type: font/ttf\r\n\r\n"},
+    {"otf", "Content-Type: font/otf\r\n\r\n"},
+    {"webp", "Content-Type: image/webp\r\n\r\n"},
+    {"avif", "Content-Type: image/avif\r\n\r\n"},
+    {"jpeg", "Content-Type: image/jpeg\r\n\r\n"},
+    {"map", "Content-Type: application/json\r\n\r\n"},
+    {"webmanifest", "Content-Type: application/manifest+json\r\n\r\n"},
+    {"txt", kDefaultContentType},
+    {"csv", "Content-Type: text/csv\r\n\r\n"},
+    {"mp4", "Content-Type: video/mp4\r\n\r\n"},
+    {"webm", "Content-Type: video/webm\r\n\r\n"},
+    {"mp3", "Content-Type: audio/mpeg\r\n\r\n"},
+    {"wav", "Content-Type: audio/wav\r\n\r\n"},
+    {"bin", kOctetStream},
 };
 
 const char *const g_psHTTPHeaderStrings[kNumHTTPHeaderStrings] = {

@@ -10,7 +10,7 @@ struct tHTTPHeader {
   const char *content_type;
 };
 
-inline constexpr std::size_t kNumHTTPHeaders = 20;
+inline constexpr std::size_t kNumHTTPHeaders = 39;
 inline constexpr std::size_t kNumHTTPHeaderStrings = 14;
 inline constexpr std::size_t kNumSSIExtensions = 5;
 

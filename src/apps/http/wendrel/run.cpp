@@ -3,10 +3,12 @@
 #include "options/command_line.h"
 #include "base/console.h"
 #include "output/deps.h"
+#include "output/deps_links.h"
 #include "base/fatal.h"
 #include "output/intermediate_files.h"
 #include "output/join.h"
 #include "output/layout.h"
+#include "output/tree_outputs.h"
 #include "base/path_limits.h"
 #include "run_state.h"
 #include "base/text.h"
@@ -91,13 +93,17 @@ int run_checked(int argc, const char *const *argv)
   RunConfig config;
   config.settings = std::move(cl.settings);
   config.ssi = std::move(cl.ssi);
+  refuse_outputs_in_tree(cl.path, cl.targetfile, cl.deps_file);
   RunState state;
   std::optional<DepsRecorder> deps;
   if (cl.deps_file) {
-    check_deps_file(*cl.deps_file, cl.targetfile);
-    deps.emplace(cl.path);
-    if (cl.ssi_list_file) {
-      deps->input(*cl.ssi_list_file);
+    check_deps_file(*cl.deps_file, cl.targetfile, cl.ssi_given, cl.deps_links.has_value());
+    if (cl.deps_links) {
+      prepare_deps_links(*cl.deps_links);
+    }
+    deps.emplace(cl.path, cl.deps_links.has_value());
+    for (const std::string &list : cl.ssi_list_files) {
+      deps->input(list);
     }
     state.deps = &*deps;
   }
@@ -124,7 +130,8 @@ int run_checked(int argc, const char *const *argv)
   concat_files(kDataFile, kRecordFile, cl.targetfile);
   files.remove();
   if (deps) {
-    write_deps_file(*cl.deps_file, cl.targetfile, deps->inputs());
+    write_deps_file(*cl.deps_file, cl.targetfile,
+                    cl.deps_links ? link_deps_inputs(deps->inputs(), *cl.deps_links, appPath) : deps->inputs());
   }
   info("\r\nProcessed %d files - done.\r\n", filesProcessed);
   info_line("\r");

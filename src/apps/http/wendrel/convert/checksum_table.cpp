@@ -8,19 +8,27 @@
 #include <string>
 
 ChecksumTable::ChecksumTable(Sink &struct_file, std::string_view varname, u16_t hdr_len, u16_t hdr_chksum)
-    : out_(struct_file), offset_(hdr_len)
+    : out_(struct_file), varname_(varname), offset_(hdr_len)
 {
-  out_.write("#if HTTPD_PRECALCULATED_CHECKSUM\r\nconst struct fsdata_chksum chksums_");
-  out_.write(varname);
-  out_.write("[] = {\r\n");
   if (hdr_len != 0) {
+    open();
     out_.write(strprintf("{%d, 0x%04x, %d},\r\n", 0, hdr_chksum, hdr_len));
     count_ = 1;
   }
 }
 
+void ChecksumTable::open()
+{
+  out_.write("#if HTTPD_PRECALCULATED_CHECKSUM\r\nconst struct fsdata_chksum chksums_");
+  out_.write(varname_);
+  out_.write("[] = {\r\n");
+}
+
 void ChecksumTable::row(const unsigned char *chunk, std::size_t len)
 {
+  if (count_ == 0) {
+    open();
+  }
   // The printed sum is inet_chksum complemented back: the plain sum.
   const u16_t sum = static_cast<u16_t>(~inet_chksum(chunk, static_cast<u16_t>(len)));
   out_.write(strprintf("{%lu, 0x%04x, %lu},\r\n", static_cast<unsigned long>(offset_), sum,
@@ -57,6 +65,9 @@ int ChecksumTable::finish()
     row(pending_.data(), pending_len_);
     pending_len_ = 0;
   }
-  out_.write("};\r\n#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n");
+  // An empty initializer list is no ISO C before C23: a file without rows gets no table.
+  if (count_ != 0) {
+    out_.write("};\r\n#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n");
+  }
   return count_;
 }

@@ -6,11 +6,12 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // Writes the checksum table of one file's served bytes to the record stream
 // as the bytes arrive: a header row when the header length is not 0, then
-// one row per 1024 file bytes. The bytes come in pieces of any size, in order;
+// one row per 1024 file bytes; nothing at all when there are no rows. The bytes come in pieces of any size, in order;
 // nothing else may write to the record stream meanwhile.
 class ChecksumTable {
 public:
@@ -20,10 +21,12 @@ public:
   int finish();
 
 private:
+  void open();
   void row(const unsigned char *chunk, std::size_t len);
 
   static constexpr std::size_t chunk_size = 1024;
   Sink &out_;
+  std::string varname_;
   int count_ = 0;
   std::size_t offset_;
   std::array<unsigned char, chunk_size> pending_{};

@@ -3,6 +3,7 @@
 #include "encode/byte_list.h"
 #include "convert/checksum_table.h"
 #include "base/console.h"
+#include "base/fatal.h"
 #include "rules/ext_list.h"
 #include "convert/file_reader.h"
 #include "convert/http_header.h"
@@ -10,6 +11,7 @@
 #include "encode/output_form.h"
 #include "base/text.h"
 
+#include <climits>
 #include <optional>
 #include <span>
 
@@ -32,7 +34,9 @@ void write_record(Sink &struct_file, const Settings &settings, const std::string
                      varname, ",\r\ndata_", varname, " + ", n, ",\r\nsizeof(data_", varname, ") - ", n, length_end,
                      flags_expression(flags), ",\r\n"});
   if (settings.precalcChksum) {
-    struct_file.write({"#if HTTPD_PRECALCULATED_CHECKSUM\r\n", std::to_string(chksum_count), ", chksums_", varname,
+    // A file without rows has no table to point at.
+    const std::string table = chksum_count != 0 ? "chksums_" + varname : "NULL";
+    struct_file.write({"#if HTTPD_PRECALCULATED_CHECKSUM\r\n", std::to_string(chksum_count), ", ", table,
                        ",\r\n#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n"});
   }
   struct_file.write("}};\r\n\r\n");
@@ -45,6 +49,19 @@ u8_t header_flags(const Settings &settings, bool is_ssi)
     return kFlagHeaderIncluded; // no content length, so the header cannot persist
   }
   return kFlagHeaderIncluded | kFlagHeaderPersistent | (settings.useHttp11 ? kFlagHttp11 : 0);
+}
+
+// The record's length is an int: the array, its name section and header
+// included, must stay within INT_MAX bytes.
+void refuse_oversized_array(const char *filename, int file_size, int head_size, OutputForm form)
+{
+  // A string literal adds its terminating zero to the array.
+  const long long array_size = static_cast<long long>(head_size) + file_size + (form == OutputForm::String ? 1 : 0);
+  if (array_size > INT_MAX) {
+    fail(strprintf("File too large: \"%s\" (%d bytes; with its name and header its array would hold %lld bytes, "
+                   "the limit is %d bytes)\n",
+                   filename, file_size, array_size, INT_MAX));
+  }
 }
 
 void write_raw_data_comment(Sink &data_file, const FileData &file)
@@ -150,6 +167,7 @@ void process_file(Sink &data_file, Sink &struct_file, const RunConfig &config, R
                            is_ssi ? 0 : 1, file.deflated());
     flags |= header_flags(settings, is_ssi);
   }
+  refuse_oversized_array(filename, file_size, name_offset + http_hdr_len, settings.form);
   write_raw_data_comment(data_file, file);
   std::optional<ChecksumTable> table;
   if (settings.precalcChksum) {

@@ -34,6 +34,7 @@ public:
   void piece(std::string_view text)
   {
     form_.put_stretch(out_, text.data(), static_cast<int>(text.size()), &counter_);
+    size_ += text.size();
     if (collect_) {
       collected_ += text;
     }
@@ -42,12 +43,14 @@ public:
   void end_run() { counter_ = 0; }
   Sink &out() { return out_; }
   const std::string &collected() const { return collected_; }
+  std::size_t size() const { return size_; }
 
 private:
   Sink &out_;
   const FormTraits &form_;
   bool collect_;
   int counter_ = 0;
+  std::size_t size_ = 0;
   std::string collected_;
 };
 
@@ -144,10 +147,11 @@ void file_write_http_header(Sink &data_file, const Settings &settings, const cha
     w.simple_part(kContentEncodingDeflate);
   }
   w.simple_part(content_type);
+  // The header is far below 64 KiB.
+  *http_hdr_len = static_cast<u16_t>(w.size());
   if (settings.precalcChksum) {
     const std::string &hdr = w.collected();
-    *http_hdr_len = static_cast<u16_t>(hdr.size());
-    // The header is far below 64 KiB; complemented back, the sum is the plain one.
+    // Complemented back, the sum is the plain one.
     *http_hdr_chksum = static_cast<u16_t>(~inet_chksum(hdr.data(), static_cast<u16_t>(hdr.size())));
   }
 }

@@ -18,8 +18,8 @@ const char *content_type_for(const Settings &settings, std::string_view filename
 inline constexpr const char *kContentEncodingDeflate = "Content-Encoding: deflate\r\n";
 
 // Writes the header section of one file's data array; file_size is the
-// number of bytes stored, compressed ones when deflated is set. With
-// checksums on, sets the collected header's length and its (uncomplemented) sum.
+// number of bytes stored, compressed ones when deflated is set. Sets the
+// header's length and, with checksums on, its (uncomplemented) sum.
 void file_write_http_header(Sink &data_file, const Settings &settings, const char *filename, int file_size,
                             u16_t *http_hdr_len, u16_t *http_hdr_chksum, u8_t provide_content_len,
                             bool deflated);

@@ -61,6 +61,17 @@ void refuse_too_long(const char *what, std::string_view text)
   }
 }
 
+// A CR LF in the value would add header lines to every stored header.
+void refuse_control_characters(std::string_view value)
+{
+  for (const char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      fail("Refused -svr: value: it may not hold control characters\n");
+    }
+  }
+}
+
 // The content directory as check_path will use it: without trailing "/" and "\\".
 std::string_view trimmed_path(std::string_view path)
 {
@@ -73,6 +84,7 @@ std::string_view trimmed_path(std::string_view path)
 const Option kOptions[] = {
     {"-svr:", Match::Prefix,
      [](CommandLine &cl, const char *rest) {
+       refuse_control_characters(rest);
        cl.settings.serverID = "Server: " + first_chars(rest, kMaxServerValue) + "\r\n";
        info("Using Server-ID: \"%s\"\n", cl.settings.serverID.c_str());
      }},
@@ -85,11 +97,13 @@ const Option kOptions[] = {
        // A failed load keeps the list in force.
        if (auto list = checkSsiByFilelist(rest)) {
          cl.ssi = std::move(list);
-         cl.ssi_list_file = rest;
+         cl.ssi_list_files.clear();
          info("Reading list of SSI files from \"%s\"\n", rest);
        } else {
          std::printf("Failed to load list of SSI files from \"%s\"\n", rest);
        }
+       cl.ssi_list_files.emplace_back(rest);
+       cl.ssi_given.emplace_back(rest);
      }},
     {"-c", Match::Whole, [](CommandLine &cl, const char *) { cl.settings.precalcChksum = 1; }},
     {"-f:", Match::Prefix,
@@ -111,12 +125,11 @@ const Option kOptions[] = {
        info("Skipping compression for files with extensions %s\r\n", rest);
      }},
     {"-deps:", Match::Prefix, [](CommandLine &cl, const char *rest) { cl.deps_file = rest; }},
+    {"-depslinks:", Match::Prefix, [](CommandLine &cl, const char *rest) { cl.deps_links = rest; }},
     {"-mime:", Match::Prefix,
      [](CommandLine &cl, const char *rest) { add_mime_types(cl.settings.mime_types, rest); }},
     // Read before the banner, by read_early_options().
     {"-q", Match::Whole, [](CommandLine &, const char *) {}},
-    {"--version", Match::Whole, [](CommandLine &, const char *) {}},
-    {"-v", Match::Whole, [](CommandLine &, const char *) {}},
     {"-form:", Match::Prefix,
      [](CommandLine &cl, const char *rest) {
        const auto form = output_form_named(rest);
@@ -159,16 +172,13 @@ bool asks_version(std::string_view arg)
 EarlyOptions read_early_options(int argc, const char *const *argv)
 {
   EarlyOptions early;
-  bool asked = false;
   for (int n = 1; n < argc; ++n) {
     const std::string_view arg = argv[n];
     early.quiet = early.quiet || arg == "-q";
-    // Of the usage text and the version, the one asked for first is given.
-    if (!asked && (asks_usage(arg) || asks_version(arg))) {
-      asked = true;
-      early.version = asks_version(arg);
-    }
   }
+  // Only alone: among the flags of a build rule it would stop every run and
+  // keep a stale target with status 0.
+  early.version = argc == 2 && asks_version(argv[1]);
   return early;
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct CommandLine {
   Settings settings;
@@ -15,15 +16,20 @@ struct CommandLine {
   std::string targetfile = "fsdata.c";
   // "-deps:": where to write the dependency file; unset when not asked for.
   std::optional<std::string> deps_file;
-  // The SSI list file as given, when one was loaded.
-  std::optional<std::string> ssi_list_file;
+  // "-depslinks:": where the dependency file's links go (see deps_links.h).
+  std::optional<std::string> deps_links;
+  // The "-ssi:" files as given that decide the run: the list in force and
+  // each one after it that failed to load (made later, it would take over).
+  std::vector<std::string> ssi_list_files;
+  // Every "-ssi:" file as given, loaded or not.
+  std::vector<std::string> ssi_given;
   // "-h", "-?" or "/?": the usage text was asked for; nothing else runs.
   bool usage_requested = false;
 };
 
 // What is settled before the banner: "-q" anywhere silences progress and
-// information; "--version" or "-v" is given instead of a run unless a request
-// for the usage text stands before it.
+// information; "--version" or "-v" is given instead of a run only as the one
+// argument (anywhere else it is an unknown option, ignored).
 struct EarlyOptions {
   bool quiet = false;
   bool version = false;

@@ -7,6 +7,7 @@
 #include "output/sink.h"
 #include "base/text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,16 +44,77 @@ std::string deps_text(std::string_view target, const std::vector<std::string> &i
   return text;
 }
 
-void check_deps_name(std::string_view path)
+namespace {
+
+// Bytes that end a path for Ninja, which reads no escape for them, or that
+// Make reads as syntax wherever they stand in a rule: a recipe (";"), an
+// assignment ("="), order-only prerequisites ("|"), a wildcard ("*", "?",
+// "["), a pattern ("%") or an archive member, which "(" opens and which may
+// run over the following names.
+constexpr std::string_view kUnwritable = ";|*?<>&`\"'^=%[(";
+
+bool is_control(char c)
 {
-  // Make and Ninja read no escape for these: a tab splits a name for Ninja.
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
+} // namespace
+
+namespace {
+
+// Make and Ninja read no escape for these, and no link helps: the walk's
+// own name would hold them.
+std::string line_break_fault(std::string_view path)
+{
   if (path.find_first_of("\r\n") != std::string_view::npos) {
-    fail(strprintf("The name \"%.*s\" holds a line break, which a dependency file cannot hold\n",
-                   static_cast<int>(path.size()), path.data()));
+    return "holds a line break";
   }
   if (path.find('\t') != std::string_view::npos) {
-    fail(strprintf("The name \"%.*s\" holds a tab, which a dependency file cannot hold\n",
-                   static_cast<int>(path.size()), path.data()));
+    return "holds a tab";
+  }
+  return "";
+}
+
+} // namespace
+
+std::string deps_name_fault(std::string_view path)
+{
+  // Line breaks and tabs first: their refusal is the oldest and keeps its words.
+  if (std::string fault = line_break_fault(path); !fault.empty()) {
+    return fault;
+  }
+  if (std::find_if(path.begin(), path.end(), is_control) != path.end()) {
+    return "holds a control character";
+  }
+  if (const std::size_t at = path.find_first_of(kUnwritable); at != std::string_view::npos) {
+    return strprintf("holds \"%c\"", path[at]);
+  }
+  // Make needs the backslashes before an escaped "#" or ":" doubled, Ninja
+  // reads them as they stand; and it takes "\$$" for a backslash and a variable.
+  for (std::size_t at = path.find('\\'); at != std::string_view::npos; at = path.find('\\', at + 1)) {
+    if (at + 1 < path.size() && (path[at + 1] == '#' || path[at + 1] == ':' || path[at + 1] == '$')) {
+      return strprintf("holds \"\\%c\"", path[at + 1]);
+    }
+  }
+  // Make reads "~" at the start as a home directory; at the end, a blank or
+  // a backslash would run into the next character of the rule, and Ninja
+  // misreads an escaped colon there.
+  if (path.starts_with('~')) {
+    return "begins with \"~\"";
+  }
+  if (!path.empty() && (path.back() == ' ' || path.back() == '\\' || path.back() == ':')) {
+    return strprintf("ends in \"%c\"", path.back());
+  }
+  return "";
+}
+
+void check_deps_name(std::string_view path, bool linked)
+{
+  const std::string fault = linked ? line_break_fault(path) : deps_name_fault(path);
+  if (!fault.empty()) {
+    fail(strprintf("The name \"%.*s\" %s, which a dependency file cannot hold\n", static_cast<int>(path.size()),
+                   path.data(), fault.c_str()));
   }
 }
 
@@ -82,9 +144,10 @@ bool same_place(const std::string &a, const std::string &b)
 
 } // namespace
 
-void check_deps_file(const std::string &depfile, const std::string &targetfile)
+void check_deps_file(const std::string &depfile, const std::string &targetfile,
+                     const std::vector<std::string> &ssi_lists, bool linked)
 {
-  check_deps_name(targetfile);
+  check_deps_name(targetfile, linked);
   if (depfile.empty()) {
     fail_file("create", depfile);
   }
@@ -96,17 +159,29 @@ void check_deps_file(const std::string &depfile, const std::string &targetfile)
                      depfile.c_str()));
     }
   }
+  // Replaced, the list would be read as the next run's SSI list.
+  for (const std::string &list : ssi_lists) {
+    if (same_place(depfile, list)) {
+      fail(strprintf("Dependency file \"%s\" is an SSI list file of this run; choose another name\n",
+                     depfile.c_str()));
+    }
+  }
   // Found out now rather than after the target is written.
   struct stat st;
+  const bool exists = stat(depfile.c_str(), &st) == 0;
   const std::string dir = split_path(depfile).first;
-  if ((stat(depfile.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) || access(dir.c_str(), W_OK | X_OK) != 0) {
+  if ((exists && S_ISDIR(st.st_mode)) || access(dir.c_str(), W_OK | X_OK) != 0) {
     fail_file("create", depfile);
+  }
+  // Renamed over, a device or a FIFO would be gone (run as root, /dev/null too).
+  if (exists && !S_ISREG(st.st_mode)) {
+    fail(strprintf("Dependency file \"%s\" exists and is no regular file; choose another name\n", depfile.c_str()));
   }
 }
 
 void DepsRecorder::input(const std::string &path)
 {
-  check_deps_name(path);
+  check_deps_name(path, linked_);
   inputs_.push_back(path);
 }
 

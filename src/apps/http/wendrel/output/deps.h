@@ -15,12 +15,13 @@ std::string make_escape(std::string_view path);
 std::string deps_text(std::string_view target, const std::vector<std::string> &inputs);
 
 // Collects what a run reads, as paths that work from the start directory,
-// for the dependency file. A path that a dependency file cannot hold (one
-// with a line break) ends the run when it is met.
+// for the dependency file. A path that a dependency file cannot hold ends
+// the run when it is met.
 class DepsRecorder {
 public:
-  // root: the content directory as the run uses it.
-  explicit DepsRecorder(std::string root) : dir_(std::move(root)) {}
+  // root: the content directory as the run uses it. linked: as for
+  // check_deps_name.
+  DepsRecorder(std::string root, bool linked) : dir_(std::move(root)), linked_(linked) {}
 
   // A file read from the start directory (the SSI list).
   void input(const std::string &path);
@@ -37,18 +38,28 @@ public:
 
 private:
   std::string dir_;
+  bool linked_;
   std::vector<std::size_t> depths_;
   std::vector<std::string> inputs_;
 };
 
-// Ends the run when path holds a line break or a tab, which no dependency
-// file can hold (Make and Ninja read no escape for them).
-void check_deps_name(std::string_view path);
+// Why path cannot stand in a dependency file that GNU Make and Ninja both
+// read back as exactly that path ("holds ...", "ends in ..."), or empty when
+// it can.
+std::string deps_name_fault(std::string_view path);
+
+// Ends the run, naming path, when deps_name_fault finds a fault. linked:
+// the file is read by a tool that takes every other name as it stands (CMake,
+// with links for the rest; see deps_links.h), so only a line break or a tab
+// ends the run.
+void check_deps_name(std::string_view path, bool linked);
 
 // Before anything is created: ends the run when depfile would replace the
-// target or an intermediate file, or cannot be created, and when the target's
-// name cannot stand in a dependency file.
-void check_deps_file(const std::string &depfile, const std::string &targetfile);
+// target, an intermediate file, an SSI list file or anything but a regular
+// file, or cannot be created, and when the target's name cannot stand in a
+// dependency file (linked as for check_deps_name).
+void check_deps_file(const std::string &depfile, const std::string &targetfile,
+                     const std::vector<std::string> &ssi_lists, bool linked);
 
 // Writes deps_text(target, inputs) to depfile through a temporary file
 // beside it, renamed into place, so that no half-written file ever stands
