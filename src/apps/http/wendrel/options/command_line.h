@@ -2,7 +2,6 @@
 #define WENDREL_COMMAND_LINE_H
 
 #include "options/settings.h"
-#include "rules/ssi.h"
 
 #include <cstddef>
 #include <optional>
@@ -10,8 +9,8 @@
 #include <vector>
 
 struct CommandLine {
-  Settings settings;
-  std::optional<SsiList> ssi;
+  // Read straight into what the run hands the walk.
+  RunConfig config;
   std::string path = "fs";
   std::string targetfile = "fsdata.c";
   // "-deps:": where to write the dependency file; unset when not asked for.

@@ -6,13 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
-
-// The lines of an SSI list file: maximal runs of bytes that are none of CR,
-// LF and the zero byte, in file order, each taken exactly as written.
-struct SsiList {
-  std::vector<std::string> ssi_file_lines;
-};
 
 // Loads the SSI list file; an empty optional when it cannot be loaded, after
 // the loader's own message where the loading rules give one.
