@@ -4,6 +4,7 @@
 #include "convert/deflate.h"
 #include "base/fatal.h"
 #include "options/mime_types.h"
+#include "options/output_form_choice.h"
 #include "rules/ssi.h"
 #include "base/path_limits.h"
 #include "base/text.h"

@@ -2,7 +2,7 @@
 #define WENDREL_SETTINGS_H
 
 #include "apps/http/httpd_structs.h"
-#include "encode/output_form.h"
+#include "options/output_form_choice.h"
 #include "sys/file_id.h"
 #include "vorn/arch.h"
 
