@@ -7,11 +7,26 @@
 #include <cstring>
 #include <string>
 
-ChecksumTable::ChecksumTable(Sink &struct_file, std::string_view varname, u16_t hdr_len, u16_t hdr_chksum)
-    : out_(struct_file), varname_(varname), offset_(hdr_len)
+namespace {
+
+// The sum every row carries, the header's too: inet_chksum complemented
+// back, the plain one's complement sum.
+u16_t row_chksum(const void *data, std::size_t len)
 {
+  return static_cast<u16_t>(~inet_chksum(data, static_cast<u16_t>(len)));
+}
+
+} // namespace
+
+ChecksumTable::ChecksumTable(Sink &struct_file, std::string_view varname, std::string_view header)
+    : out_(struct_file), varname_(varname)
+{
+  // The header is far below 64 KiB.
+  const u16_t hdr_len = static_cast<u16_t>(header.size());
+  offset_ = hdr_len;
   if (hdr_len != 0) {
     open();
+    const u16_t hdr_chksum = row_chksum(header.data(), hdr_len);
     out_.write(strprintf("{%d, 0x%04x, %d},\r\n", 0, hdr_chksum, hdr_len));
     count_ = 1;
   }
@@ -29,9 +44,7 @@ void ChecksumTable::row(const unsigned char *chunk, std::size_t len)
   if (count_ == 0) {
     open();
   }
-  // The printed sum is inet_chksum complemented back: the plain sum.
-  const u16_t sum = static_cast<u16_t>(~inet_chksum(chunk, static_cast<u16_t>(len)));
-  out_.write(strprintf("{%lu, 0x%04x, %lu},\r\n", static_cast<unsigned long>(offset_), sum,
+  out_.write(strprintf("{%lu, 0x%04x, %lu},\r\n", static_cast<unsigned long>(offset_), row_chksum(chunk, len),
                        static_cast<unsigned long>(len)));
   offset_ += len;
   ++count_;
