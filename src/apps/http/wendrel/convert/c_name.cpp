@@ -30,3 +30,11 @@ void fix_filename_for_c(std::string &name, std::size_t max_len, const NameRegist
   }
   name = candidate;
 }
+
+std::string NameRegistry::claim(const std::string &qualifiedName, std::size_t max_len)
+{
+  std::string varname = qualifiedName;
+  fix_filename_for_c(varname, max_len, *this);
+  register_filename(varname);
+  return varname;
+}

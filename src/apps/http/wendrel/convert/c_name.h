@@ -13,9 +13,13 @@ int is_valid_char_for_c_var(char x);
 class NameRegistry {
 public:
   bool contains(const std::string &name) const { return names_.count(name) != 0; }
-  void register_filename(const std::string &name) { names_.insert(name); }
+  // The C name of qualifiedName by fix_filename_for_c below, registered as
+  // taken; a name that fails is not registered.
+  std::string claim(const std::string &qualifiedName, std::size_t max_len);
 
 private:
+  void register_filename(const std::string &name) { names_.insert(name); }
+
   std::unordered_set<std::string> names_;
 };
 

@@ -135,9 +135,7 @@ void process_file(Sink &data_file, Sink &struct_file, const RunConfig &config, R
   const Settings &settings = config.settings;
   const FormTraits &form = form_traits(settings.form);
   const std::string qualifiedName = qualified_name(state.curSubdir, filename);
-  std::string varname = qualifiedName;
-  fix_filename_for_c(varname, kPathBufferSize, state.names);
-  state.names.register_filename(varname);
+  const std::string varname = state.names.claim(qualifiedName, kPathBufferSize);
 
   write_array_start(data_file, state, varname);
   data_file.write({"/* ", comment_safe(qualifiedName), " (", std::to_string(qualifiedName.size() + 1), " chars) */\r\n"});
