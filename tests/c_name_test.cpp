@@ -23,11 +23,11 @@ TEST(CName, InvalidBytesBecomeUnderscoresOneEach)
 {
   EXPECT_EQ(convert_all({"/img/my-logo.png"}), std::vector<std::string>{"_img_my_logo_png"});
   EXPECT_EQ(convert_all({"/caf\xc3\xa9.txt"}), std::vector<std::string>{"_caf___txt"});
-  EXPECT_EQ(is_valid_char_for_c_var('\xe9'), 0);
-  EXPECT_EQ(is_valid_char_for_c_var('Z'), 1);
-  EXPECT_EQ(is_valid_char_for_c_var('_'), 1);
-  EXPECT_EQ(is_valid_char_for_c_var('0'), 1);
-  EXPECT_EQ(is_valid_char_for_c_var('.'), 0);
+  EXPECT_FALSE(is_valid_char_for_c_var('\xe9'));
+  EXPECT_TRUE(is_valid_char_for_c_var('Z'));
+  EXPECT_TRUE(is_valid_char_for_c_var('_'));
+  EXPECT_TRUE(is_valid_char_for_c_var('0'));
+  EXPECT_FALSE(is_valid_char_for_c_var('.'));
 }
 
 TEST(CName, CollisionsTakeTheFirstFreeSuffixOfTheirOwnBase)

@@ -280,17 +280,17 @@ TEST(CheckPath, TrimsTrailingSeparators)
 {
   const struct {
     const char *in;
-    int ok;
+    bool ok;
     const char *out;
-  } cases[] = {{"fs", 1, "fs"}, {"fs/", 1, "fs"}, {"fs\\/\\", 1, "fs"}, {"/", 0, ""},
-               {"\\\\", 0, ""}, {"", 0, ""},      {"/abs/dir//", 1, "/abs/dir"}};
+  } cases[] = {{"fs", true, "fs"},  {"fs/", true, "fs"}, {"fs\\/\\", true, "fs"},         {"/", false, ""},
+               {"\\\\", false, ""}, {"", false, ""},     {"/abs/dir//", true, "/abs/dir"}};
   for (const auto &c : cases) {
     std::string path = c.in;
     EXPECT_EQ(check_path(path, 256), c.ok) << c.in;
     EXPECT_EQ(path, c.out) << c.in;
   }
   std::string too_long(256, 'a');
-  EXPECT_EQ(check_path(too_long, 256), 0);
+  EXPECT_FALSE(check_path(too_long, 256));
 }
 
 } // namespace

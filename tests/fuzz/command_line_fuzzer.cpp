@@ -298,12 +298,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   // Every argument as a name, against every argument as a list, and against
   // the lists the command line set.
   for (const std::string &name : args) {
-    FUZZ_CHECK(ext_in_list(name, std::nullopt) == 0);
+    FUZZ_CHECK(!ext_in_list(name, std::nullopt));
     for (const std::string &list : args) {
-      FUZZ_CHECK((ext_in_list(name, list) != 0) == model_ext_in_list(name, list));
+      FUZZ_CHECK(ext_in_list(name, list) == model_ext_in_list(name, list));
     }
-    FUZZ_CHECK((file_to_exclude(cl.config.settings, name) != 0) == model_ext_in_list(name, want.settings.exclude_list));
-    FUZZ_CHECK((file_can_be_compressed(cl.config.settings, name) != 0) ==
+    FUZZ_CHECK(file_to_exclude(cl.config.settings, name) == model_ext_in_list(name, want.settings.exclude_list));
+    FUZZ_CHECK(file_can_be_compressed(cl.config.settings, name) ==
                !model_ext_in_list(name, want.settings.ncompress_list));
   }
   return 0;

@@ -3,7 +3,7 @@
 #include "base/fatal.h"
 #include "base/text.h"
 
-int is_valid_char_for_c_var(char x)
+bool is_valid_char_for_c_var(char x)
 {
   return (x >= 'A' && x <= 'Z') || (x >= 'a' && x <= 'z') || (x >= '0' && x <= '9') || x == '_';
 }

@@ -5,8 +5,8 @@
 #include <string>
 #include <unordered_set>
 
-// 1 for 'A'-'Z', 'a'-'z', '0'-'9' and '_', 0 for every other byte.
-int is_valid_char_for_c_var(char x);
+// True for 'A'-'Z', 'a'-'z', '0'-'9' and '_', false for every other byte.
+bool is_valid_char_for_c_var(char x);
 
 // The C names registered so far in the run. Only whether a name is taken
 // matters, so a hash set serves where a list would be searched whole.

@@ -254,13 +254,13 @@ CommandLine parse_command_line(int argc, const char *const *argv)
   return cl;
 }
 
-int check_path(std::string &path, std::size_t size)
+bool check_path(std::string &path, std::size_t size)
 {
   if (path.empty() || path.size() >= size) {
-    return 0;
+    return false;
   }
   while (!path.empty() && (path.back() == '/' || path.back() == '\\')) {
     path.pop_back();
   }
-  return path.empty() ? 0 : 1;
+  return !path.empty();
 }

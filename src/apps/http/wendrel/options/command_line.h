@@ -45,7 +45,7 @@ std::string usage_text();
 // characters or more ends the run, as does a refused "-mime:" entry.
 CommandLine parse_command_line(int argc, const char *const *argv);
 
-// Trims trailing "/" and "\\" from path; 1 when what is left is usable.
-int check_path(std::string &path, std::size_t size);
+// Trims trailing "/" and "\\" from path; whether what is left is usable.
+bool check_path(std::string &path, std::size_t size);
 
 #endif

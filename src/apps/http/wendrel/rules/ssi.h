@@ -11,10 +11,10 @@
 // the loader's own message where the loading rules give one.
 std::optional<SsiList> checkSsiByFilelist(const char *filename_listfile);
 
-// Non-zero when the file filename of the directory curSubdir is an SSI file:
-// by the list when one is loaded, else by the SSI extensions anywhere in the
+// Whether the file filename of the directory curSubdir is an SSI file: by
+// the list when one is loaded, else by the SSI extensions anywhere in the
 // name. Never with SSI support off.
-int is_ssi_file(const Settings &settings, const std::optional<SsiList> &list, const std::string &curSubdir,
-                std::string_view filename);
+bool is_ssi_file(const Settings &settings, const std::optional<SsiList> &list, const std::string &curSubdir,
+                 std::string_view filename);
 
 #endif
