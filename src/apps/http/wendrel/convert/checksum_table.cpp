@@ -19,7 +19,7 @@ u16_t row_chksum(const void *data, std::size_t len)
 } // namespace
 
 ChecksumTable::ChecksumTable(Sink &struct_file, std::string_view varname, std::string_view header)
-    : out_(struct_file), varname_(varname)
+    : struct_file_(struct_file), varname_(varname)
 {
   // The header is far below 64 KiB.
   const u16_t hdr_len = static_cast<u16_t>(header.size());
@@ -27,16 +27,16 @@ ChecksumTable::ChecksumTable(Sink &struct_file, std::string_view varname, std::s
   if (hdr_len != 0) {
     open();
     const u16_t hdr_chksum = row_chksum(header.data(), hdr_len);
-    out_.write(strprintf("{%d, 0x%04x, %d},\r\n", 0, hdr_chksum, hdr_len));
+    struct_file_.write(strprintf("{%d, 0x%04x, %d},\r\n", 0, hdr_chksum, hdr_len));
     count_ = 1;
   }
 }
 
 void ChecksumTable::open()
 {
-  out_.write("#if HTTPD_PRECALCULATED_CHECKSUM\r\nconst struct fsdata_chksum chksums_");
-  out_.write(varname_);
-  out_.write("[] = {\r\n");
+  struct_file_.write("#if HTTPD_PRECALCULATED_CHECKSUM\r\nconst struct fsdata_chksum chksums_");
+  struct_file_.write(varname_);
+  struct_file_.write("[] = {\r\n");
 }
 
 void ChecksumTable::row(const unsigned char *chunk, std::size_t len)
@@ -44,8 +44,8 @@ void ChecksumTable::row(const unsigned char *chunk, std::size_t len)
   if (count_ == 0) {
     open();
   }
-  out_.write(strprintf("{%lu, 0x%04x, %lu},\r\n", static_cast<unsigned long>(offset_), row_chksum(chunk, len),
-                       static_cast<unsigned long>(len)));
+  struct_file_.write(strprintf("{%lu, 0x%04x, %lu},\r\n", static_cast<unsigned long>(offset_), row_chksum(chunk, len),
+                               static_cast<unsigned long>(len)));
   offset_ += len;
   ++count_;
 }
@@ -80,7 +80,7 @@ int ChecksumTable::finish()
   }
   // An empty initializer list is no ISO C before C23: a file without rows gets no table.
   if (count_ != 0) {
-    out_.write("};\r\n#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n");
+    struct_file_.write("};\r\n#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n");
   }
   return count_;
 }

@@ -26,7 +26,7 @@ private:
   void row(const unsigned char *chunk, std::size_t len);
 
   static constexpr std::size_t chunk_size = 1024;
-  Sink &out_;
+  Sink &struct_file_;
   std::string varname_;
   int count_ = 0;
   std::size_t offset_;

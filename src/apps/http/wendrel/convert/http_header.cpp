@@ -19,12 +19,12 @@ namespace {
 // header bytes collected so far.
 class HeaderWriter {
 public:
-  HeaderWriter(Sink &out, OutputForm form) : out_(out), form_(form_traits(form)) {}
+  HeaderWriter(Sink &data_file, OutputForm form) : data_file_(data_file), form_(form_traits(form)) {}
 
   // A part shown whole in its comment, then as one run.
   void simple_part(std::string_view text)
   {
-    out_.write({"\r\n/* \"", comment_safe(text), "\" (", std::to_string(text.size()), " bytes) */\r\n"});
+    data_file_.write({"\r\n/* \"", comment_safe(text), "\" (", std::to_string(text.size()), " bytes) */\r\n"});
     piece(text);
     end_run();
   }
@@ -32,16 +32,16 @@ public:
   // A stretch of the current run.
   void piece(std::string_view text)
   {
-    form_.put_stretch(out_, text.data(), static_cast<int>(text.size()), &counter_);
+    form_.put_stretch(data_file_, text.data(), static_cast<int>(text.size()), &counter_);
     collected_ += text;
   }
 
   void end_run() { counter_ = 0; }
-  Sink &out() { return out_; }
+  Sink &data_file() { return data_file_; }
   std::string take_collected() { return std::move(collected_); }
 
 private:
-  Sink &out_;
+  Sink &data_file_;
   const FormTraits &form_;
   int counter_ = 0;
   std::string collected_;
@@ -50,8 +50,8 @@ private:
 void content_length_part(HeaderWriter &w, int file_size)
 {
   const char *label = g_psHTTPHeaderStrings[HTTP_HDR_CONTENT_LENGTH];
-  w.out().write(strprintf("\r\n/* \"%s%d\r\n\" (%lu+ bytes) */\r\n", label, file_size,
-                          static_cast<unsigned long>(std::strlen(label) + 2)));
+  w.data_file().write(strprintf("\r\n/* \"%s%d\r\n\" (%lu+ bytes) */\r\n", label, file_size,
+                                static_cast<unsigned long>(std::strlen(label) + 2)));
   w.piece(label);
   char intbuf[256] = {};
   vorn_itoa(intbuf, sizeof intbuf, file_size);
@@ -74,8 +74,8 @@ void last_modified_part(HeaderWriter &w, const char *filename)
   }
   // The tool never changes the locale, so the names are the POSIX ones.
   std::strftime(modbuf + kPrefix, sizeof modbuf - kPrefix, "%a, %d %b %Y %H:%M:%S GMT", &tm);
-  w.out().write(strprintf("\r\n/* \"%s\"\r\n\" (%lu+ bytes) */\r\n", modbuf,
-                          static_cast<unsigned long>(std::strlen(modbuf) + 2)));
+  w.data_file().write(strprintf("\r\n/* \"%s\"\r\n\" (%lu+ bytes) */\r\n", modbuf,
+                                static_cast<unsigned long>(std::strlen(modbuf) + 2)));
   w.piece(modbuf);
   w.piece("\r\n");
   w.end_run();
