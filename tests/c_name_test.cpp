@@ -13,10 +13,8 @@ std::vector<std::string> convert_all(const std::vector<std::string> &qualified)
 {
   NameRegistry registry;
   std::vector<std::string> out;
-  for (std::string name : qualified) {
-    fix_filename_for_c(name, 256, registry);
-    registry.register_filename(name);
-    out.push_back(name);
+  for (const std::string &name : qualified) {
+    out.push_back(registry.claim(name, 256));
   }
   return out;
 }
@@ -25,11 +23,11 @@ TEST(CName, InvalidBytesBecomeUnderscoresOneEach)
 {
   EXPECT_EQ(convert_all({"/img/my-logo.png"}), std::vector<std::string>{"_img_my_logo_png"});
   EXPECT_EQ(convert_all({"/caf\xc3\xa9.txt"}), std::vector<std::string>{"_caf___txt"});
-  EXPECT_EQ(is_valid_char_for_c_var('\xe9'), 0);
-  EXPECT_EQ(is_valid_char_for_c_var('Z'), 1);
-  EXPECT_EQ(is_valid_char_for_c_var('_'), 1);
-  EXPECT_EQ(is_valid_char_for_c_var('0'), 1);
-  EXPECT_EQ(is_valid_char_for_c_var('.'), 0);
+  EXPECT_FALSE(is_valid_char_for_c_var('\xe9'));
+  EXPECT_TRUE(is_valid_char_for_c_var('Z'));
+  EXPECT_TRUE(is_valid_char_for_c_var('_'));
+  EXPECT_TRUE(is_valid_char_for_c_var('0'));
+  EXPECT_FALSE(is_valid_char_for_c_var('.'));
 }
 
 TEST(CName, CollisionsTakeTheFirstFreeSuffixOfTheirOwnBase)
@@ -44,14 +42,10 @@ TEST(CName, FailsWhenAllNineHundredNinetyNineCandidatesAreTaken)
 {
   NameRegistry registry;
   for (int n = 0; n < 999; ++n) {
-    std::string name = "/a-b";
-    fix_filename_for_c(name, 256, registry);
-    EXPECT_EQ(name, n == 0 ? "_a_b" : "_a_b" + std::to_string(n));
-    registry.register_filename(name);
+    EXPECT_EQ(registry.claim("/a-b", 256), n == 0 ? "_a_b" : "_a_b" + std::to_string(n));
   }
-  std::string name = "/a-b";
   try {
-    fix_filename_for_c(name, 256, registry);
+    registry.claim("/a-b", 256);
     FAIL() << "expected a failure";
   } catch (const Fatal &f) {
     EXPECT_STREQ(f.what(), "Failed to get unique file name: \"/a-b\"\n");
@@ -61,16 +55,15 @@ TEST(CName, FailsWhenAllNineHundredNinetyNineCandidatesAreTaken)
 TEST(CName, NamesOf253CharactersOrMoreAreTooLong)
 {
   NameRegistry registry;
-  std::string ok = "/" + std::string(251, 'a');
-  fix_filename_for_c(ok, 256, registry);
-  EXPECT_EQ(ok.size(), 252u);
-  std::string longer = "/" + std::string(252, 'a');
+  EXPECT_EQ(registry.claim("/" + std::string(251, 'a'), 256).size(), 252u);
+  const std::string longer = "/" + std::string(252, 'a');
   try {
-    fix_filename_for_c(longer, 256, registry);
+    registry.claim(longer, 256);
     FAIL() << "expected a failure";
   } catch (const Fatal &f) {
     EXPECT_EQ(std::string(f.what()), "File name too long: \"" + longer + "\"\n");
   }
+  EXPECT_FALSE(registry.contains("_" + std::string(252, 'a'))) << "a refused name is not taken";
 }
 
 } // namespace

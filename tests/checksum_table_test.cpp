@@ -11,11 +11,11 @@
 namespace {
 
 // The table of data handed over in pieces of the given size.
-std::string table(u16_t hdr_len, u16_t hdr_sum, const std::vector<unsigned char> &data, int *count,
+std::string table(const std::string &header, const std::vector<unsigned char> &data, int *count,
                   std::size_t piece = 1 << 20)
 {
   StringSink sink;
-  ChecksumTable t(sink, "_f", hdr_len, hdr_sum);
+  ChecksumTable t(sink, "_f", header);
   for (std::size_t done = 0; done < data.size(); done += piece) {
     t.add(data.data() + done, std::min(piece, data.size() - done));
   }
@@ -37,20 +37,21 @@ const std::string kClose = "};\r\n#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n"
 TEST(ChecksumTable, SmallTablesWholeWithTheirRowCounts)
 {
   const struct {
-    u16_t hdr_len;
-    u16_t hdr_sum;
+    std::string header;
     std::vector<unsigned char> data;
     std::string rows;
     int count;
   } cases[] = {
-      {0, 0, {'a', 'b', 'c'}, "{0, 0x62c4, 3},\r\n", 1},
-      {0, 0, {}, "", 0},
-      {80, 0xab, {}, "{0, 0x00ab, 80},\r\n", 1},
+      {"", {'a', 'b', 'c'}, "{0, 0x62c4, 3},\r\n", 1},
+      {"", {}, "", 0},
+      // The header's row is summed as the file's rows are.
+      {"abc", {}, "{0, 0x62c4, 3},\r\n", 1},
+      {"abc", {'a'}, "{0, 0x62c4, 3},\r\n{3, 0x0061, 1},\r\n", 2},
   };
   for (const auto &c : cases) {
     int count = -1;
     // No rows, no table: ISO C before C23 has no empty initializer list.
-    EXPECT_EQ(table(c.hdr_len, c.hdr_sum, c.data, &count), c.count == 0 ? "" : kOpen + c.rows + kClose) << c.rows;
+    EXPECT_EQ(table(c.header, c.data, &count), c.count == 0 ? "" : kOpen + c.rows + kClose) << c.rows;
     EXPECT_EQ(count, c.count) << c.rows;
   }
 }
@@ -62,10 +63,11 @@ TEST(ChecksumTable, RowsCoverTheFileInChunksOf1024AfterTheHeader)
     for (std::size_t i = 0; i < size; ++i) {
       data[i] = static_cast<unsigned char>(i * 7 + 3);
     }
-    for (u16_t hdr : {0, 77}) {
+    for (const std::string &header : {std::string(), std::string(77, 'h')}) {
+      const std::size_t hdr = header.size();
       std::string expected = kOpen;
       if (hdr != 0) {
-        expected += "{0, 0x1234, 77},\r\n";
+        expected += row(0, reinterpret_cast<const unsigned char *>(header.data()), hdr);
       }
       int rows = hdr != 0 ? 1 : 0;
       for (std::size_t pos = 0; pos < size; pos += 1024, ++rows) {
@@ -73,7 +75,7 @@ TEST(ChecksumTable, RowsCoverTheFileInChunksOf1024AfterTheHeader)
       }
       for (std::size_t piece : {1u << 20, 1024u, 1000u, 1u}) {
         int count = 0;
-        EXPECT_EQ(table(hdr, 0x1234, data, &count, piece), expected + kClose) << size << " " << hdr << " " << piece;
+        EXPECT_EQ(table(header, data, &count, piece), expected + kClose) << size << " " << hdr << " " << piece;
         EXPECT_EQ(count, rows);
       }
     }

@@ -37,15 +37,15 @@ TEST(CommandLine, Defaults)
   const Parsed p = parse({});
   EXPECT_EQ(p.cl.path, "fs");
   EXPECT_EQ(p.cl.targetfile, "fsdata.c");
-  EXPECT_EQ(p.cl.settings.serverID, "Server: vorn/2.2.0d (https://vorn.example.org)\r\n");
-  EXPECT_EQ(p.cl.settings.processSubs, 1);
-  EXPECT_EQ(p.cl.settings.includeHttpHeader, 1);
-  EXPECT_EQ(p.cl.settings.useHttp11, 0);
-  EXPECT_EQ(p.cl.settings.supportSsi, 1);
-  EXPECT_EQ(p.cl.settings.precalcChksum, 0);
-  EXPECT_EQ(p.cl.settings.includeLastModified, 0);
-  EXPECT_FALSE(p.cl.settings.exclude_list.has_value());
-  EXPECT_EQ(p.cl.settings.form, OutputForm::Bytes);
+  EXPECT_EQ(p.cl.config.settings.serverID, "Server: vorn/2.2.0d (https://vorn.example.org)\r\n");
+  EXPECT_EQ(p.cl.config.settings.processSubs, 1);
+  EXPECT_EQ(p.cl.config.settings.includeHttpHeader, 1);
+  EXPECT_EQ(p.cl.config.settings.useHttp11, 0);
+  EXPECT_EQ(p.cl.config.settings.supportSsi, 1);
+  EXPECT_EQ(p.cl.config.settings.precalcChksum, 0);
+  EXPECT_EQ(p.cl.config.settings.includeLastModified, 0);
+  EXPECT_FALSE(p.cl.config.settings.exclude_list.has_value());
+  EXPECT_EQ(p.cl.config.settings.form, OutputForm::Bytes);
   EXPECT_FALSE(p.cl.usage_requested);
   EXPECT_EQ(p.out, "");
 }
@@ -54,7 +54,7 @@ TEST(CommandLine, FlagsAndValuesWithTheirMessages)
 {
   const Parsed p = parse({"-s", "-s", "-e", "-11", "-nossi", "-c", "-m", "-svr:demo", "-f:out.c", "-defl:9",
                           "-x:png,", "-xc:mp3", "-x:json", "-unknown", "-sx", "dir1", "dir2/"});
-  const Settings &s = p.cl.settings;
+  const Settings &s = p.cl.config.settings;
   EXPECT_EQ(s.processSubs, 0);
   EXPECT_EQ(s.includeHttpHeader, 0);
   EXPECT_EQ(s.useHttp11, 1);
@@ -85,7 +85,7 @@ TEST(CommandLine, DeflateLevels)
   };
   for (const auto &c : cases) {
     const Parsed p = parse(c.args);
-    EXPECT_EQ(p.cl.settings.deflateLevel, kDeflateBuilt ? c.level : 0) << testing::PrintToString(c.args);
+    EXPECT_EQ(p.cl.config.settings.deflateLevel, kDeflateBuilt ? c.level : 0) << testing::PrintToString(c.args);
     std::string warnings; // without the library each "-defl" only warns
     for (std::size_t k = 0; !kDeflateBuilt && k < c.args.size(); ++k) {
       warnings += "WARNING: Deflate support is disabled\n";
@@ -122,7 +122,7 @@ TEST(CommandLine, OutputFormSilentlyAndTheLastWins)
   };
   for (const auto &c : cases) {
     const Parsed p = parse(c.args);
-    EXPECT_EQ(p.cl.settings.form, c.form) << testing::PrintToString(c.args);
+    EXPECT_EQ(p.cl.config.settings.form, c.form) << testing::PrintToString(c.args);
     EXPECT_EQ(p.out, "");
   }
 }
@@ -149,7 +149,7 @@ TEST(CommandLine, StopsReadingAtTheUsageRequest)
 TEST(CommandLine, MimeOptionsAddUpAndARefusedOneEndsTheRun)
 {
   const Parsed p = parse({"-mime:svg=image/svg+xml,wasm=application/wasm", "-q", "-mime:svg=image/x", "-v"});
-  EXPECT_EQ(p.cl.settings.mime_types, (MimeTypes{{"svg", "Content-Type: image/x\r\n\r\n"},
+  EXPECT_EQ(p.cl.config.settings.mime_types, (MimeTypes{{"svg", "Content-Type: image/x\r\n\r\n"},
                                                  {"wasm", "Content-Type: application/wasm\r\n\r\n"}}));
   EXPECT_EQ(p.out, "");
   EXPECT_EQ(parse({"-mime:svg=image/svg+xml", "-mime:svg"}).fatal,
@@ -194,9 +194,9 @@ TEST(CommandLine, ServerValueIsCutToKeepItsLineEnd)
 {
   const std::string server = "-svr:" + std::string(1013, 'v') + "XYZ";
   const Parsed p = parse({server.c_str()});
-  EXPECT_EQ(p.cl.settings.serverID, "Server: " + std::string(1013, 'v') + "\r\n")
+  EXPECT_EQ(p.cl.config.settings.serverID, "Server: " + std::string(1013, 'v') + "\r\n")
       << "the value is cut so that the line keeps its CR LF";
-  EXPECT_EQ(p.cl.settings.serverID.size(), 1023u);
+  EXPECT_EQ(p.cl.config.settings.serverID.size(), 1023u);
 }
 
 // A control character would let the value add header lines of its own.
@@ -211,7 +211,7 @@ TEST(CommandLine, ServerValueWithControlCharactersIsRefused)
   for (const char *value : {"-svr:caf\xc3\xa9 \x80\xff", "-svr:~ !x"}) {
     const Parsed p = parse({value});
     EXPECT_EQ(p.fatal, "") << value;
-    EXPECT_EQ(p.cl.settings.serverID, "Server: " + std::string(value + 5) + "\r\n");
+    EXPECT_EQ(p.cl.config.settings.serverID, "Server: " + std::string(value + 5) + "\r\n");
   }
 }
 
@@ -270,8 +270,8 @@ TEST(CommandLine, SsiListsLoadInTurnAndAFailedLoadKeepsTheLastGoodOne)
   const std::string good = std::string("-ssi:") + tmpl;
   const Parsed p = parse({good.c_str(), "-ssi:/nonexistent/list"});
   unlink(tmpl);
-  ASSERT_TRUE(p.cl.ssi.has_value());
-  EXPECT_EQ(p.cl.ssi->ssi_file_lines, std::vector<std::string>{"a.html"});
+  ASSERT_TRUE(p.cl.config.ssi.has_value());
+  EXPECT_EQ(p.cl.config.ssi->ssi_file_lines, std::vector<std::string>{"a.html"});
   EXPECT_EQ(p.out, std::string("Reading list of SSI files from \"") + tmpl +
                        "\"\nFailed to load list of SSI files from \"/nonexistent/list\"\n");
 }
@@ -280,17 +280,17 @@ TEST(CheckPath, TrimsTrailingSeparators)
 {
   const struct {
     const char *in;
-    int ok;
+    bool ok;
     const char *out;
-  } cases[] = {{"fs", 1, "fs"}, {"fs/", 1, "fs"}, {"fs\\/\\", 1, "fs"}, {"/", 0, ""},
-               {"\\\\", 0, ""}, {"", 0, ""},      {"/abs/dir//", 1, "/abs/dir"}};
+  } cases[] = {{"fs", true, "fs"},  {"fs/", true, "fs"}, {"fs\\/\\", true, "fs"},         {"/", false, ""},
+               {"\\\\", false, ""}, {"", false, ""},     {"/abs/dir//", true, "/abs/dir"}};
   for (const auto &c : cases) {
     std::string path = c.in;
     EXPECT_EQ(check_path(path, 256), c.ok) << c.in;
     EXPECT_EQ(path, c.out) << c.in;
   }
   std::string too_long(256, 'a');
-  EXPECT_EQ(check_path(too_long, 256), 0);
+  EXPECT_FALSE(check_path(too_long, 256));
 }
 
 } // namespace

@@ -23,7 +23,7 @@ TEST(ExtInList, EntryRules)
       {"html", "index.html", true},    {"xhtml", "index.html", false},  {"index.html", "index.html", false},
   };
   for (const ExtCase &c : cases) {
-    EXPECT_EQ(ext_in_list(c.name, std::string(c.list)) != 0, c.match) << "list \"" << c.list << "\", name \""
+    EXPECT_EQ(ext_in_list(c.name, std::string(c.list)), c.match) << "list \"" << c.list << "\", name \""
                                                                        << c.name << "\"";
   }
 }
@@ -31,14 +31,14 @@ TEST(ExtInList, EntryRules)
 TEST(ExtInList, UnsetListsMatchNothing)
 {
   Settings s;
-  EXPECT_EQ(ext_in_list("a.png", std::nullopt), 0);
-  EXPECT_EQ(file_to_exclude(s, "a.png"), 0);
-  EXPECT_NE(file_can_be_compressed(s, "a.png"), 0);
+  EXPECT_FALSE(ext_in_list("a.png", std::nullopt));
+  EXPECT_FALSE(file_to_exclude(s, "a.png"));
+  EXPECT_TRUE(file_can_be_compressed(s, "a.png"));
   s.exclude_list = "png";
   s.ncompress_list = "png";
-  EXPECT_NE(file_to_exclude(s, "a.png"), 0);
-  EXPECT_EQ(file_can_be_compressed(s, "a.png"), 0);
-  EXPECT_NE(file_can_be_compressed(s, "a.jpg"), 0);
+  EXPECT_TRUE(file_to_exclude(s, "a.png"));
+  EXPECT_FALSE(file_can_be_compressed(s, "a.png"));
+  EXPECT_TRUE(file_can_be_compressed(s, "a.jpg"));
 }
 
 } // namespace

@@ -15,15 +15,14 @@ namespace {
 
 struct HeaderResult {
   std::string text;
-  u16_t len = 0;
-  u16_t sum = 0;
+  std::string bytes;
 };
 
 HeaderResult header(const Settings &s, const char *name, int size, bool content_len = true)
 {
   StringSink sink;
   HeaderResult r;
-  file_write_http_header(sink, s, name, size, &r.len, &r.sum, content_len ? 1 : 0, false);
+  r.bytes = file_write_http_header(sink, s, name, size, content_len, false);
   r.text = sink.text();
   return r;
 }
@@ -50,17 +49,18 @@ TEST(HttpHeader, WorkedExampleWithServerDemo)
                     "\r\n/* \"Content-Type: text/html\r\n\r\n\" (27 bytes) */\r\n"
                     "0x43,0x6f,0x6e,0x74,0x65,0x6e,0x74,0x2d,0x54,0x79,0x70,0x65,0x3a,0x20,0x74,0x65,\r\n"
                     "0x78,0x74,0x2f,0x68,0x74,0x6d,0x6c,0x0d,0x0a,0x0d,0x0a,");
-  EXPECT_EQ(r.len, 80) << "the length is given without checksums too";
+  EXPECT_EQ(r.bytes, "HTTP/1.0 200 OK\r\nServer: demo\r\nContent-Length: 1234\r\nContent-Type: text/html\r\n\r\n")
+      << "the bytes are returned without checksums too";
 }
 
-TEST(HttpHeader, CollectsTheHeaderAndItsSumWithChecksums)
+TEST(HttpHeader, ReturnsTheSameBytesWithChecksums)
 {
   Settings s = with_server("Server: demo\r\n");
+  const HeaderResult plain = header(s, "index.html", 1234);
   s.precalcChksum = 1;
   const HeaderResult r = header(s, "index.html", 1234);
-  const std::string hdr = "HTTP/1.0 200 OK\r\nServer: demo\r\nContent-Length: 1234\r\nContent-Type: text/html\r\n\r\n";
-  EXPECT_EQ(r.len, 80);
-  EXPECT_EQ(r.sum, vorn_standard_chksum(hdr.data(), static_cast<int>(hdr.size())));
+  EXPECT_EQ(r.bytes, plain.bytes);
+  EXPECT_EQ(r.text, plain.text);
 }
 
 struct PartCase {
@@ -105,7 +105,9 @@ TEST(HttpHeader, PartsByNameSsiAndVersion)
   for (const PartCase &c : cases) {
     Settings s = with_server("S\r\n");
     s.useHttp11 = c.http11;
-    EXPECT_EQ(header_bytes(header(s, c.name, 5, c.content_len).text), c.expected_parts) << c.name;
+    const HeaderResult r = header(s, c.name, 5, c.content_len);
+    EXPECT_EQ(header_bytes(r.text), c.expected_parts) << c.name;
+    EXPECT_EQ(r.bytes, c.expected_parts) << c.name;
   }
 }
 

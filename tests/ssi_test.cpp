@@ -68,29 +68,29 @@ TEST(IsSsiFile, ByExtensionAnywhereInTheName)
   Settings s;
   const std::optional<SsiList> none;
   for (const char *yes : {"page.shtml", "page.shtml.bak", "data.json5", "a.xmlx", "x.shtm", "m.ssi", "d.json"}) {
-    EXPECT_NE(is_ssi_file(s, none, "", yes), 0) << yes;
+    EXPECT_TRUE(is_ssi_file(s, none, "", yes)) << yes;
   }
   for (const char *no : {"PAGE.SHTML", "page.html", "shtml", "ssi"}) {
-    EXPECT_EQ(is_ssi_file(s, none, "/x.ssi", no), 0) << no;
+    EXPECT_FALSE(is_ssi_file(s, none, "/x.ssi", no)) << no;
   }
   s.supportSsi = 0;
-  EXPECT_EQ(is_ssi_file(s, none, "", "page.shtml"), 0);
+  EXPECT_FALSE(is_ssi_file(s, none, "", "page.shtml"));
 }
 
 TEST(IsSsiFile, ByListPathWhenAListIsLoaded)
 {
   Settings s;
   const std::optional<SsiList> list = SsiList{{"index.shtml", "sub/index.shtml", "page.html"}};
-  EXPECT_NE(is_ssi_file(s, list, "", "index.shtml"), 0);
-  EXPECT_NE(is_ssi_file(s, list, "/sub", "index.shtml"), 0);
-  EXPECT_EQ(is_ssi_file(s, list, "/other", "index.shtml"), 0);
-  EXPECT_NE(is_ssi_file(s, list, "", "page.html"), 0);
-  EXPECT_EQ(is_ssi_file(s, list, "", "page.shtml"), 0) << "the list alone decides";
+  EXPECT_TRUE(is_ssi_file(s, list, "", "index.shtml"));
+  EXPECT_TRUE(is_ssi_file(s, list, "/sub", "index.shtml"));
+  EXPECT_FALSE(is_ssi_file(s, list, "/other", "index.shtml"));
+  EXPECT_TRUE(is_ssi_file(s, list, "", "page.html"));
+  EXPECT_FALSE(is_ssi_file(s, list, "", "page.shtml")) << "the list alone decides";
   for (const char *line : {"/index.shtml", "./index.shtml", "Index.shtml", "index.shtml "}) {
-    EXPECT_EQ(is_ssi_file(s, SsiList{{line}}, "", "index.shtml"), 0) << line;
+    EXPECT_FALSE(is_ssi_file(s, SsiList{{line}}, "", "index.shtml")) << line;
   }
   s.supportSsi = 0;
-  EXPECT_EQ(is_ssi_file(s, list, "", "index.shtml"), 0);
+  EXPECT_FALSE(is_ssi_file(s, list, "", "index.shtml"));
 }
 
 TEST(IsSsiFile, LongPathsCompareByTheirFirst252Characters)
@@ -99,8 +99,8 @@ TEST(IsSsiFile, LongPathsCompareByTheirFirst252Characters)
   const std::string sub = "/" + std::string(240, 'd');
   const std::string name = "abcdefghijklmnop.shtml";
   const std::string cut = (sub + "/" + name).substr(1, 251);
-  EXPECT_NE(is_ssi_file(s, SsiList{{cut}}, sub, name), 0);
-  EXPECT_EQ(is_ssi_file(s, SsiList{{(sub + "/" + name).substr(1)}}, sub, name), 0);
+  EXPECT_TRUE(is_ssi_file(s, SsiList{{cut}}, sub, name));
+  EXPECT_FALSE(is_ssi_file(s, SsiList{{(sub + "/" + name).substr(1)}}, sub, name));
 }
 
 } // namespace

@@ -287,23 +287,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   FUZZ_CHECK(cl.targetfile == want.targetfile);
   FUZZ_CHECK(cl.deps_file == want.deps_file);
   FUZZ_CHECK(cl.deps_links == want.deps_links);
-  check_settings(cl.settings, want.settings);
-  FUZZ_CHECK(cl.ssi.has_value() == want.ssi_lines.has_value());
-  if (cl.ssi) {
-    FUZZ_CHECK(cl.ssi->ssi_file_lines == *want.ssi_lines);
+  check_settings(cl.config.settings, want.settings);
+  FUZZ_CHECK(cl.config.ssi.has_value() == want.ssi_lines.has_value());
+  if (cl.config.ssi) {
+    FUZZ_CHECK(cl.config.ssi->ssi_file_lines == *want.ssi_lines);
   }
-  FUZZ_CHECK(cl.settings.serverID.size() <= 1023);
-  FUZZ_CHECK(cl.settings.serverID.ends_with("\r\n"));
+  FUZZ_CHECK(cl.config.settings.serverID.size() <= 1023);
+  FUZZ_CHECK(cl.config.settings.serverID.ends_with("\r\n"));
 
   // Every argument as a name, against every argument as a list, and against
   // the lists the command line set.
   for (const std::string &name : args) {
-    FUZZ_CHECK(ext_in_list(name, std::nullopt) == 0);
+    FUZZ_CHECK(!ext_in_list(name, std::nullopt));
     for (const std::string &list : args) {
-      FUZZ_CHECK((ext_in_list(name, list) != 0) == model_ext_in_list(name, list));
+      FUZZ_CHECK(ext_in_list(name, list) == model_ext_in_list(name, list));
     }
-    FUZZ_CHECK((file_to_exclude(cl.settings, name) != 0) == model_ext_in_list(name, want.settings.exclude_list));
-    FUZZ_CHECK((file_can_be_compressed(cl.settings, name) != 0) ==
+    FUZZ_CHECK(file_to_exclude(cl.config.settings, name) == model_ext_in_list(name, want.settings.exclude_list));
+    FUZZ_CHECK(file_can_be_compressed(cl.config.settings, name) ==
                !model_ext_in_list(name, want.settings.ncompress_list));
   }
   return 0;

@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::size_t slash = line.rfind('/');
     const std::string dir = slash == std::string::npos ? "" : "/" + line.substr(0, slash);
     const std::string name = slash == std::string::npos ? line : line.substr(slash + 1);
-    FUZZ_CHECK(is_ssi_file(settings, list, dir, name) != 0);
-    FUZZ_CHECK(is_ssi_file(off, list, dir, name) == 0);
+    FUZZ_CHECK(is_ssi_file(settings, list, dir, name));
+    FUZZ_CHECK(!is_ssi_file(off, list, dir, name));
   }
   return 0;
 }

@@ -37,9 +37,7 @@ FileStreams convert_file(const TempDir &d, const std::string &rel, const std::ve
     for (const std::string &a : args) {
       argv.push_back(a.c_str());
     }
-    CommandLine cl = parse_command_line(static_cast<int>(argv.size()), argv.data());
-    config.settings = std::move(cl.settings);
-    config.ssi = std::move(cl.ssi);
+    config = parse_command_line(static_cast<int>(argv.size()), argv.data()).config;
     if constexpr (kDeflateBuilt) {
       if (config.settings.deflateLevel != 0) {
         state.deflater.emplace(config.settings.deflateLevel);

@@ -89,10 +89,8 @@ int run_checked(int argc, const char *const *argv)
     return 0;
   }
   const std::string appPath = startup_checks(cl.path);
-  announce(cl.settings, cl.path);
-  RunConfig config;
-  config.settings = std::move(cl.settings);
-  config.ssi = std::move(cl.ssi);
+  RunConfig &config = cl.config;
+  announce(config.settings, cl.path);
   refuse_outputs_in_tree(cl.path, cl.targetfile, cl.deps_file);
   RunState state;
   std::optional<DepsRecorder> deps;

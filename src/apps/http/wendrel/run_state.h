@@ -6,7 +6,6 @@
 #include "output/deps.h"
 #include "convert/deflate.h"
 #include "convert/deflate_prefetch.h"
-#include "sys/file_id.h"
 #include "base/path_limits.h"
 #include "options/settings.h"
 #include "rules/ssi.h"
@@ -14,17 +13,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-// What the walk and the conversion only read during one run; set before the walk.
-struct RunConfig {
-  Settings settings;
-  std::optional<SsiList> ssi;
-  // The content directory as the messages show it.
-  std::string contentDir;
-  // The target and the dependency file, each when it existed as a regular
-  // file at start: the walk must not convert a previous output into the new one.
-  std::vector<FileId> ownOutputs;
-};
 
 // What the walk and the conversion change during one run. Every file adds to
 // it, so the walk order (see the note in walk.cpp) decides what it holds.

@@ -3,7 +3,7 @@
 #include "base/fatal.h"
 #include "base/text.h"
 
-int is_valid_char_for_c_var(char x)
+bool is_valid_char_for_c_var(char x)
 {
   return (x >= 'A' && x <= 'Z') || (x >= 'a' && x <= 'z') || (x >= '0' && x <= '9') || x == '_';
 }
@@ -29,4 +29,12 @@ void fix_filename_for_c(std::string &name, std::size_t max_len, const NameRegist
     candidate = base + std::to_string(n);
   }
   name = candidate;
+}
+
+std::string NameRegistry::claim(const std::string &qualifiedName, std::size_t max_len)
+{
+  std::string varname = qualifiedName;
+  fix_filename_for_c(varname, max_len, *this);
+  register_filename(varname);
+  return varname;
 }

@@ -5,17 +5,21 @@
 #include <string>
 #include <unordered_set>
 
-// 1 for 'A'-'Z', 'a'-'z', '0'-'9' and '_', 0 for every other byte.
-int is_valid_char_for_c_var(char x);
+// True for 'A'-'Z', 'a'-'z', '0'-'9' and '_', false for every other byte.
+bool is_valid_char_for_c_var(char x);
 
 // The C names registered so far in the run. Only whether a name is taken
 // matters, so a hash set serves where a list would be searched whole.
 class NameRegistry {
 public:
   bool contains(const std::string &name) const { return names_.count(name) != 0; }
-  void register_filename(const std::string &name) { names_.insert(name); }
+  // The C name of qualifiedName by fix_filename_for_c below, registered as
+  // taken; a name that fails is not registered.
+  std::string claim(const std::string &qualifiedName, std::size_t max_len);
 
 private:
+  void register_filename(const std::string &name) { names_.insert(name); }
+
   std::unordered_set<std::string> names_;
 };
 

@@ -7,21 +7,36 @@
 #include <cstring>
 #include <string>
 
-ChecksumTable::ChecksumTable(Sink &struct_file, std::string_view varname, u16_t hdr_len, u16_t hdr_chksum)
-    : out_(struct_file), varname_(varname), offset_(hdr_len)
+namespace {
+
+// The sum every row carries, the header's too: inet_chksum complemented
+// back, the plain one's complement sum.
+u16_t row_chksum(const void *data, std::size_t len)
 {
+  return static_cast<u16_t>(~inet_chksum(data, static_cast<u16_t>(len)));
+}
+
+} // namespace
+
+ChecksumTable::ChecksumTable(Sink &struct_file, std::string_view varname, std::string_view header)
+    : struct_file_(struct_file), varname_(varname)
+{
+  // The header is far below 64 KiB.
+  const u16_t hdr_len = static_cast<u16_t>(header.size());
+  offset_ = hdr_len;
   if (hdr_len != 0) {
     open();
-    out_.write(strprintf("{%d, 0x%04x, %d},\r\n", 0, hdr_chksum, hdr_len));
+    const u16_t hdr_chksum = row_chksum(header.data(), hdr_len);
+    struct_file_.write(strprintf("{%d, 0x%04x, %d},\r\n", 0, hdr_chksum, hdr_len));
     count_ = 1;
   }
 }
 
 void ChecksumTable::open()
 {
-  out_.write("#if HTTPD_PRECALCULATED_CHECKSUM\r\nconst struct fsdata_chksum chksums_");
-  out_.write(varname_);
-  out_.write("[] = {\r\n");
+  struct_file_.write("#if HTTPD_PRECALCULATED_CHECKSUM\r\nconst struct fsdata_chksum chksums_");
+  struct_file_.write(varname_);
+  struct_file_.write("[] = {\r\n");
 }
 
 void ChecksumTable::row(const unsigned char *chunk, std::size_t len)
@@ -29,10 +44,8 @@ void ChecksumTable::row(const unsigned char *chunk, std::size_t len)
   if (count_ == 0) {
     open();
   }
-  // The printed sum is inet_chksum complemented back: the plain sum.
-  const u16_t sum = static_cast<u16_t>(~inet_chksum(chunk, static_cast<u16_t>(len)));
-  out_.write(strprintf("{%lu, 0x%04x, %lu},\r\n", static_cast<unsigned long>(offset_), sum,
-                       static_cast<unsigned long>(len)));
+  struct_file_.write(strprintf("{%lu, 0x%04x, %lu},\r\n", static_cast<unsigned long>(offset_), row_chksum(chunk, len),
+                               static_cast<unsigned long>(len)));
   offset_ += len;
   ++count_;
 }
@@ -67,7 +80,7 @@ int ChecksumTable::finish()
   }
   // An empty initializer list is no ISO C before C23: a file without rows gets no table.
   if (count_ != 0) {
-    out_.write("};\r\n#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n");
+    struct_file_.write("};\r\n#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n");
   }
   return count_;
 }

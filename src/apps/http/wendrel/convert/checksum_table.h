@@ -10,12 +10,13 @@
 #include <string_view>
 
 // Writes the checksum table of one file's served bytes to the record stream
-// as the bytes arrive: a header row when the header length is not 0, then
-// one row per 1024 file bytes; nothing at all when there are no rows. The bytes come in pieces of any size, in order;
-// nothing else may write to the record stream meanwhile.
+// as the bytes arrive: a header row for the pre-built header when there is
+// one, then one row per 1024 file bytes; nothing at all when there are no
+// rows. The bytes come in pieces of any size, in order; nothing else may
+// write to the record stream meanwhile.
 class ChecksumTable {
 public:
-  ChecksumTable(Sink &struct_file, std::string_view varname, u16_t hdr_len, u16_t hdr_chksum);
+  ChecksumTable(Sink &struct_file, std::string_view varname, std::string_view header);
   void add(const unsigned char *data, std::size_t len);
   // Closes a last short chunk and the table; returns its row count.
   int finish();
@@ -25,7 +26,7 @@ private:
   void row(const unsigned char *chunk, std::size_t len);
 
   static constexpr std::size_t chunk_size = 1024;
-  Sink &out_;
+  Sink &struct_file_;
   std::string varname_;
   int count_ = 0;
   std::size_t offset_;

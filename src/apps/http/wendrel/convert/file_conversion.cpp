@@ -135,9 +135,7 @@ void process_file(Sink &data_file, Sink &struct_file, const RunConfig &config, R
   const Settings &settings = config.settings;
   const FormTraits &form = form_traits(settings.form);
   const std::string qualifiedName = qualified_name(state.curSubdir, filename);
-  std::string varname = qualifiedName;
-  fix_filename_for_c(varname, kPathBufferSize, state.names);
-  state.names.register_filename(varname);
+  const std::string varname = state.names.claim(qualifiedName, kPathBufferSize);
 
   write_array_start(data_file, state, varname);
   data_file.write({"/* ", comment_safe(qualifiedName), " (", std::to_string(qualifiedName.size() + 1), " chars) */\r\n"});
@@ -160,18 +158,16 @@ void process_file(Sink &data_file, Sink &struct_file, const RunConfig &config, R
   // fails where a whole read would.
   const std::span<const unsigned char> first = file.next_piece();
 
-  u16_t http_hdr_len = 0;
-  u16_t http_hdr_chksum = 0;
+  std::string http_header;
   if (settings.includeHttpHeader) {
-    file_write_http_header(data_file, settings, filename, file_size, &http_hdr_len, &http_hdr_chksum,
-                           is_ssi ? 0 : 1, file.deflated());
+    http_header = file_write_http_header(data_file, settings, filename, file_size, !is_ssi, file.deflated());
     flags |= header_flags(settings, is_ssi);
   }
-  refuse_oversized_array(filename, file_size, name_offset + http_hdr_len, settings.form);
+  refuse_oversized_array(filename, file_size, name_offset + static_cast<u16_t>(http_header.size()), settings.form);
   write_raw_data_comment(data_file, file);
   std::optional<ChecksumTable> table;
   if (settings.precalcChksum) {
-    table.emplace(struct_file, varname, http_hdr_len, http_hdr_chksum);
+    table.emplace(struct_file, varname, http_header);
   }
   RawDataWriter raw(data_file, state.file_buffer_c, form);
   stream_bytes(file, first, raw, table ? &*table : nullptr);

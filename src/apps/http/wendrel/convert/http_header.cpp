@@ -2,7 +2,6 @@
 
 #include "apps/http/httpd_structs.h"
 #include "core/def.h"
-#include "core/inet_chksum.h"
 #include "base/fatal.h"
 #include "encode/output_form.h"
 #include "base/text.h"
@@ -16,16 +15,16 @@
 
 namespace {
 
-// One header section being written: the byte list's line counter and, with
-// checksums on, the header bytes collected so far.
+// One header section being written: the byte list's line counter and the
+// header bytes collected so far.
 class HeaderWriter {
 public:
-  HeaderWriter(Sink &out, OutputForm form, bool collect) : out_(out), form_(form_traits(form)), collect_(collect) {}
+  HeaderWriter(Sink &data_file, OutputForm form) : data_file_(data_file), form_(form_traits(form)) {}
 
   // A part shown whole in its comment, then as one run.
   void simple_part(std::string_view text)
   {
-    out_.write({"\r\n/* \"", comment_safe(text), "\" (", std::to_string(text.size()), " bytes) */\r\n"});
+    data_file_.write({"\r\n/* \"", comment_safe(text), "\" (", std::to_string(text.size()), " bytes) */\r\n"});
     piece(text);
     end_run();
   }
@@ -33,32 +32,26 @@ public:
   // A stretch of the current run.
   void piece(std::string_view text)
   {
-    form_.put_stretch(out_, text.data(), static_cast<int>(text.size()), &counter_);
-    size_ += text.size();
-    if (collect_) {
-      collected_ += text;
-    }
+    form_.put_stretch(data_file_, text.data(), static_cast<int>(text.size()), &counter_);
+    collected_ += text;
   }
 
   void end_run() { counter_ = 0; }
-  Sink &out() { return out_; }
-  const std::string &collected() const { return collected_; }
-  std::size_t size() const { return size_; }
+  Sink &data_file() { return data_file_; }
+  std::string take_collected() { return std::move(collected_); }
 
 private:
-  Sink &out_;
+  Sink &data_file_;
   const FormTraits &form_;
-  bool collect_;
   int counter_ = 0;
-  std::size_t size_ = 0;
   std::string collected_;
 };
 
 void content_length_part(HeaderWriter &w, int file_size)
 {
   const char *label = g_psHTTPHeaderStrings[HTTP_HDR_CONTENT_LENGTH];
-  w.out().write(strprintf("\r\n/* \"%s%d\r\n\" (%lu+ bytes) */\r\n", label, file_size,
-                          static_cast<unsigned long>(std::strlen(label) + 2)));
+  w.data_file().write(strprintf("\r\n/* \"%s%d\r\n\" (%lu+ bytes) */\r\n", label, file_size,
+                                static_cast<unsigned long>(std::strlen(label) + 2)));
   w.piece(label);
   char intbuf[256] = {};
   vorn_itoa(intbuf, sizeof intbuf, file_size);
@@ -81,8 +74,8 @@ void last_modified_part(HeaderWriter &w, const char *filename)
   }
   // The tool never changes the locale, so the names are the POSIX ones.
   std::strftime(modbuf + kPrefix, sizeof modbuf - kPrefix, "%a, %d %b %Y %H:%M:%S GMT", &tm);
-  w.out().write(strprintf("\r\n/* \"%s\"\r\n\" (%lu+ bytes) */\r\n", modbuf,
-                          static_cast<unsigned long>(std::strlen(modbuf) + 2)));
+  w.data_file().write(strprintf("\r\n/* \"%s\"\r\n\" (%lu+ bytes) */\r\n", modbuf,
+                                static_cast<unsigned long>(std::strlen(modbuf) + 2)));
   w.piece(modbuf);
   w.piece("\r\n");
   w.end_run();
@@ -125,11 +118,10 @@ const char *content_type_for(const Settings &settings, std::string_view filename
   return kDefaultContentType;
 }
 
-void file_write_http_header(Sink &data_file, const Settings &settings, const char *filename, int file_size,
-                            u16_t *http_hdr_len, u16_t *http_hdr_chksum, u8_t provide_content_len,
-                            bool deflated)
+std::string file_write_http_header(Sink &data_file, const Settings &settings, const char *filename, int file_size,
+                                   bool provide_content_len, bool deflated)
 {
-  HeaderWriter w(data_file, settings.form, settings.precalcChksum != 0);
+  HeaderWriter w(data_file, settings.form);
   data_file.write("\r\n/* HTTP header */");
   w.simple_part(status_line_for(settings, filename));
   w.simple_part(settings.serverID);
@@ -147,11 +139,5 @@ void file_write_http_header(Sink &data_file, const Settings &settings, const cha
     w.simple_part(kContentEncodingDeflate);
   }
   w.simple_part(content_type);
-  // The header is far below 64 KiB.
-  *http_hdr_len = static_cast<u16_t>(w.size());
-  if (settings.precalcChksum) {
-    const std::string &hdr = w.collected();
-    // Complemented back, the sum is the plain one.
-    *http_hdr_chksum = static_cast<u16_t>(~inet_chksum(hdr.data(), static_cast<u16_t>(hdr.size())));
-  }
+  return w.take_collected();
 }

@@ -3,8 +3,8 @@
 
 #include "options/settings.h"
 #include "output/sink.h"
-#include "vorn/arch.h"
 
+#include <string>
 #include <string_view>
 
 // The status line row of g_psHTTPHeaderStrings for a file name.
@@ -18,10 +18,9 @@ const char *content_type_for(const Settings &settings, std::string_view filename
 inline constexpr const char *kContentEncodingDeflate = "Content-Encoding: deflate\r\n";
 
 // Writes the header section of one file's data array; file_size is the
-// number of bytes stored, compressed ones when deflated is set. Sets the
-// header's length and, with checksums on, its (uncomplemented) sum.
-void file_write_http_header(Sink &data_file, const Settings &settings, const char *filename, int file_size,
-                            u16_t *http_hdr_len, u16_t *http_hdr_chksum, u8_t provide_content_len,
-                            bool deflated);
+// number of bytes stored, compressed ones when deflated is set. Returns the
+// header's bytes as the server sends them, for its length and checksum row.
+std::string file_write_http_header(Sink &data_file, const Settings &settings, const char *filename, int file_size,
+                                   bool provide_content_len, bool deflated);
 
 #endif

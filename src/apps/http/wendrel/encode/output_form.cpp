@@ -3,17 +3,6 @@
 #include "encode/byte_list.h"
 #include "encode/string_literal.h"
 
-std::optional<OutputForm> output_form_named(std::string_view value)
-{
-  if (value == "bytes") {
-    return OutputForm::Bytes;
-  }
-  if (value == "string") {
-    return OutputForm::String;
-  }
-  return std::nullopt;
-}
-
 const FormTraits &form_traits(OutputForm form)
 {
   static constexpr FormTraits kBytes{byte_list_max_text, format_byte_list, file_put_ascii,

@@ -4,6 +4,8 @@
 #include "convert/deflate.h"
 #include "base/fatal.h"
 #include "options/mime_types.h"
+#include "options/output_form_choice.h"
+#include "rules/ssi.h"
 #include "base/path_limits.h"
 #include "base/text.h"
 
@@ -49,7 +51,7 @@ void apply_deflate(CommandLine &cl, const char *rest)
                      kDeflateMinLevel, kDeflateMaxLevel));
     }
   }
-  cl.settings.deflateLevel = level;
+  cl.config.settings.deflateLevel = level;
 }
 
 // Cut to the 255 characters of its buffer, a path would name another place.
@@ -85,18 +87,18 @@ const Option kOptions[] = {
     {"-svr:", Match::Prefix,
      [](CommandLine &cl, const char *rest) {
        refuse_control_characters(rest);
-       cl.settings.serverID = "Server: " + first_chars(rest, kMaxServerValue) + "\r\n";
-       info("Using Server-ID: \"%s\"\n", cl.settings.serverID.c_str());
+       cl.config.settings.serverID = "Server: " + first_chars(rest, kMaxServerValue) + "\r\n";
+       info("Using Server-ID: \"%s\"\n", cl.config.settings.serverID.c_str());
      }},
-    {"-s", Match::Whole, [](CommandLine &cl, const char *) { cl.settings.processSubs = 0; }},
-    {"-e", Match::Whole, [](CommandLine &cl, const char *) { cl.settings.includeHttpHeader = 0; }},
-    {"-11", Match::Whole, [](CommandLine &cl, const char *) { cl.settings.useHttp11 = 1; }},
-    {"-nossi", Match::Whole, [](CommandLine &cl, const char *) { cl.settings.supportSsi = 0; }},
+    {"-s", Match::Whole, [](CommandLine &cl, const char *) { cl.config.settings.processSubs = 0; }},
+    {"-e", Match::Whole, [](CommandLine &cl, const char *) { cl.config.settings.includeHttpHeader = 0; }},
+    {"-11", Match::Whole, [](CommandLine &cl, const char *) { cl.config.settings.useHttp11 = 1; }},
+    {"-nossi", Match::Whole, [](CommandLine &cl, const char *) { cl.config.settings.supportSsi = 0; }},
     {"-ssi:", Match::Prefix,
      [](CommandLine &cl, const char *rest) {
        // A failed load keeps the list in force.
        if (auto list = checkSsiByFilelist(rest)) {
-         cl.ssi = std::move(list);
+         cl.config.ssi = std::move(list);
          cl.ssi_list_files.clear();
          info("Reading list of SSI files from \"%s\"\n", rest);
        } else {
@@ -105,29 +107,29 @@ const Option kOptions[] = {
        cl.ssi_list_files.emplace_back(rest);
        cl.ssi_given.emplace_back(rest);
      }},
-    {"-c", Match::Whole, [](CommandLine &cl, const char *) { cl.settings.precalcChksum = 1; }},
+    {"-c", Match::Whole, [](CommandLine &cl, const char *) { cl.config.settings.precalcChksum = 1; }},
     {"-f:", Match::Prefix,
      [](CommandLine &cl, const char *rest) {
        refuse_too_long("Target file", rest);
        cl.targetfile = rest;
        info("Writing to file \"%s\"\n", cl.targetfile.c_str());
      }},
-    {"-m", Match::Whole, [](CommandLine &cl, const char *) { cl.settings.includeLastModified = 1; }},
+    {"-m", Match::Whole, [](CommandLine &cl, const char *) { cl.config.settings.includeLastModified = 1; }},
     {"-defl", Match::Prefix, apply_deflate},
     {"-x:", Match::Prefix,
      [](CommandLine &cl, const char *rest) {
-       cl.settings.exclude_list = rest;
+       cl.config.settings.exclude_list = rest;
        info("Excluding files with extensions %s\r\n", rest);
      }},
     {"-xc:", Match::Prefix,
      [](CommandLine &cl, const char *rest) {
-       cl.settings.ncompress_list = rest;
+       cl.config.settings.ncompress_list = rest;
        info("Skipping compression for files with extensions %s\r\n", rest);
      }},
     {"-deps:", Match::Prefix, [](CommandLine &cl, const char *rest) { cl.deps_file = rest; }},
     {"-depslinks:", Match::Prefix, [](CommandLine &cl, const char *rest) { cl.deps_links = rest; }},
     {"-mime:", Match::Prefix,
-     [](CommandLine &cl, const char *rest) { add_mime_types(cl.settings.mime_types, rest); }},
+     [](CommandLine &cl, const char *rest) { add_mime_types(cl.config.settings.mime_types, rest); }},
     // Read before the banner, by read_early_options().
     {"-q", Match::Whole, [](CommandLine &, const char *) {}},
     {"-form:", Match::Prefix,
@@ -136,7 +138,7 @@ const Option kOptions[] = {
        if (!form) {
          fail(strprintf("Unknown output form \"%s\": use -form:bytes or -form:string\n", rest));
        }
-       cl.settings.form = *form;
+       cl.config.settings.form = *form;
      }},
 };
 
@@ -252,13 +254,13 @@ CommandLine parse_command_line(int argc, const char *const *argv)
   return cl;
 }
 
-int check_path(std::string &path, std::size_t size)
+bool check_path(std::string &path, std::size_t size)
 {
   if (path.empty() || path.size() >= size) {
-    return 0;
+    return false;
   }
   while (!path.empty() && (path.back() == '/' || path.back() == '\\')) {
     path.pop_back();
   }
-  return path.empty() ? 0 : 1;
+  return !path.empty();
 }

@@ -2,7 +2,6 @@
 #define WENDREL_COMMAND_LINE_H
 
 #include "options/settings.h"
-#include "rules/ssi.h"
 
 #include <cstddef>
 #include <optional>
@@ -10,8 +9,8 @@
 #include <vector>
 
 struct CommandLine {
-  Settings settings;
-  std::optional<SsiList> ssi;
+  // Read straight into what the run hands the walk.
+  RunConfig config;
   std::string path = "fs";
   std::string targetfile = "fsdata.c";
   // "-deps:": where to write the dependency file; unset when not asked for.
@@ -46,7 +45,7 @@ std::string usage_text();
 // characters or more ends the run, as does a refused "-mime:" entry.
 CommandLine parse_command_line(int argc, const char *const *argv);
 
-// Trims trailing "/" and "\\" from path; 1 when what is left is usable.
-int check_path(std::string &path, std::size_t size);
+// Trims trailing "/" and "\\" from path; whether what is left is usable.
+bool check_path(std::string &path, std::size_t size);
 
 #endif

@@ -2,13 +2,15 @@
 #define WENDREL_SETTINGS_H
 
 #include "apps/http/httpd_structs.h"
-#include "encode/output_form.h"
+#include "options/output_form_choice.h"
+#include "sys/file_id.h"
 #include "vorn/arch.h"
 
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Content types given with "-mime:": an extension and its whole header text,
 // "Content-Type: <type>\r\n\r\n".
@@ -32,6 +34,24 @@ struct Settings {
   // Looked up before g_psHTTPHeaders.
   MimeTypes mime_types;
   OutputForm form = OutputForm::Bytes;
+};
+
+// The lines of an SSI list file: maximal runs of bytes that are none of CR,
+// LF and the zero byte, in file order, each taken exactly as written.
+struct SsiList {
+  std::vector<std::string> ssi_file_lines;
+};
+
+// What the walk and the conversion only read during one run. The command line
+// fills the settings and the SSI list; the run adds the rest before the walk.
+struct RunConfig {
+  Settings settings;
+  std::optional<SsiList> ssi;
+  // The content directory as the messages show it.
+  std::string contentDir;
+  // The target and the dependency file, each when it existed as a regular
+  // file at start: the walk must not convert a previous output into the new one.
+  std::vector<FileId> ownOutputs;
 };
 
 #endif

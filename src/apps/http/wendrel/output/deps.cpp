@@ -187,25 +187,25 @@ void DepsRecorder::input(const std::string &path)
 
 void DepsRecorder::enter(const char *name)
 {
-  depths_.push_back(dir_.size());
-  dir_ += '/';
-  dir_ += name;
+  depths_.push_back(walked_dir_.size());
+  walked_dir_ += '/';
+  walked_dir_ += name;
 }
 
 void DepsRecorder::leave()
 {
-  dir_.resize(depths_.back());
+  walked_dir_.resize(depths_.back());
   depths_.pop_back();
 }
 
 void DepsRecorder::directory()
 {
-  input(dir_);
+  input(walked_dir_);
 }
 
 void DepsRecorder::file(const char *name)
 {
-  input(dir_ + '/' + name);
+  input(walked_dir_ + '/' + name);
 }
 
 void write_deps_file(const std::string &depfile, std::string_view target, const std::vector<std::string> &inputs)

@@ -21,7 +21,7 @@ class DepsRecorder {
 public:
   // root: the content directory as the run uses it. linked: as for
   // check_deps_name.
-  DepsRecorder(std::string root, bool linked) : dir_(std::move(root)), linked_(linked) {}
+  DepsRecorder(std::string root, bool linked) : walked_dir_(std::move(root)), linked_(linked) {}
 
   // A file read from the start directory (the SSI list).
   void input(const std::string &path);
@@ -37,8 +37,10 @@ public:
   const std::vector<std::string> &inputs() const { return inputs_; }
 
 private:
-  std::string dir_;
+  // The walk's current directory as a path from the start directory.
+  std::string walked_dir_;
   bool linked_;
+  // The length of walked_dir_ before each directory entered and not yet left.
   std::vector<std::size_t> depths_;
   std::vector<std::string> inputs_;
 };

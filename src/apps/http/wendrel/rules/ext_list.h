@@ -7,15 +7,15 @@
 #include <string>
 #include <string_view>
 
-// Non-zero when filename ends in "." and one entry of the comma-separated
+// Whether filename ends in "." and one entry of the comma-separated
 // ext_list, byte for byte. An unset list matches nothing.
-int ext_in_list(std::string_view filename, const std::optional<std::string> &ext_list);
+bool ext_in_list(std::string_view filename, const std::optional<std::string> &ext_list);
 
-// Non-zero when the exclude list (-x:) names the file's extension.
-int file_to_exclude(const Settings &settings, std::string_view filename);
+// Whether the exclude list (-x:) names the file's extension.
+bool file_to_exclude(const Settings &settings, std::string_view filename);
 
-// Non-zero when the file may be compressed: the no-compression list (-xc:)
-// does not name its extension.
-int file_can_be_compressed(const Settings &settings, std::string_view filename);
+// Whether the file may be compressed: the no-compression list (-xc:) does
+// not name its extension.
+bool file_can_be_compressed(const Settings &settings, std::string_view filename);
 
 #endif

@@ -85,19 +85,19 @@ std::optional<SsiList> checkSsiByFilelist(const char *filename_listfile)
   }
 }
 
-int is_ssi_file(const Settings &settings, const std::optional<SsiList> &list, const std::string &curSubdir,
-                std::string_view filename)
+bool is_ssi_file(const Settings &settings, const std::optional<SsiList> &list, const std::string &curSubdir,
+                 std::string_view filename)
 {
   if (!settings.supportSsi) {
-    return 0;
+    return false;
   }
   if (!list) {
     for (const char *ext : g_pcSSIExtensions) {
       if (filename.find(ext) != std::string_view::npos) {
-        return 1;
+        return true;
       }
     }
-    return 0;
+    return false;
   }
   // The list path: "/"-joined directory and name, cut as curSubdir would
   // cut it, compared without its leading "/".
@@ -105,11 +105,11 @@ int is_ssi_file(const Settings &settings, const std::optional<SsiList> &list, co
   composed += '/';
   composed += filename;
   composed.resize(std::min(composed.size(), kMaxSubdirLen));
-  const std::string_view listPath = std::string_view(composed).substr(1);
+  const std::string_view list_path = std::string_view(composed).substr(1);
   for (const std::string &line : list->ssi_file_lines) {
-    if (line == listPath) {
-      return 1;
+    if (line == list_path) {
+      return true;
     }
   }
-  return 0;
+  return false;
 }

@@ -6,22 +6,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
-
-// The lines of an SSI list file: maximal runs of bytes that are none of CR,
-// LF and the zero byte, in file order, each taken exactly as written.
-struct SsiList {
-  std::vector<std::string> ssi_file_lines;
-};
 
 // Loads the SSI list file; an empty optional when it cannot be loaded, after
 // the loader's own message where the loading rules give one.
 std::optional<SsiList> checkSsiByFilelist(const char *filename_listfile);
 
-// Non-zero when the file filename of the directory curSubdir is an SSI file:
-// by the list when one is loaded, else by the SSI extensions anywhere in the
+// Whether the file filename of the directory curSubdir is an SSI file: by
+// the list when one is loaded, else by the SSI extensions anywhere in the
 // name. Never with SSI support off.
-int is_ssi_file(const Settings &settings, const std::optional<SsiList> &list, const std::string &curSubdir,
-                std::string_view filename);
+bool is_ssi_file(const Settings &settings, const std::optional<SsiList> &list, const std::string &curSubdir,
+                 std::string_view filename);
 
 #endif

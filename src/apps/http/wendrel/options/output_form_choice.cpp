@@ -1,0 +1,12 @@
+#include "options/output_form_choice.h"
+
+std::optional<OutputForm> output_form_named(std::string_view value)
+{
+  if (value == "bytes") {
+    return OutputForm::Bytes;
+  }
+  if (value == "string") {
+    return OutputForm::String;
+  }
+  return std::nullopt;
+}
