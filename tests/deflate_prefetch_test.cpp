@@ -167,7 +167,8 @@ TEST(DeflatePrefetch, FileDataTakesAResultOnlyWhenTheFileIsUnchanged)
     c.change(ahead.stamp);
     const bool taken = ahead.stamp == now;
     Deflater deflater(kDeflateMaxLevel);
-    FileData file(path.c_str(), &deflater, &st, ahead);
+    FoundFile found{Fd(), st};
+    FileData file(path.c_str(), &deflater, found, ahead);
     const std::span<const unsigned char> piece = file.next_piece();
     const std::vector<unsigned char> served(piece.begin(), piece.end());
     EXPECT_EQ(served, taken ? marker : *fresh) << c.what;
@@ -179,7 +180,8 @@ TEST(DeflatePrefetch, FileDataTakesAResultOnlyWhenTheFileIsUnchanged)
   // A result the worker could not shrink is stored as it is, and not counted.
   Deflater deflater(kDeflateMaxLevel);
   const std::vector<unsigned char> raw(5000, 'r');
-  FileData file(path.c_str(), &deflater, &st, PrefetchedFile{now, raw, false});
+  FoundFile found{Fd(), st};
+  FileData file(path.c_str(), &deflater, found, PrefetchedFile{now, raw, false});
   EXPECT_FALSE(file.deflated());
   const std::span<const unsigned char> piece = file.next_piece();
   EXPECT_EQ(std::vector<unsigned char>(piece.begin(), piece.end()), raw);

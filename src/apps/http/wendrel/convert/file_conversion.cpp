@@ -131,7 +131,7 @@ bool may_be_compressed(const RunConfig &config, const RunState &state, const cha
 }
 
 void process_file(Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state,
-                  const char *filename, const struct stat *found)
+                  const char *filename, FoundFile &found)
 {
   const Settings &settings = config.settings;
   const std::string qualifiedName = qualified_name(state.curSubdir, filename);

@@ -7,7 +7,7 @@
 
 #include <string>
 
-struct stat;
+struct FoundFile;
 
 // Flag bits, in the order in which the flags line names them.
 enum FileFlags : u8_t {
@@ -29,11 +29,11 @@ bool may_be_compressed(const RunConfig &config, const RunState &state, const cha
 
 // Converts the file filename of the current directory (the walk's directory
 // curSubdir) into its data array, whose raw data goes through
-// state.file_buffer_c, and its file record; found is what stat gave for it
-// (null when it failed). Every failure ends the run. Its steps that became
+// state.file_buffer_c, and its file record; found is what the walk found
+// of it, its descriptor taken over. Every failure ends the run. Its steps that became
 // types: the checksum table is ChecksumTable, reading the file FileData,
 // writing the raw data RawDataWriter.
 void process_file(Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state,
-                  const char *filename, const struct stat *found);
+                  const char *filename, FoundFile &found);
 
 #endif

@@ -5,6 +5,7 @@
 #include "base/fatal.h"
 #include "sys/fd.h"
 #include "convert/file_conversion.h"
+#include "convert/file_reader.h"
 #include "sys/file_id.h"
 #include "output/layout.h"
 #include "base/path_limits.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -128,9 +130,37 @@ std::vector<std::string> compressible_files(const RunConfig &config, const RunSt
   return names;
 }
 
-bool is_own_output(const RunConfig &config, const struct stat &st)
+bool is_own_output(const RunConfig &config, const std::optional<struct stat> &st)
 {
-  return std::find(config.ownOutputs.begin(), config.ownOutputs.end(), FileId::of(st)) != config.ownOutputs.end();
+  return st && std::find(config.ownOutputs.begin(), config.ownOutputs.end(), FileId::of(*st)) !=
+                   config.ownOutputs.end();
+}
+
+// Links followed, as the file will be read.
+void stat_by_name(const char *name, FoundFile &found)
+{
+  struct stat st;
+  if (stat(name, &st) == 0) {
+    found.st = st;
+  }
+}
+
+// One look per file where the listing says regular file: opened at once,
+// links not followed, its fstat standing in for a stat by name. Whatever
+// else it has become by now (a link, a FIFO, a device, gone) is looked at by
+// name as before, so that no device is opened and every message stays.
+void find_listed(const tinydir_file &entry, FoundFile &found)
+{
+  if (entry.is_reg) {
+    found.fd.reset(openat(AT_FDCWD, entry.name, O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (found.fd.ok() && fstat(found.fd.get(), &st) == 0 && S_ISREG(st.st_mode)) {
+      found.st = st;
+      return;
+    }
+    found.fd.reset(-1);
+  }
+  stat_by_name(entry.name, found);
 }
 
 } // namespace
@@ -164,13 +194,19 @@ int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, Run
     if (file.is_dir || is_intermediate_file(file.name)) {
       continue;
     }
-    // Links followed, as the file will be read; one stat serves both checks.
-    struct stat st;
-    const bool found = stat(file.name, &st) == 0;
-    if (found && is_own_output(config, st)) {
+    // A previous output is passed over silently, excluded or not; an
+    // excluded file is never opened.
+    FoundFile found;
+    const bool excluded = file_to_exclude(config.settings, file.name);
+    if (excluded) {
+      stat_by_name(file.name, found);
+    } else {
+      find_listed(file, found);
+    }
+    if (is_own_output(config, found.st)) {
       continue;
     }
-    if (file_to_exclude(config.settings, file.name)) {
+    if (excluded) {
       info("skipping %s/%s by exclude list (-x option)...\r\n", state.curSubdir.c_str(), file.name);
       continue;
     }
@@ -178,7 +214,7 @@ int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, Run
       state.deps->file(file.name);
     }
     info("processing %s/%s...\r\n", state.curSubdir.c_str(), file.name);
-    process_file(data_file, struct_file, config, state, file.name, found ? &st : nullptr);
+    process_file(data_file, struct_file, config, state, file.name, found);
     ++filesProcessed;
   }
   return filesProcessed;
