@@ -32,6 +32,10 @@ make_trees() {
   # A tree without the refused entries, for runs that must succeed.
   cp -a "$t" "$work/good"
   rm -f "$work/good/fs/dangling" "$work/good/fs/fifo"
+  # Earlier targets of every kind the join tells apart.
+  cp -a "$work/good" "$work/earlier"
+  (cd "$work/earlier" && printf old >fsdata.c && chmod 640 fsdata.c && printf old >h.c && ln h.c h2.c &&
+    printf old >real.c && ln -s real.c l.c && mkdir -p out)
 }
 
 # run_one NAME TREE ARGS...: runs both binaries in copies of TREE.
@@ -45,7 +49,7 @@ run_one() {
     rm -rf "$work/$side"
     cp -a "$tree" "$work/$side"
     (cd "$work/$side" && "$bin" "$@" >stdout.txt; echo "status $?" >>stdout.txt) || true
-    (cd "$work/$side" && find . -path ./fs -prune -o -print | LC_ALL=C sort >listing.txt && rm -f fs/fifo)
+    (cd "$work/$side" && find . -path ./fs -prune -o -printf '%M %n %p %l\n' | LC_ALL=C sort >listing.txt && rm -f fs/fifo)
   done
   if diff -r --no-dereference "$work/old" "$work/new" >/dev/null; then
     echo "same:    $name"
@@ -77,6 +81,12 @@ run_one "dangling link and FIFO" "$t"
 run_one "missing directory" "$g" nowhere
 run_one "-f: empty" "$g" -f:
 run_one "bad option value" "$g" -defl:99
+e=$work/earlier
+run_one "earlier target, mode 640" "$e"
+run_one "earlier target with two names" "$e" -f:h.c
+run_one "earlier target through a link" "$e" -f:l.c
+run_one "target is a directory" "$e" -f:out
+run_one "target in a directory" "$e" -f:out/t.c -deps:out/t.d
 echo
 if [ "$fails" = 0 ]; then echo "All runs the same."; else echo "$fails runs differ."; fi
 [ "$fails" = 0 ]

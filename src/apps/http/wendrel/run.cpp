@@ -121,8 +121,7 @@ int run_checked(int argc, const char *const *argv)
   }
 
   info_line("\r\nCreating target file...\r\n\r");
-  concat_files(kDataFile, kRecordFile, cl.targetfile);
-  files.remove();
+  make_target(files, cl.targetfile);
   if (deps) {
     write_deps_file(*cl.deps_file, cl.targetfile, deps->inputs());
   }
