@@ -11,6 +11,7 @@
 #include "run_state.h"
 #include "base/text.h"
 #include "options/version.h"
+#include "walk/ahead_plan.h"
 #include "walk/walk.h"
 
 #include <cstdio>
@@ -55,6 +56,9 @@ int generate(const RunConfig &config, RunState &state, IntermediateFiles &files,
 {
   if (chdir(path.c_str()) != 0) {
     fail_invalid_path(path);
+  }
+  if (state.prefetch) {
+    state.prefetch->queue_tree(".", plan_ahead(config));
   }
   write_preamble(files.data_file());
   const int filesProcessed = process_sub(files.data_file(), files.struct_file(), config, state);

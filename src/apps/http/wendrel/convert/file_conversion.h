@@ -25,7 +25,8 @@ std::string qualified_name(const std::string &curSubdir, const char *filename);
 
 // Whether the file filename of the current directory is stored compressed
 // when that makes it smaller: headers on, no SSI file, not in the "-xc:" list.
-bool may_be_compressed(const RunConfig &config, const RunState &state, const char *filename);
+// curSubdir is the walk's directory of the file.
+bool may_be_compressed(const RunConfig &config, const std::string &curSubdir, const char *filename);
 
 // Converts the file filename of the current directory (the walk's directory
 // curSubdir) into its data array, whose raw data goes through

@@ -116,20 +116,6 @@ int walk_subdirectory(Sink &data_file, Sink &struct_file, const RunConfig &confi
   return files;
 }
 
-// The files of the file pass that may be compressed, in its order.
-std::vector<std::string> compressible_files(const RunConfig &config, const RunState &state, const tinydir_dir &dir)
-{
-  std::vector<std::string> names;
-  tinydir_file file;
-  for (std::size_t i = 0; tinydir_readfile_n(&dir, &file, i) == 0; ++i) {
-    if (!file.is_dir && !is_intermediate_file(file.name) && !file_to_exclude(config.settings, file.name) &&
-        may_be_compressed(config, state, file.name)) {
-      names.emplace_back(file.name);
-    }
-  }
-  return names;
-}
-
 bool is_own_output(const RunConfig &config, const std::optional<struct stat> &st)
 {
   return st && std::find(config.ownOutputs.begin(), config.ownOutputs.end(), FileId::of(*st)) !=
@@ -169,6 +155,7 @@ int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, Run
 {
   // One listing serves both passes; the directory does not change between them.
   const Listing listing;
+  const int ahead_directory = state.prefetch ? state.prefetch->directory_listed() : 0;
   if (state.deps != nullptr) {
     state.deps->directory();
   }
@@ -188,7 +175,7 @@ int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, Run
     }
   }
   if (state.prefetch) {
-    state.prefetch->queue_directory(".", compressible_files(config, state, dir));
+    state.prefetch->file_pass(ahead_directory);
   }
   for (std::size_t i = 0; tinydir_readfile_n(&dir, &file, i) == 0; ++i) {
     if (file.is_dir || is_intermediate_file(file.name)) {
