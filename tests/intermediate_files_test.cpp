@@ -71,4 +71,18 @@ TEST(IntermediateFiles, AWaitingRunStartsOverWhenTheLockedFileIsRenamedAway)
   EXPECT_FALSE(file_exists(d.at("fsdata.tmp")) || file_exists(d.at("fshdr.tmp")));
 }
 
+// Files an interrupted run left, longer than what this run writes.
+TEST(IntermediateFiles, LeftoversAreEmptiedBeforeTheRunWrites)
+{
+  TempDir ref;
+  ref.write("fs/page.txt", "page");
+  ASSERT_EQ(run_tool(ref.path(), {}).status, 0);
+  TempDir d;
+  d.write("fs/page.txt", "page");
+  d.write("fsdata.tmp", std::string(100000, 'd'));
+  d.write("fshdr.tmp", std::string(100000, 'h'));
+  ASSERT_EQ(run_tool(d.path(), {}).status, 0);
+  EXPECT_EQ(read_file(d.at("fsdata.c")), read_file(ref.at("fsdata.c")));
+}
+
 } // namespace
