@@ -78,7 +78,11 @@ void DeflatePrefetch::queue_tree(const char *content, const AheadPlan &plan)
   content_ = dir;
   for (const AheadFile &file : plan.files) {
     jobs_.push_back(std::make_shared<Job>(file));
-    waiting_.emplace(file.size, jobs_.back());
+    if (file.size >= kLargeFile) {
+      waiting_.emplace(file.size, jobs_.back());
+    } else {
+      small_.push_back(jobs_.back());
+    }
   }
   for (std::size_t d = 0; d < plan.passes.size(); ++d) {
     std::size_t end = plan.passes[d];
@@ -116,9 +120,8 @@ std::optional<PrefetchedFile> DeflatePrefetch::take(const std::string &name)
   const std::shared_ptr<Job> job = jobs_[i];
   ++next_;
   if (!job->started) {
-    waiting_.erase(std::find_if(waiting_.lower_bound(job->size), waiting_.upper_bound(job->size),
-                                [&](const auto &entry) { return entry.second == job; }));
     job->dropped = true;
+    unqueue(*job);
     return std::nullopt;
   }
   done_cv_.wait(lock, [&] { return job->done; });
@@ -136,9 +139,7 @@ void DeflatePrefetch::drop_until(std::size_t end)
     Job &job = *jobs_[next_];
     job.dropped = true;
     if (!job.started) {
-      const auto range = waiting_.equal_range(job.size);
-      waiting_.erase(std::find_if(range.first, range.second,
-                                  [&](const auto &entry) { return entry.second.get() == &job; }));
+      unqueue(job);
     } else if (job.done) {
       held_ -= job.held;
       job.held = 0;
@@ -180,8 +181,20 @@ void DeflatePrefetch::work(int level)
   }
 }
 
-// Under the lock: the largest waiting file whose bytes and compression
-// buffer fit the room left, started and counted as held.
+// Under the lock: a job no worker will start now. A small one stays in
+// small_ until it reaches the front, where it is passed over.
+void DeflatePrefetch::unqueue(Job &job)
+{
+  if (job.size >= kLargeFile) {
+    const auto range = waiting_.equal_range(job.size);
+    waiting_.erase(
+        std::find_if(range.first, range.second, [&](const auto &entry) { return entry.second.get() == &job; }));
+  }
+}
+
+// Under the lock: the largest waiting large file whose bytes and
+// compression buffer fit the room left, else the next small one in walk
+// order that fits; started and counted as held.
 bool DeflatePrefetch::pick(Deflater &deflater, std::shared_ptr<Job> &job)
 {
   const std::size_t room = budget_ - std::min(held_, budget_);
@@ -189,20 +202,37 @@ bool DeflatePrefetch::pick(Deflater &deflater, std::shared_ptr<Job> &job)
   auto it = waiting_.upper_bound(room / 2);
   while (it != waiting_.begin()) {
     --it;
-    std::size_t cost = 2 * it->first;
-    if constexpr (kDeflateBuilt) {
-      cost = it->first + deflater.bound(it->first);
-    }
-    if (cost <= room) {
+    if (start(deflater, it->second)) {
       job = it->second;
       waiting_.erase(it);
-      job->started = true;
-      job->held = cost;
-      held_ += cost;
       return true;
     }
   }
+  while (!small_.empty() && (small_.front()->started || small_.front()->dropped)) {
+    small_.pop_front();
+  }
+  if (!small_.empty() && start(deflater, small_.front())) {
+    job = small_.front();
+    small_.pop_front();
+    return true;
+  }
   return false;
+}
+
+// Under the lock: starts job when it fits the room left.
+bool DeflatePrefetch::start(Deflater &deflater, const std::shared_ptr<Job> &job)
+{
+  std::size_t cost = 2 * job->size;
+  if constexpr (kDeflateBuilt) {
+    cost = job->size + deflater.bound(job->size);
+  }
+  if (held_ + cost > budget_) {
+    return false;
+  }
+  job->started = true;
+  job->held = cost;
+  held_ += cost;
+  return true;
 }
 
 std::optional<PrefetchedFile> DeflatePrefetch::prefetch(const Job &job, Deflater &deflater)

@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -63,8 +64,9 @@ struct AheadPlan {
 
 // Compresses the files the walk will convert on worker threads, ahead of
 // their turn: every file of the tree is queued before the walk starts, and
-// the workers take the largest that fits the memory budget first, so that
-// one large file holds up no others. It is only a cache: whatever fails on
+// the workers take the largest large file that fits the memory budget
+// first, so that one large file holds up no others, then the rest in walk
+// order, so that the walk finds them done. It is only a cache: whatever fails on
 // a worker (a file that cannot be opened, is no regular file, has changed
 // size, cannot be read, memory) leaves no result, and the walk converts
 // that file itself, which reports the failure. Workers never use the
@@ -76,6 +78,9 @@ public:
   // with its compression buffer, each result until the walk takes it. A file
   // that would need more is left to the walk.
   static constexpr std::size_t kDefaultBudget = 128u << 20;
+  // From this size on a file takes long enough to compress that it is
+  // started before the smaller ones, largest first.
+  static constexpr std::size_t kLargeFile = 256u << 10;
 
   DeflatePrefetch(int level, int workers, std::size_t budget = kDefaultBudget);
   // Drops what is queued and waits for the files being compressed.
@@ -104,6 +109,8 @@ private:
 
   void work(int level);
   bool pick(Deflater &deflater, std::shared_ptr<Job> &job);
+  bool start(Deflater &deflater, const std::shared_ptr<Job> &job);
+  void unqueue(Job &job);
   std::optional<PrefetchedFile> prefetch(const Job &job, Deflater &deflater);
   void finish(Job &job, std::optional<PrefetchedFile> result);
   void drop_until(std::size_t end);
@@ -121,8 +128,10 @@ private:
   std::vector<std::pair<std::size_t, std::size_t>> passes_;
   // The files of the directory in its file pass: [next_, pass_end_).
   std::size_t pass_end_ = 0;
-  // The jobs no worker has started, by size.
+  // The large jobs no worker has started, by size.
   std::multimap<std::size_t, std::shared_ptr<Job>> waiting_;
+  // The other jobs in walk order; those started or dropped are passed over.
+  std::deque<std::shared_ptr<Job>> small_;
   // Bytes held by jobs in hand and results not yet taken.
   std::size_t held_ = 0;
   bool stop_ = false;
