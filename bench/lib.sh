@@ -66,3 +66,55 @@ goals_summary() {
     echo "Goals missed: ${#misses[@]} of $1 ($(IFS=';'; echo "${misses[*]}"))"
   fi
 }
+
+# time_once DIR CMD...: one run of CMD in DIR (after reset_outputs); sets $wall.
+time_once() {
+  local dir=$1 rss status
+  shift
+  if [ -n "$reset_outputs" ]; then (cd "$dir" && eval "$reset_outputs"); fi
+  (cd "$dir" && "$measure" "$work/result" "$@" >/dev/null)
+  read -r wall rss status <"$work/result"
+  if [ "$status" != 0 ]; then
+    echo "command failed with status $status: $*" >&2
+    exit 1
+  fi
+}
+
+# pair_ratio N DIR "CMD A" "CMD B": runs A and B (shell commands) in DIR by
+# turns, A B A B, N pairs after one untimed pair, so that a change in the
+# machine's load reaches both alike. Sets $pair (median of the N ratios A/B),
+# $time_a and $time_b (medians of each).
+pair_ratio() {
+  local n=$1 dir=$2 a=$3 b=$4 k ratios=() as=() bs=() wa
+  for ((k = 0; k <= n; ++k)); do
+    time_once "$dir" sh -c "$a"
+    wa=$wall
+    time_once "$dir" sh -c "$b"
+    if [ "$k" -gt 0 ]; then
+      ratios+=("$(ratio "$wa" "$wall")")
+      as+=("$wa")
+      bs+=("$wall")
+    fi
+  done
+  pair=$(median_of "${ratios[@]}")
+  time_a=$(median_of "${as[@]}")
+  time_b=$(median_of "${bs[@]}")
+}
+
+median_of() {
+  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# build_previous REV: builds wendrel as it was at commit or tag REV (from
+# git, into build-bench/prev-REV) and sets $previous to the binary.
+build_previous() {
+  local rev=$1 src=$repo/build-bench/prev-$1
+  if [ ! -x "$src/build/wendrel" ]; then
+    rm -rf "$src"
+    mkdir -p "$src"
+    git -C "$repo" archive "$rev" | tar -x -C "$src"
+    cmake -S "$src" -B "$src/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+    cmake --build "$src/build" -j "$jobs" --target wendrel >/dev/null
+  fi
+  previous=$src/build/wendrel
+}

@@ -3,23 +3,33 @@
 # printed with the goals beside them. Prints figures; it is not a test and
 # exits 0 whenever it ran, whatever the figures.
 #
-# Usage: bench/run.sh [-r REPS] [--no-micro]
-#   -r REPS     timed repetitions of each cheap command (default 5; the median counts)
+# Every ratio is the median of pair ratios: the two commands run by turns
+# (A B A B ...), so that a change in the machine's load reaches both alike.
+#
+# Usage: bench/run.sh [-r REPS] [-p REV] [--no-micro]
+#   -r REPS     timed pairs of each comparison (default 5; the median counts)
+#   -p REV      the previous release to compare against, a commit or tag
+#               (default 756b0ad, the last commit before the 2.2 speed work)
 #   --no-micro  skip the micro-benchmarks of the byte-list writer and checksum
 set -euo pipefail
 
 reps=5
 micro=1
+previous_rev=756b0ad
 while [ $# -gt 0 ]; do
   case "$1" in
     -r) reps="$2"; shift 2 ;;
+    -p) previous_rev="$2"; shift 2 ;;
     --no-micro) micro=0; shift ;;
-    *) echo "usage: $0 [-r REPS] [--no-micro]" >&2; exit 2 ;;
+    *) echo "usage: $0 [-r REPS] [-p REV] [--no-micro]" >&2; exit 2 ;;
   esac
 done
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 source "$repo/bench/lib.sh"
+echo "== Building the previous release ($previous_rev)"
+build_previous "$previous_rev"
+echo
 
 # --- Case 1: one large random file ---------------------------------------
 echo "== Case 1: one 64 MiB random file, default options"
@@ -32,33 +42,29 @@ run_median "$reps" "$work/c1" "$wendrel"
 t_wendrel=$median
 peak=$peak_kib
 out_bytes=$(stat -c %s "$work/c1/fsdata.c")
+cp "$work/c1/fsdata.c" "$work/c1/out.ref"
 
 reset_outputs="rm -f xxd.c"
 run_median "$(((reps + 1) / 2))" "$work/c1" sh -c 'xxd -i fs/random.bin > xxd.c'
 t_xxd=$median
 
-# The write floor: the output written once and copied once, the least I/O a
-# design with an intermediate file can do; the faster of two ways counts.
-reset_outputs="rm -f a b"
-run_median "$reps" "$work/c1" sh -c 'cp fsdata.c a && cp a b'
-t_cp=$median
-run_median "$reps" "$work/c1" sh -c 'cat fsdata.c > a && cat a > b'
-t_cat=$median
-run_median "$reps" "$work/c1" sh -c 'cat fsdata.c > a && cat a > b && rm a'
-t_cat_rm=$median
-t_floor=$(awk -v a="$t_cp" -v b="$t_cat" 'BEGIN { print a < b ? a : b }')
+# The write floor: the output copied once, the least I/O that writes it.
+reset_outputs="rm -f fsdata.c copy.c"
+pair_ratio "$reps" "$work/c1" "'$wendrel'" "cp out.ref copy.c"
+r_cp=$pair t_cp=$time_b
+pair_ratio "$reps" "$work/c1" "'$wendrel'" "'$previous'"
+r_prev1=$pair t_prev1=$time_b
 reset_outputs=""
 
 r_xxd=$(ratio "$t_xxd" "$t_wendrel")
-r_floor=$(ratio "$t_wendrel" "$t_floor")
 row "output size (bytes)" "$out_bytes"
 row "wendrel (s)" "$t_wendrel"
 row "xxd -i (s)" "$t_xxd"
-row "floor: cp out a; cp a b (s)" "$t_cp"
-row "floor: cat out > a; cat a > b (s)" "$t_cat"
-row "  same, then rm a (info) (s)" "$t_cat_rm"
+row "cp of the output (s)" "$t_cp"
+row "previous release $previous_rev (s)" "$t_prev1"
 goal "speed-up over xxd -i (xxd / wendrel)" "${r_xxd}x" ">= 6x" "$(verdict "$r_xxd" ">=" 6)"
-goal "wendrel / write floor" "${r_floor}x" "<= 1.3x" "$(verdict "$r_floor" "<=" 1.3)"
+goal "wendrel / cp of the output (pairs)" "${r_cp}x" "<= 1.3x" "$(verdict "$r_cp" "<=" 1.3)"
+goal "wendrel / previous release (pairs)" "${r_prev1}x" "<= 1.0x" "$(verdict "$r_prev1" "<=" 1.0)"
 echo
 
 # --- Case 2: many tiny files ---------------------------------------------
@@ -67,27 +73,25 @@ mkdir -p "$work/c2/big" "$work/c2/small"
 "$make_tree" "$work/c2/big/fs" 1000 100 64 256
 "$make_tree" "$work/c2/small/fs" 100 100 64 256
 
+# GNU tar reads no file contents when its archive is /dev/null; through a
+# pipe it reads every byte, as wendrel does.
 reset_outputs="rm -f fsdata.c"
-run_median "$reps" "$work/c2/big" "$wendrel"
-t_100k=$median
-run_median "$reps" "$work/c2/small" "$wendrel"
-t_10k=$median
+pair_ratio "$reps" "$work/c2/big" "'$wendrel'" "tar -cf - fs | cat > /dev/null"
+r_tar=$pair t_100k=$time_a t_tar=$time_b
+pair_ratio "$reps" "$work/c2/big" "'$wendrel'" "'$previous'"
+r_prev2=$pair t_prev2=$time_b
+reset_outputs="rm -f big/fsdata.c small/fsdata.c"
+pair_ratio "$reps" "$work/c2" "cd big && '$wendrel'" "cd small && '$wendrel'"
+r_scale=$pair t_10k=$time_b
 reset_outputs=""
-run_median "$reps" "$work/c2/big" sh -c 'tar -cf - fs > /dev/null'
-t_tar=$median
-# GNU tar skips reading file contents when its archive is /dev/null; through
-# a pipe it reads every byte.
-run_median "$reps" "$work/c2/big" sh -c 'tar -cf - fs | cat > /dev/null'
-t_tar_pipe=$median
 
-r_tar=$(ratio "$t_100k" "$t_tar")
-r_scale=$(ratio "$t_100k" "$t_10k")
 row "wendrel, 100k files in 1000 dirs (s)" "$t_100k"
 row "wendrel, 10k files in 100 dirs (s)" "$t_10k"
-row "tar -cf - fs > /dev/null, 100k (s)" "$t_tar"
-row "tar -cf - fs | cat > /dev/null (info) (s)" "$t_tar_pipe"
-goal "wendrel / tar, 100k files" "${r_tar}x" "<= 3x" "$(verdict "$r_tar" "<=" 3)"
-goal "100k files / 10k files" "${r_scale}x" "<= 12x" "$(verdict "$r_scale" "<=" 12)"
+row "tar -cf - fs | cat > /dev/null, 100k (s)" "$t_tar"
+row "previous release $previous_rev, 100k (s)" "$t_prev2"
+goal "wendrel / tar through a pipe (pairs)" "${r_tar}x" "<= 1.5x" "$(verdict "$r_tar" "<=" 1.5)"
+goal "wendrel / previous release, 100k (pairs)" "${r_prev2}x" "<= 1.0x" "$(verdict "$r_prev2" "<=" 1.0)"
+goal "100k files / 10k files (pairs)" "${r_scale}x" "<= 12x" "$(verdict "$r_scale" "<=" 12)"
 echo
 
 # --- Case 3: memory --------------------------------------------------------
@@ -103,7 +107,7 @@ fi
 goal "peak resident (KiB)" "$peak" "<= $limit_kib" "$(verdict "$peak" "<=" "$limit_kib")"
 echo
 
-goals_summary 5
+goals_summary 7
 echo
 
 if [ "$micro" = 1 ] && [ ! -x "$repo/build-bench-micro/micro/wendrel_micro" ]; then

@@ -4,6 +4,7 @@
 #                      CONTENT_DIR <dir>
 #                      [OUTPUT <file>]
 #                      [OPTIONS <option>...]
+#                      [FORM bytes|string|auto]
 #                      [DEPENDS <target-or-file>...]
 #                      [NO_COMPILE]
 #                      [EXCLUDE_FROM_ALL]
@@ -17,6 +18,11 @@
 #              -xc:<exts> -ssi:<file> -defl[:<level>] -mime:<ext>=<type>
 #              -form:<form> -q); a relative -ssi: file is taken from
 #              CMAKE_CURRENT_SOURCE_DIR and becomes a dependency. -f: is OUTPUT.
+# FORM         how the bytes are written: string (fast to compile), bytes, or
+#              auto (the default): string when the project's C compiler is GCC or
+#              Clang, which take string literals of any length, else bytes, as
+#              for MSVC, which joins at most 65,535 bytes of adjacent literals.
+#              A -form: in OPTIONS stands instead, when FORM is not given.
 # DEPENDS      targets or files that make or change the content tree (a web
 #              build writing dist/, say); they are brought up to date first.
 #              With a custom target among them wendrel runs at every build;
@@ -45,6 +51,38 @@ include_guard(GLOBAL)
 cmake_policy(PUSH)
 cmake_policy(VERSION 3.20...3.28)
 
+
+# The -form: option for FORM, or none when OPTIONS already give one.
+function(_wendrel_form_option form options out)
+  set(given "")
+  foreach(opt IN LISTS options)
+    if(opt MATCHES "^-form:")
+      set(given "${opt}")
+    endif()
+  endforeach()
+  if(form STREQUAL "")
+    if(NOT given STREQUAL "")
+      set(${out} "" PARENT_SCOPE)
+      return()
+    endif()
+    set(form auto)
+  elseif(NOT given STREQUAL "")
+    message(FATAL_ERROR "wendrel_add_fsdata: FORM ${form} and ${given} in OPTIONS; give one of them")
+  endif()
+  if(form STREQUAL "auto")
+    # Compilers with a known limit, or none documented, get the byte lists,
+    # which every C compiler takes (C itself only promises literals of 4095
+    # characters).
+    if(CMAKE_C_COMPILER_ID MATCHES "^(GNU|Clang|AppleClang)$")
+      set(form string)
+    else()
+      set(form bytes)
+    endif()
+  elseif(NOT form MATCHES "^(bytes|string)$")
+    message(FATAL_ERROR "wendrel_add_fsdata: FORM is bytes, string or auto, not ${form}")
+  endif()
+  set(${out} "-form:${form}" PARENT_SCOPE)
+endfunction()
 
 # A literal path as a glob expression.
 function(_wendrel_glob_escape path out)
@@ -188,7 +226,7 @@ function(wendrel_add_fsdata name)
   # wendrel keeps paths in 256-byte buffers. (Set here, not at include time:
   # a project that brings wendrel in calls this from other directories.)
   set(_WENDREL_MAX_PATH 255)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "NO_COMPILE;EXCLUDE_FROM_ALL;VERBOSE" "CONTENT_DIR;OUTPUT"
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NO_COMPILE;EXCLUDE_FROM_ALL;VERBOSE" "CONTENT_DIR;OUTPUT;FORM"
     "OPTIONS;DEPENDS")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "wendrel_add_fsdata: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
@@ -277,6 +315,8 @@ function(wendrel_add_fsdata name)
     endif()
     list(APPEND options "${opt}")
   endforeach()
+  _wendrel_form_option("${arg_FORM}" "${arg_OPTIONS}" form_option)
+  list(APPEND options ${form_option})
   if(NOT arg_VERBOSE)
     list(APPEND options -q)
   endif()

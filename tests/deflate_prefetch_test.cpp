@@ -12,6 +12,8 @@
 #if WENDREL_HAVE_LIBDEFLATE
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
@@ -100,11 +102,20 @@ TEST(DeflatePrefetch, ResultsAreWhatTheWalkWouldMakeAndOddEntriesAreNeverOpened)
     }
   }
   const WaitingWriter writer(d.at(odd[0]), d.at("opened"));
+  // All in one directory, with the sizes the walk's plan would find.
+  AheadPlan plan;
+  plan.passes = {0};
+  for (const std::string &name : names) {
+    struct stat st;
+    const bool known = lstat(d.at(name).c_str(), &st) == 0;
+    plan.files.push_back({name, name, 0, known ? static_cast<std::size_t>(st.st_size) : 0});
+  }
   Deflater reference(kDeflateMaxLevel);
   int found = 0;
   {
     DeflatePrefetch prefetch(kDeflateMaxLevel, 4, kBudget);
-    prefetch.queue_directory(d.path().c_str(), names);
+    prefetch.queue_tree(d.path().c_str(), plan);
+    prefetch.file_pass(prefetch.directory_listed());
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (i % 9 == 4) {
         continue; // not asked for: dropped when a later file is
@@ -129,11 +140,33 @@ TEST(DeflatePrefetch, ResultsAreWhatTheWalkWouldMakeAndOddEntriesAreNeverOpened)
       EXPECT_EQ(got->deflated, compressed.has_value()) << name;
       EXPECT_EQ(got->bytes, compressed ? *compressed : original) << name;
     }
+  }
+  {
     // Left with work queued and in hand.
-    prefetch.queue_directory(d.path().c_str(), names);
+    DeflatePrefetch prefetch(kDeflateMaxLevel, 4, kBudget);
+    prefetch.queue_tree(d.path().c_str(), plan);
   }
   EXPECT_GT(found, 0);
   EXPECT_FALSE(writer.released()) << "a worker opened the FIFO";
+}
+
+// A file whose bytes and compression buffer would not fit the budget is
+// never compressed ahead, not even as the walk's next file: the walk
+// compresses it itself, so the workers hold no more than the budget.
+TEST(DeflatePrefetch, AFileBeyondTheBudgetIsLeftToTheWalk)
+{
+  constexpr std::size_t kBudget = 1 << 20;
+  TempDir d;
+  d.write("big.html", page_text(kBudget / 2 + 1, 1));
+  AheadPlan plan;
+  plan.passes = {0};
+  plan.files = {{"big.html", "big.html", 0, kBudget / 2 + 1}};
+  DeflatePrefetch prefetch(kDeflateMaxLevel, 4, kBudget);
+  prefetch.queue_tree(d.path().c_str(), plan);
+  prefetch.file_pass(prefetch.directory_listed());
+  // Time for a worker to start on it wrongly; the result is the same without.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(prefetch.take("big.html"));
 }
 
 TEST(DeflatePrefetch, FileDataTakesAResultOnlyWhenTheFileIsUnchanged)
@@ -167,7 +200,8 @@ TEST(DeflatePrefetch, FileDataTakesAResultOnlyWhenTheFileIsUnchanged)
     c.change(ahead.stamp);
     const bool taken = ahead.stamp == now;
     Deflater deflater(kDeflateMaxLevel);
-    FileData file(path.c_str(), &deflater, &st, ahead);
+    FoundFile found{Fd(), st};
+    FileData file(path.c_str(), &deflater, found, ahead);
     const std::span<const unsigned char> piece = file.next_piece();
     const std::vector<unsigned char> served(piece.begin(), piece.end());
     EXPECT_EQ(served, taken ? marker : *fresh) << c.what;
@@ -179,7 +213,8 @@ TEST(DeflatePrefetch, FileDataTakesAResultOnlyWhenTheFileIsUnchanged)
   // A result the worker could not shrink is stored as it is, and not counted.
   Deflater deflater(kDeflateMaxLevel);
   const std::vector<unsigned char> raw(5000, 'r');
-  FileData file(path.c_str(), &deflater, &st, PrefetchedFile{now, raw, false});
+  FoundFile found{Fd(), st};
+  FileData file(path.c_str(), &deflater, found, PrefetchedFile{now, raw, false});
   EXPECT_FALSE(file.deflated());
   const std::span<const unsigned char> piece = file.next_piece();
   EXPECT_EQ(std::vector<unsigned char>(piece.begin(), piece.end()), raw);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,19 +34,105 @@ TEST(Join, FullDiskTargetFailsLoudly)
   EXPECT_TRUE(stat("/dev/full", &st) == 0 && S_ISCHR(st.st_mode)) << "/dev/full is no longer a device";
 }
 
-TEST(Join, ATargetThatCannotBeWrittenWholeIsRemoved)
+TEST(Join, ATargetThatCannotBeWrittenWholeLeavesTheEarlierOneOrNone)
 {
-  TempDir d;
-  content(d);
-  ASSERT_EQ(run_tool(d.path(), {"-e"}).status, 0);
-  const std::string whole = read_file(d.at("fsdata.c"));
+  TempDir ref;
+  content(ref);
+  ASSERT_EQ(run_tool(ref.path(), {"-e"}).status, 0);
+  const std::string whole = read_file(ref.at("fsdata.c"));
   const long data_size = static_cast<long>(whole.find("const struct fsdata_file"));
-  // Each intermediate file fits the limit; the target made of both does not.
-  const ToolResult r = run_tool(d.path(), {"-e", "-f:out.c"}, data_size + 10);
-  EXPECT_EQ(r.status, 255);
-  EXPECT_EQ(tail_after_walk(r.out), "\r\nCreating target file...\r\n\r\nFailed to write file \"out.c\"\n");
-  EXPECT_FALSE(file_exists(d.at("out.c")));
-  EXPECT_EQ(read_file(d.at("fsdata.tmp")) + read_file(d.at("fshdr.tmp")), whole) << "intermediate files stay";
+  // A target renamed onto stays as it was until the new one is whole; one
+  // written into (here by its second name) cannot, and is removed.
+  const struct {
+    const char *what;
+    bool earlier, second_name;
+    const char *left;
+  } cases[] = {
+      {"no earlier target", false, false, nullptr},
+      {"earlier target", true, false, "old"},
+      {"earlier target with two names", true, true, nullptr},
+  };
+  for (const auto &c : cases) {
+    TempDir d;
+    content(d);
+    if (c.earlier) {
+      d.write("out.c", "old");
+    }
+    if (c.second_name) {
+      ASSERT_EQ(link(d.at("out.c").c_str(), d.at("other.c").c_str()), 0);
+    }
+    // Each intermediate file fits the limit; the target made of both does not.
+    const ToolResult r = run_tool(d.path(), {"-e", "-f:out.c"}, data_size + 10);
+    EXPECT_EQ(r.status, 255) << c.what;
+    EXPECT_EQ(tail_after_walk(r.out), "\r\nCreating target file...\r\n\r\nFailed to write file \"out.c\"\n") << c.what;
+    EXPECT_EQ(file_exists(d.at("out.c")), c.left != nullptr) << c.what;
+    if (c.left != nullptr) {
+      EXPECT_EQ(read_file(d.at("out.c")), c.left) << c.what;
+    }
+    EXPECT_EQ(read_file(d.at("fsdata.tmp")) + read_file(d.at("fshdr.tmp")), whole) << "intermediate files stay, " << c.what;
+  }
+}
+
+// Whether the target is renamed onto or written into, the result is the
+// same bytes under the name given, with what the earlier target had: its
+// mode, its other names, the file a link names.
+TEST(Join, EveryKindOfEarlierTargetEndsWithTheNewBytesAndKeepsItsKind)
+{
+  TempDir ref;
+  content(ref);
+  ASSERT_EQ(run_tool(ref.path(), {}).status, 0);
+  const std::string expected = read_file(ref.at("fsdata.c"));
+  const mode_t mask = umask(022);
+  umask(mask);
+  const struct {
+    const char *what;
+    std::function<void(const TempDir &)> make;
+    mode_t mode;
+  } cases[] = {
+      {"none", [](const TempDir &) {}, 0666 & ~mask},
+      {"regular 0640", [](const TempDir &d) { d.write("t.c", "old"); chmod(d.at("t.c").c_str(), 0640); }, 0640},
+      {"read-only", [](const TempDir &d) { d.write("t.c", "old"); chmod(d.at("t.c").c_str(), 0444); }, 0444},
+      {"two names",
+       [](const TempDir &d) {
+         d.write("t.c", "old");
+         link(d.at("t.c").c_str(), d.at("other.c").c_str());
+       },
+       0},
+      {"link",
+       [](const TempDir &d) {
+         d.write("real.c", "old");
+         symlink("real.c", d.at("t.c").c_str());
+       },
+       0},
+  };
+  for (const auto &c : cases) {
+    TempDir d;
+    content(d);
+    c.make(d);
+    const bool writable = access(d.at("t.c").c_str(), W_OK) == 0 || !file_exists(d.at("t.c"));
+    const ToolResult r = run_tool(d.path(), {"-f:t.c"});
+    if (!writable) {
+      // Not for this user to write: refused as before, never replaced.
+      EXPECT_EQ(r.status, 255) << c.what;
+      EXPECT_EQ(read_file(d.at("t.c")), "old") << c.what;
+      continue;
+    }
+    ASSERT_EQ(r.status, 0) << c.what;
+    EXPECT_EQ(read_file(d.at("t.c")), expected) << c.what;
+    struct stat st;
+    ASSERT_EQ(lstat(d.at("t.c").c_str(), &st), 0);
+    if (c.mode != 0) {
+      EXPECT_EQ(st.st_mode & 07777, c.mode) << c.what;
+    }
+    if (file_exists(d.at("other.c"))) {
+      EXPECT_EQ(read_file(d.at("other.c")), expected) << "the other name, " << c.what;
+    }
+    if (file_exists(d.at("real.c"))) {
+      EXPECT_TRUE(S_ISLNK(st.st_mode)) << c.what;
+      EXPECT_EQ(read_file(d.at("real.c")), expected) << "the file the link names, " << c.what;
+    }
+    EXPECT_FALSE(file_exists(d.at("fsdata.tmp")) || file_exists(d.at("fshdr.tmp"))) << c.what;
+  }
 }
 
 TEST(Join, IntermediateFilesThatCannotBeWrittenEndTheRun)

@@ -10,7 +10,8 @@
 
 namespace {
 
-std::vector<std::string> listing(const std::string &path, std::vector<int> *is_dir = nullptr)
+std::vector<std::string> listing(const std::string &path, std::vector<int> *is_dir = nullptr,
+                                 std::vector<int> *is_reg = nullptr)
 {
   tinydir_dir dir;
   EXPECT_EQ(tinydir_open_sorted(&dir, path.c_str()), 0);
@@ -20,6 +21,9 @@ std::vector<std::string> listing(const std::string &path, std::vector<int> *is_d
     names.push_back(file.name);
     if (is_dir != nullptr) {
       is_dir->push_back(file.is_dir);
+    }
+    if (is_reg != nullptr) {
+      is_reg->push_back(file.is_reg);
     }
   }
   EXPECT_EQ(names.size(), dir.n_files);
@@ -38,10 +42,13 @@ TEST(Tinydir, DirectoriesFirstThenByteOrder)
   }
   ASSERT_EQ(symlink("img", d.at("link").c_str()), 0);
   std::vector<int> is_dir;
-  EXPECT_EQ(listing(d.path(), &is_dir),
+  std::vector<int> is_reg;
+  EXPECT_EQ(listing(d.path(), &is_dir, &is_reg),
             (std::vector<std::string>{".", "..", ".git", "Css", "img", "\xc3\xa9t\xc3\xa9", ".hidden", "B.txt", "a",
                                       "ab", "b.txt", "link", "z", "\xc3\xa9.txt"}));
   EXPECT_EQ(is_dir, (std::vector<int>{1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0})) << "a link is never a directory";
+  // Only what may be opened without a look by name first: never the link.
+  EXPECT_EQ(is_reg, (std::vector<int>{0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 1, 1}));
 }
 
 TEST(Tinydir, FailsOnAMissingDirectoryAndReadsNoEntryPastTheEnd)

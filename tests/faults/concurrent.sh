@@ -40,12 +40,14 @@ group_concurrent() {
 
   # A run ended by a signal while it writes the target removes it. The run
   # is held at the target's creation by a lease, the signal sent meanwhile.
+  # The second name makes the run write into the target, not rename onto it.
   begin signal_during_write
   if ! command -v python3 >/dev/null; then
     skip_case "python3 is needed to hold a lease"
   else
     printf '<p>x</p>' >fs/index.html
     printf 'old' >fsdata.c
+    ln fsdata.c fsdata.other
     local verdict
     verdict=$(python3 "$FIXTURE/signal_at_open.py" "$TOOL" fsdata.c 2>&1)
     [ "$verdict" = "status -15" ] || fail "the run ended with: $verdict"

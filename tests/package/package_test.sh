@@ -233,6 +233,9 @@ cmd_cmake()
   dump_has "/img/site.css 134 0x30"
   dump_has "files: 2"
   [ "$("$bld/fsraw")" = "<html><body>home</body></html>" ] || fail "$step: fsraw shows the wrong page"
+  # FORM auto gives this C compiler (GCC or Clang) the string form; -form:bytes in OPTIONS stands.
+  grep -q '^"<html>' "$out" || fail "$step: fsdata.c is not in the string form"
+  ! grep -q '^"' "$raw" || fail "$step: raw/fsdata.c is not in the byte-list form"
   no_intermediates "$src"
   no_intermediates "$bld"
   dist_steps

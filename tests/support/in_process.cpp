@@ -2,6 +2,7 @@
 
 #include "options/command_line.h"
 #include "convert/file_conversion.h"
+#include "convert/file_reader.h"
 #include "run_state.h"
 #include "support/reference.h"
 
@@ -49,9 +50,11 @@ FileStreams convert_file(const TempDir &d, const std::string &rel, const std::ve
       state.curSubdir = "/" + rel.substr(0, slash);
     }
     const InDirectory at_file(d.at("fs" + state.curSubdir));
-    struct stat st;
-    const bool found = stat(name.c_str(), &st) == 0;
-    process_file(data, records, config, state, name.c_str(), found ? &st : nullptr);
+    FoundFile found;
+    if (struct stat st; stat(name.c_str(), &st) == 0) {
+      found.st = st;
+    }
+    process_file(data, records, config, state, name.c_str(), found);
   });
   return {data.text(), records.text()};
 }

@@ -13,6 +13,7 @@
 #include "run_state.h"
 #include "base/text.h"
 #include "options/version.h"
+#include "walk/ahead_plan.h"
 #include "walk/walk.h"
 
 #include <cstdio>
@@ -57,6 +58,9 @@ int generate(const RunConfig &config, RunState &state, IntermediateFiles &files,
 {
   if (chdir(path.c_str()) != 0) {
     fail_invalid_path(path);
+  }
+  if (state.prefetch) {
+    state.prefetch->queue_tree(".", plan_ahead(config));
   }
   write_preamble(files.data_file());
   const int filesProcessed = process_sub(files.data_file(), files.struct_file(), config, state);
@@ -125,8 +129,7 @@ int run_checked(int argc, const char *const *argv)
   }
 
   info_line("\r\nCreating target file...\r\n\r");
-  concat_files(kDataFile, kRecordFile, cl.targetfile);
-  files.remove();
+  make_target(files, cl.targetfile);
   if (deps) {
     write_deps_file(*cl.deps_file, cl.targetfile,
                     cl.deps_links ? link_deps_inputs(deps->inputs(), *cl.deps_links, appPath) : deps->inputs());

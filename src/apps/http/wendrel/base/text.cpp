@@ -41,44 +41,45 @@ bool splice_follows(std::string_view text, std::size_t pos)
   return pos < text.size() && (text[pos] == '\r' || text[pos] == '\n');
 }
 
-// A backslash between every adjacent "/" and "*".
-std::string separate_comment_marks(std::string_view text)
+// A backslash (or "??/", its trigraph) at i that would splice lines: the
+// compiler joins lines before it looks for the end of a comment, so a splice
+// could bring "*" and "/" together.
+bool splices_at(std::string_view text, std::size_t i)
 {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (i > 0 && ((text[i - 1] == '/' && text[i] == '*') || (text[i - 1] == '*' && text[i] == '/'))) {
-      out += '\\';
-    }
-    out += text[i];
-  }
-  return out;
+  const bool backslash = text[i] == '\\' || (text[i] == '/' && i >= 2 && text.substr(i - 2, 3) == "?\?/");
+  return backslash && splice_follows(text, i + 1);
 }
 
-// An "_" right after every backslash (and every "??/", the trigraph of one)
-// that would splice lines: the compiler joins lines before it looks for the
-// end of a comment, so a splice could bring "*" and "/" together.
-std::string break_line_splices(const std::string &text)
+bool is_comment_mark_pair(char a, char b)
 {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    out += text[i];
-    const bool backslash = text[i] == '\\' || (text[i] == '/' && i >= 2 && text.compare(i - 2, 3, "?\?/") == 0);
-    if (backslash && splice_follows(text, i + 1)) {
-      out += '_';
-    }
-  }
-  return out;
+  return (a == '/' && b == '*') || (a == '*' && b == '/');
 }
 
 } // namespace
 
 std::string comment_safe(std::string_view text)
 {
-  if (text.find_first_of("*\\?") == std::string_view::npos) {
-    return std::string(text); // nothing to change: most names
+  // Hot: every name and header comment passes here, and most hold none of these.
+  std::size_t first = 0;
+  while (first < text.size() && text[first] != '*' && text[first] != '\\' && text[first] != '?') {
+    ++first;
   }
-  // Rule order matters: the backslashes of the first rule never stand before a line end.
-  return break_line_splices(separate_comment_marks(text));
+  if (first == text.size()) {
+    return std::string(text);
+  }
+  // Both rules in one pass: the backslashes of the first stand before a "*"
+  // or "/", never before blanks or a line end, and never inside a "??/", so
+  // the second sees the same as it would in the text the first made.
+  std::string out(text.substr(0, first));
+  out.reserve(text.size() + 8);
+  for (std::size_t i = first; i < text.size(); ++i) {
+    if (i > 0 && is_comment_mark_pair(text[i - 1], text[i])) {
+      out += '\\';
+    }
+    out += text[i];
+    if (splices_at(text, i)) {
+      out += '_';
+    }
+  }
+  return out;
 }

@@ -28,11 +28,16 @@ void Deflater::count_kept(std::size_t in, std::size_t out)
   bytes_out_ += static_cast<long long>(out);
 }
 
+std::size_t Deflater::bound(std::size_t size) const
+{
+  return libdeflate_zlib_compress_bound(compressor_.get(), size);
+}
+
 std::optional<std::vector<unsigned char>> Deflater::compress(std::span<const unsigned char> data)
 {
   // Room for the worst case: with less, the library gives up on streams
   // that would fit (it wants a few spare bytes at the end).
-  std::vector<unsigned char> out(libdeflate_zlib_compress_bound(compressor_.get(), data.size()));
+  std::vector<unsigned char> out(bound(data.size()));
   const std::size_t n = libdeflate_zlib_compress(compressor_.get(), data.data(), data.size(), out.data(), out.size());
   if (n == 0 || n >= data.size()) {
     return std::nullopt;

@@ -30,6 +30,8 @@ public:
   std::optional<std::vector<unsigned char>> shrink(std::span<const unsigned char> data);
   // The same stream, not counted.
   std::optional<std::vector<unsigned char>> compress(std::span<const unsigned char> data);
+  // The most bytes compress() needs for its output from size bytes.
+  std::size_t bound(std::size_t size) const;
   // Counts a file of in bytes kept as a stream of out bytes.
   void count_kept(std::size_t in, std::size_t out);
 

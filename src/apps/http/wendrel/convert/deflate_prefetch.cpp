@@ -29,15 +29,17 @@ int available_cores()
 }
 
 struct DeflatePrefetch::Job {
-  Job(std::shared_ptr<const Fd> d, std::string n) : dir(std::move(d)), name(std::move(n)) {}
+  explicit Job(const AheadFile &f) : path(f.path), name(f.name), size(f.size) {}
 
   // Set when queued, read by the worker without the lock.
-  std::shared_ptr<const Fd> dir;
-  std::string name;
+  const std::string path;
+  const std::string name;
+  const std::size_t size;
   // Under the lock.
+  bool started = false;
   bool dropped = false;
   bool done = false;
-  std::size_t reserved = 0;
+  std::size_t held = 0;
   std::optional<PrefetchedFile> result;
 };
 
@@ -58,9 +60,7 @@ DeflatePrefetch::~DeflatePrefetch()
   {
     const std::lock_guard lock(mutex_);
     stop_ = true;
-    while (!jobs_.empty()) {
-      pop_front();
-    }
+    drop_until(jobs_.size());
   }
   work_cv_.notify_all();
   for (std::thread &worker : workers_) {
@@ -68,53 +68,84 @@ DeflatePrefetch::~DeflatePrefetch()
   }
 }
 
-void DeflatePrefetch::queue_directory(const char *path, const std::vector<std::string> &names)
+void DeflatePrefetch::queue_tree(const char *content, const AheadPlan &plan)
 {
-  const auto dir = std::make_shared<const Fd>(::open(path, kDirOpenFlags));
+  const auto dir = std::make_shared<const Fd>(::open(content, kDirOpenFlags));
   const std::lock_guard lock(mutex_);
-  while (!jobs_.empty()) {
-    pop_front();
-  }
   if (!dir->ok()) {
     return; // the walk converts them all itself
   }
-  for (const std::string &name : names) {
-    jobs_.push_back(std::make_shared<Job>(dir, name));
+  content_ = dir;
+  for (const AheadFile &file : plan.files) {
+    jobs_.push_back(std::make_shared<Job>(file));
+    if (file.size >= kLargeFile) {
+      waiting_.emplace(file.size, jobs_.back());
+    } else {
+      small_.push_back(jobs_.back());
+    }
+  }
+  for (std::size_t d = 0; d < plan.passes.size(); ++d) {
+    std::size_t end = plan.passes[d];
+    while (end < plan.files.size() && plan.files[end].directory == static_cast<int>(d)) {
+      ++end;
+    }
+    passes_.emplace_back(plan.passes[d], end);
   }
   work_cv_.notify_all();
+}
+
+void DeflatePrefetch::file_pass(int dir)
+{
+  const std::lock_guard lock(mutex_);
+  const auto d = static_cast<std::size_t>(dir);
+  if (d >= passes_.size()) {
+    pass_end_ = next_; // a directory the plan did not see: nothing of it is queued
+    return;
+  }
+  drop_until(std::max(next_, passes_[d].first));
+  pass_end_ = std::max(next_, passes_[d].second);
 }
 
 std::optional<PrefetchedFile> DeflatePrefetch::take(const std::string &name)
 {
   std::unique_lock lock(mutex_);
-  while (!jobs_.empty() && jobs_.front()->name != name) {
-    pop_front();
+  std::size_t i = next_;
+  while (i < pass_end_ && jobs_[i]->name != name) {
+    ++i;
   }
-  if (jobs_.empty()) {
+  if (i == pass_end_) {
     return std::nullopt;
   }
-  const std::shared_ptr<Job> job = jobs_.front();
-  if (next_ > 0) {
-    // A worker waiting for room may now go on: this is the file waited for.
-    work_cv_.notify_all();
-    done_cv_.wait(lock, [&] { return job->done; });
+  drop_until(i);
+  const std::shared_ptr<Job> job = jobs_[i];
+  ++next_;
+  if (!job->started) {
+    job->dropped = true;
+    unqueue(*job);
+    return std::nullopt;
   }
-  std::optional<PrefetchedFile> result = std::move(job->result);
-  pop_front();
-  return result;
+  done_cv_.wait(lock, [&] { return job->done; });
+  held_ -= job->held;
+  job->held = 0;
+  work_cv_.notify_all();
+  return std::move(job->result);
 }
 
-// Under the lock. A job still in hand is released by its worker.
-void DeflatePrefetch::pop_front()
+// Under the lock: gives up the jobs from next_ to end. A job in hand is
+// released by its worker.
+void DeflatePrefetch::drop_until(std::size_t end)
 {
-  Job &job = *jobs_.front();
-  if (job.done) {
-    held_ -= job.reserved;
-  } else {
+  for (; next_ < end; ++next_) {
+    Job &job = *jobs_[next_];
     job.dropped = true;
+    if (!job.started) {
+      unqueue(job);
+    } else if (job.done) {
+      held_ -= job.held;
+      job.held = 0;
+      job.result.reset();
+    }
   }
-  jobs_.pop_front();
-  next_ -= next_ > 0 ? 1 : 0;
   work_cv_.notify_all();
 }
 
@@ -133,11 +164,11 @@ void DeflatePrefetch::work(int level)
   }
   std::unique_lock lock(mutex_);
   for (;;) {
-    work_cv_.wait(lock, [&] { return stop_ || (next_ < jobs_.size() && held_ < budget_); });
+    std::shared_ptr<Job> job;
+    work_cv_.wait(lock, [&] { return stop_ || pick(*deflater, job); });
     if (stop_) {
       return;
     }
-    const std::shared_ptr<Job> job = jobs_[next_++];
     lock.unlock();
     std::optional<PrefetchedFile> result;
     try {
@@ -150,65 +181,102 @@ void DeflatePrefetch::work(int level)
   }
 }
 
-std::optional<PrefetchedFile> DeflatePrefetch::prefetch(Job &job, Deflater &deflater)
+// Under the lock: a job no worker will start now. A small one stays in
+// small_ until it reaches the front, where it is passed over.
+void DeflatePrefetch::unqueue(Job &job)
 {
-  const int dir = job.dir->get();
-  const char *name = job.name.c_str();
-  const auto fits = [this](const struct stat &st) {
-    return S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) <= budget_;
+  if (job.size >= kLargeFile) {
+    const auto range = waiting_.equal_range(job.size);
+    waiting_.erase(
+        std::find_if(range.first, range.second, [&](const auto &entry) { return entry.second.get() == &job; }));
+  }
+}
+
+// Under the lock: the largest waiting large file whose bytes and
+// compression buffer fit the room left, else the next small one in walk
+// order that fits; started and counted as held.
+bool DeflatePrefetch::pick(Deflater &deflater, std::shared_ptr<Job> &job)
+{
+  const std::size_t room = budget_ - std::min(held_, budget_);
+  // The buffer is at least as large as the file, so no larger file can fit.
+  auto it = waiting_.upper_bound(room / 2);
+  while (it != waiting_.begin()) {
+    --it;
+    if (start(deflater, it->second)) {
+      job = it->second;
+      waiting_.erase(it);
+      return true;
+    }
+  }
+  while (!small_.empty() && (small_.front()->started || small_.front()->dropped)) {
+    small_.pop_front();
+  }
+  if (!small_.empty() && start(deflater, small_.front())) {
+    job = small_.front();
+    small_.pop_front();
+    return true;
+  }
+  return false;
+}
+
+// Under the lock: starts job when it fits the room left.
+bool DeflatePrefetch::start(Deflater &deflater, const std::shared_ptr<Job> &job)
+{
+  std::size_t cost = 2 * job->size;
+  if constexpr (kDeflateBuilt) {
+    cost = job->size + deflater.bound(job->size);
+  }
+  if (held_ + cost > budget_) {
+    return false;
+  }
+  job->started = true;
+  job->held = cost;
+  held_ += cost;
+  return true;
+}
+
+std::optional<PrefetchedFile> DeflatePrefetch::prefetch(const Job &job, Deflater &deflater)
+{
+  const int dir = content_->get();
+  const char *path = job.path.c_str();
+  // Only the size it was counted at: more would go beyond the budget.
+  const auto fits = [&](const struct stat &st) {
+    return S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) == job.size;
   };
   struct stat st;
   // Looked at before it is opened: opening a device or a FIFO can act on it.
-  if (fstatat(dir, name, &st, 0) != 0 || !fits(st)) {
+  if (fstatat(dir, path, &st, 0) != 0 || !fits(st)) {
     return std::nullopt;
   }
-  const Fd fd(openat(dir, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  const Fd fd(openat(dir, path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd.ok() || fstat(fd.get(), &st) != 0 || !fits(st)) {
     return std::nullopt;
   }
-  const auto size = static_cast<std::size_t>(st.st_size);
-  if (!reserve(job, size)) {
-    return std::nullopt;
-  }
-  PrefetchedFile file{FileStamp::of(st), std::vector<unsigned char>(size), false};
+  PrefetchedFile file{FileStamp::of(st), std::vector<unsigned char>(job.size), false};
   if (!read_all(fd.get(), file.bytes.data(), file.bytes.size())) {
     return std::nullopt;
   }
   if constexpr (kDeflateBuilt) {
     if (auto compressed = deflater.compress(file.bytes)) {
       file.bytes = std::move(*compressed);
+      file.bytes.shrink_to_fit();
       file.deflated = true;
     }
   }
   return file;
 }
 
-// Waits until bytes fit the budget, or the walk waits for this very job, so
-// that at most one file goes beyond it.
-bool DeflatePrefetch::reserve(Job &job, std::size_t bytes)
-{
-  std::unique_lock lock(mutex_);
-  work_cv_.wait(lock, [&] {
-    return stop_ || job.dropped || held_ + bytes <= budget_ || jobs_.front().get() == &job;
-  });
-  if (stop_ || job.dropped) {
-    return false;
-  }
-  held_ += bytes;
-  job.reserved = bytes;
-  return true;
-}
-
-// Under the lock.
+// Under the lock: what is held from now on is the result alone.
 void DeflatePrefetch::finish(Job &job, std::optional<PrefetchedFile> result)
 {
-  if (job.dropped || !result) {
-    held_ -= job.reserved;
-    job.reserved = 0;
-    work_cv_.notify_all();
-  } else {
+  held_ -= job.held;
+  job.held = 0;
+  if (!job.dropped && result) {
+    job.held = result->bytes.capacity();
+    held_ += job.held;
     job.result = std::move(result);
   }
   job.done = true;
+  work_cv_.notify_all();
   done_cv_.notify_all();
 }

@@ -7,12 +7,14 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // What identifies one state of a file: a file whose stamp is unchanged is
@@ -41,16 +43,44 @@ struct PrefetchedFile {
 // The cores this process may run on, between 1 and kMaxWorkers.
 int available_cores();
 
+// A file the walk will convert and may compress, as listed before the walk.
+struct AheadFile {
+  // The file's path from the content directory, for the workers.
+  std::string path;
+  // Its name in its directory, as the walk asks for it.
+  std::string name;
+  // The directory's number in the order the walk lists directories.
+  int directory = 0;
+  std::size_t size = 0;
+};
+
+// Every such file of the tree, before the walk.
+struct AheadPlan {
+  // In the order the walk converts them.
+  std::vector<AheadFile> files;
+  // By directory number: where that directory's files begin in files.
+  std::vector<std::size_t> passes;
+};
+
 // Compresses the files the walk will convert on worker threads, ahead of
-// their turn and in walk order. It is only a cache: whatever fails on a
-// worker (a file that cannot be opened, is no regular file, is too large,
-// cannot be read, memory) leaves no result, and the walk converts that file
-// itself, which reports the failure. Workers never use the working directory.
+// their turn: every file of the tree is queued before the walk starts, and
+// the workers take the largest large file that fits the memory budget
+// first, so that one large file holds up no others, then the rest in walk
+// order, so that the walk finds them done. It is only a cache: whatever fails on
+// a worker (a file that cannot be opened, is no regular file, has changed
+// size, cannot be read, memory) leaves no result, and the walk converts
+// that file itself, which reports the failure. Workers never use the
+// working directory.
 class DeflatePrefetch {
 public:
   static constexpr int kMaxWorkers = 16;
-  // The originals held ahead of their turn stay below about twice this.
-  static constexpr std::size_t kDefaultBudget = 64u << 20;
+  // What the workers hold at most, counted in real bytes: each file in hand
+  // with its compression buffer, each result until the walk takes it. A file
+  // that would need more is left to the walk.
+  static constexpr std::size_t kDefaultBudget = 128u << 20;
+  // From this size on a file takes long enough to compress that it is
+  // started before the smaller ones, largest first.
+  static constexpr std::size_t kLargeFile = 256u << 10;
 
   DeflatePrefetch(int level, int workers, std::size_t budget = kDefaultBudget);
   // Drops what is queued and waits for the files being compressed.
@@ -58,33 +88,51 @@ public:
   DeflatePrefetch(const DeflatePrefetch &) = delete;
   DeflatePrefetch &operator=(const DeflatePrefetch &) = delete;
 
-  // Queues files of the directory path in the order the walk converts them,
-  // dropping what is left of the directory queued before.
-  void queue_directory(const char *path, const std::vector<std::string> &names);
+  // Queues the plan's files; content is the content directory, which
+  // their paths start from.
+  void queue_tree(const char *content, const AheadPlan &plan);
 
-  // The result for name of the queued directory, waiting for a worker that
-  // has it in hand. Files queued before it are dropped. Nothing when the
-  // file was not queued, no worker had started on it (the caller is then as
-  // quick itself) or the worker failed.
+  // The walk lists its next directory: returns that directory's number.
+  int directory_listed() { return directories_listed_++; }
+  // The walk starts converting the files of directory number dir: what was
+  // queued for the files before them is no longer wanted.
+  void file_pass(int dir);
+
+  // The result for name of the directory in its file pass, waiting for a
+  // worker that has it in hand. Files queued before it are dropped. Nothing
+  // when the file was not queued, no worker had started on it (the caller
+  // is then as quick itself) or the worker failed.
   std::optional<PrefetchedFile> take(const std::string &name);
 
 private:
   struct Job;
 
   void work(int level);
-  std::optional<PrefetchedFile> prefetch(Job &job, Deflater &deflater);
-  bool reserve(Job &job, std::size_t bytes);
+  bool pick(Deflater &deflater, std::shared_ptr<Job> &job);
+  bool start(Deflater &deflater, const std::shared_ptr<Job> &job);
+  void unqueue(Job &job);
+  std::optional<PrefetchedFile> prefetch(const Job &job, Deflater &deflater);
   void finish(Job &job, std::optional<PrefetchedFile> result);
-  void pop_front();
+  void drop_until(std::size_t end);
 
   const std::size_t budget_;
+  int directories_listed_ = 0;
   std::mutex mutex_;
   std::condition_variable work_cv_; // workers: a job queued, room freed, stop
   std::condition_variable done_cv_; // the caller: a job done
-  // The jobs not yet taken, in walk order; the first next_ are in hand or done.
-  std::deque<std::shared_ptr<Job>> jobs_;
+  std::shared_ptr<const Fd> content_;
+  // Every job in the walk's order; those before next_ are taken or dropped.
+  std::vector<std::shared_ptr<Job>> jobs_;
   std::size_t next_ = 0;
-  // Bytes of originals reserved by jobs in hand or done.
+  // Where each directory's files begin and end in jobs_, by its number.
+  std::vector<std::pair<std::size_t, std::size_t>> passes_;
+  // The files of the directory in its file pass: [next_, pass_end_).
+  std::size_t pass_end_ = 0;
+  // The large jobs no worker has started, by size.
+  std::multimap<std::size_t, std::shared_ptr<Job>> waiting_;
+  // The other jobs in walk order; those started or dropped are passed over.
+  std::deque<std::shared_ptr<Job>> small_;
+  // Bytes held by jobs in hand and results not yet taken.
   std::size_t held_ = 0;
   bool stop_ = false;
   std::vector<std::thread> workers_;

@@ -123,14 +123,14 @@ bool compressible(const Settings &settings, bool is_ssi, const char *filename)
 
 } // namespace
 
-bool may_be_compressed(const RunConfig &config, const RunState &state, const char *filename)
+bool may_be_compressed(const RunConfig &config, const std::string &curSubdir, const char *filename)
 {
-  return compressible(config.settings, is_ssi_file(config.settings, config.ssi, state.curSubdir, filename) != 0,
+  return compressible(config.settings, is_ssi_file(config.settings, config.ssi, curSubdir, filename) != 0,
                       filename);
 }
 
 void process_file(Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state,
-                  const char *filename, const struct stat *found)
+                  const char *filename, FoundFile &found)
 {
   const Settings &settings = config.settings;
   const FormTraits &form = form_traits(settings.form);

@@ -25,14 +25,18 @@ int open_regular(const char *filename, const struct stat *found)
 
 } // namespace
 
-FileData::FileData(const char *filename, Deflater *deflater, const struct stat *found,
-                   std::optional<PrefetchedFile> ahead)
-    : fd_(open_regular(filename, found))
+FileData::FileData(const char *filename, Deflater *deflater, FoundFile &found, std::optional<PrefetchedFile> ahead)
 {
   struct stat st;
-  // Checked again on the open file: the entry can change after the first look.
-  if (!fd_.ok() || fstat(fd_.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    fail_file("open", filename);
+  if (found.fd.ok()) {
+    fd_.reset(found.fd.release());
+    st = *found.st;
+  } else {
+    fd_.reset(open_regular(filename, found.st ? &*found.st : nullptr));
+    // Checked again on the open file: the entry can change after the first look.
+    if (!fd_.ok() || fstat(fd_.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+      fail_file("open", filename);
+    }
   }
   if (st.st_size > INT_MAX) {
     fail(strprintf("File too large: \"%s\" (%lld bytes; the limit is %d bytes)\n", filename,

@@ -7,10 +7,19 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <span>
+#include <sys/stat.h>
 #include <vector>
 
-struct stat;
+// A content file as the walk found it, before it is converted.
+struct FoundFile {
+  // Open already when the walk could open it as a regular file.
+  Fd fd;
+  // What fstat of fd, or else stat of the name (links followed), gave;
+  // none when that failed.
+  std::optional<struct stat> st;
+};
 
 // A content file of the current directory. A file that may be compressed is
 // read whole and held, compressed when that makes it strictly smaller; every
@@ -25,11 +34,11 @@ public:
   // links are followed (a FIFO would block, a device read garbage), or holds
   // 2 GiB or more, which the generated sizes (signed 32-bit) cannot show.
   // deflater is given when the file may be compressed, else null. found is
-  // what stat gave for filename before (null when it failed): a file that
-  // was no regular file then is not opened at all. ahead is what a worker
+  // what the walk found: its open descriptor is taken over; without one, a
+  // file that was no regular file then is not opened at all. ahead is what a worker
   // made of the file; it stands in for reading and compressing only when the
   // file opened now has the stamp the worker saw.
-  FileData(const char *filename, Deflater *deflater, const struct stat *found,
+  FileData(const char *filename, Deflater *deflater, FoundFile &found,
            std::optional<PrefetchedFile> ahead = std::nullopt);
 
   // The bytes stored and served: the compressed ones when deflated().

@@ -104,7 +104,11 @@ int stream_of(int fd)
 
 IntermediateFiles::IntermediateFiles() : lock_(lock_data_file())
 {
-  if (ftruncate(lock_.get(), 0) != 0) {
+  // Only a file left by an earlier run is emptied: ext4 flushes a file
+  // truncated to zero when it is closed, which would cost every run the
+  // start of writing back the whole output.
+  struct stat st;
+  if (fstat(lock_.get(), &st) != 0 || (st.st_size != 0 && ftruncate(lock_.get(), 0) != 0)) {
     fail_file("create", kDataFile);
   }
   data_file_ = FileSink::adopt(kDataFile, stream_of(lock_.get()));

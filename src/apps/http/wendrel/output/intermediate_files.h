@@ -26,6 +26,11 @@ public:
   // Deletes both files, each failure with its warning, then lets a waiting
   // run go on.
   void remove();
+  // fsdata.tmp, open for reading and writing, the descriptor that holds the lock.
+  int data_fd() const { return lock_.get(); }
+  // Lets a waiting run go on once fsdata.tmp is no longer named: it sees
+  // that the file it waited for is gone and starts over.
+  void release() { lock_.close(); }
 
 private:
   Fd lock_;

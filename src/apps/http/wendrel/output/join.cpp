@@ -3,6 +3,8 @@
 #include "base/fatal.h"
 #include "sys/fd.h"
 #include "sys/file_id.h"
+#include "output/layout.h"
+#include "output/replace_target.h"
 #include "output/sink.h"
 #include "base/text.h"
 
@@ -170,11 +172,6 @@ void copy_file(const char *filename_in, int fout, const std::string &fout_name)
 
 void concat_files(const char *file1, const char *file2, const std::string &targetfile)
 {
-  // Creating such a target would empty the input it is made from.
-  if (same_file(targetfile.c_str(), file1) || same_file(targetfile.c_str(), file2)) {
-    fail(strprintf("Target file \"%s\" is an intermediate file of this run; choose another target\n",
-                   targetfile.c_str()));
-  }
   RemoveOnSignal on_signal(targetfile);
   Fd target(::open(targetfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (target.get() < 0) {
@@ -190,5 +187,18 @@ void concat_files(const char *file1, const char *file2, const std::string &targe
   } catch (const Fatal &) {
     remove_if_regular(targetfile);
     throw;
+  }
+}
+
+void make_target(IntermediateFiles &files, const std::string &targetfile)
+{
+  // Creating such a target would empty the input it is made from.
+  if (same_file(targetfile.c_str(), kDataFile) || same_file(targetfile.c_str(), kRecordFile)) {
+    fail(strprintf("Target file \"%s\" is an intermediate file of this run; choose another target\n",
+                   targetfile.c_str()));
+  }
+  if (!replace_target(files, targetfile)) {
+    concat_files(kDataFile, kRecordFile, targetfile);
+    files.remove();
   }
 }

@@ -1,6 +1,8 @@
 #ifndef WENDREL_JOIN_H
 #define WENDREL_JOIN_H
 
+#include "output/intermediate_files.h"
+
 #include <string>
 
 // Appends every byte of the file filename_in to the open file fout, named
@@ -8,9 +10,14 @@
 void copy_file(const char *filename_in, int fout, const std::string &fout_name);
 
 // Creates targetfile as the bytes of file1 followed by those of file2.
-// Refuses a target that is file1 or file2; after any failure once the target
+// After any failure once the target
 // was created, a regular target file is removed so that no truncated output
 // stays behind. Ends the run on failure.
 void concat_files(const char *file1, const char *file2, const std::string &targetfile);
+
+// Makes targetfile from the intermediate files: by a rename where
+// replace_target can, else by copying both, which deletes them afterwards.
+// Refuses a target that is one of them. Ends the run on failure.
+void make_target(IntermediateFiles &files, const std::string &targetfile);
 
 #endif

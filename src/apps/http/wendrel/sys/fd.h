@@ -53,6 +53,14 @@ public:
     fd_ = -1;
     return fd;
   }
+  // Owns fd from now on, closing the one held before.
+  void reset(int fd)
+  {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+    fd_ = fd;
+  }
   // Closes now; false when the close reports an error.
   bool close()
   {

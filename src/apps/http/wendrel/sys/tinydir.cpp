@@ -21,6 +21,7 @@ bool read_type(DIR *d, const dirent *ent, tinydir_file *file)
 {
   if (ent->d_type != DT_UNKNOWN && ent->d_type != DT_DIR) {
     file->is_dir = 0;
+    file->is_reg = ent->d_type == DT_REG ? 1 : 0;
     return true;
   }
   struct stat st;
@@ -28,6 +29,7 @@ bool read_type(DIR *d, const dirent *ent, tinydir_file *file)
     return false;
   }
   file->is_dir = S_ISDIR(st.st_mode) ? 1 : 0;
+  file->is_reg = S_ISREG(st.st_mode) ? 1 : 0;
   if (file->is_dir) {
     file->id = FileId::of(st);
   }

@@ -12,6 +12,9 @@
 struct tinydir_file {
   char name[256];
   int is_dir;
+  // 1 when the listing itself says regular file, links not followed: such
+  // an entry may be opened at once, without a stat by name first.
+  int is_reg;
   // Of a directory only, as listed: what entering it must find again.
   FileId id;
 };

@@ -5,6 +5,7 @@
 #include "base/fatal.h"
 #include "sys/fd.h"
 #include "convert/file_conversion.h"
+#include "convert/file_reader.h"
 #include "sys/file_id.h"
 #include "output/layout.h"
 #include "base/path_limits.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -114,23 +116,37 @@ int walk_subdirectory(Sink &data_file, Sink &struct_file, const RunConfig &confi
   return files;
 }
 
-// The files of the file pass that may be compressed, in its order.
-std::vector<std::string> compressible_files(const RunConfig &config, const RunState &state, const tinydir_dir &dir)
+bool is_own_output(const RunConfig &config, const std::optional<struct stat> &st)
 {
-  std::vector<std::string> names;
-  tinydir_file file;
-  for (std::size_t i = 0; tinydir_readfile_n(&dir, &file, i) == 0; ++i) {
-    if (!file.is_dir && !is_intermediate_file(file.name) && !file_to_exclude(config.settings, file.name) &&
-        may_be_compressed(config, state, file.name)) {
-      names.emplace_back(file.name);
-    }
-  }
-  return names;
+  return st && std::find(config.ownOutputs.begin(), config.ownOutputs.end(), FileId::of(*st)) !=
+                   config.ownOutputs.end();
 }
 
-bool is_own_output(const RunConfig &config, const struct stat &st)
+// Links followed, as the file will be read.
+void stat_by_name(const char *name, FoundFile &found)
 {
-  return std::find(config.ownOutputs.begin(), config.ownOutputs.end(), FileId::of(st)) != config.ownOutputs.end();
+  struct stat st;
+  if (stat(name, &st) == 0) {
+    found.st = st;
+  }
+}
+
+// One look per file where the listing says regular file: opened at once,
+// links not followed, its fstat standing in for a stat by name. Whatever
+// else it has become by now (a link, a FIFO, a device, gone) is looked at by
+// name as before, so that no device is opened and every message stays.
+void find_listed(const tinydir_file &entry, FoundFile &found)
+{
+  if (entry.is_reg) {
+    found.fd.reset(openat(AT_FDCWD, entry.name, O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (found.fd.ok() && fstat(found.fd.get(), &st) == 0 && S_ISREG(st.st_mode)) {
+      found.st = st;
+      return;
+    }
+    found.fd.reset(-1);
+  }
+  stat_by_name(entry.name, found);
 }
 
 } // namespace
@@ -139,6 +155,7 @@ int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, Run
 {
   // One listing serves both passes; the directory does not change between them.
   const Listing listing;
+  const int ahead_directory = state.prefetch ? state.prefetch->directory_listed() : 0;
   if (state.deps != nullptr) {
     state.deps->directory();
   }
@@ -158,19 +175,25 @@ int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, Run
     }
   }
   if (state.prefetch) {
-    state.prefetch->queue_directory(".", compressible_files(config, state, dir));
+    state.prefetch->file_pass(ahead_directory);
   }
   for (std::size_t i = 0; tinydir_readfile_n(&dir, &file, i) == 0; ++i) {
     if (file.is_dir || is_intermediate_file(file.name)) {
       continue;
     }
-    // Links followed, as the file will be read; one stat serves both checks.
-    struct stat st;
-    const bool found = stat(file.name, &st) == 0;
-    if (found && is_own_output(config, st)) {
+    // A previous output is passed over silently, excluded or not; an
+    // excluded file is never opened.
+    FoundFile found;
+    const bool excluded = file_to_exclude(config.settings, file.name);
+    if (excluded) {
+      stat_by_name(file.name, found);
+    } else {
+      find_listed(file, found);
+    }
+    if (is_own_output(config, found.st)) {
       continue;
     }
-    if (file_to_exclude(config.settings, file.name)) {
+    if (excluded) {
       info("skipping %s/%s by exclude list (-x option)...\r\n", state.curSubdir.c_str(), file.name);
       continue;
     }
@@ -178,7 +201,7 @@ int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, Run
       state.deps->file(file.name);
     }
     info("processing %s/%s...\r\n", state.curSubdir.c_str(), file.name);
-    process_file(data_file, struct_file, config, state, file.name, found ? &st : nullptr);
+    process_file(data_file, struct_file, config, state, file.name, found);
     ++filesProcessed;
   }
   return filesProcessed;

@@ -1,0 +1,78 @@
+#include "walk/ahead_plan.h"
+
+#include "base/path_limits.h"
+#include "convert/file_conversion.h"
+#include "output/layout.h"
+#include "rules/ext_list.h"
+#include "sys/tinydir.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+struct Planner {
+  const RunConfig &config;
+  AheadPlan plan;
+  // As the walk keeps it: the path from the content directory, cut alike.
+  std::string curSubdir;
+  // The same directory as a path for listing and opening ("." at the top).
+  std::string path = ".";
+
+  // What the walk converts and may compress; looked at last, as that costs a stat.
+  bool wanted(const tinydir_file &file, const std::string &file_path, struct stat &st) const
+  {
+    return !file.is_dir && std::strcmp(file.name, kDataFile) != 0 && std::strcmp(file.name, kRecordFile) != 0 &&
+           !file_to_exclude(config.settings, file.name) && may_be_compressed(config, curSubdir, file.name) &&
+           stat(file_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           std::find(config.ownOutputs.begin(), config.ownOutputs.end(), FileId::of(st)) ==
+               config.ownOutputs.end();
+  }
+
+  // The walk's order (see the note in walk.cpp): subdirectories first, then
+  // the directory's own files.
+  void directory()
+  {
+    const int number = static_cast<int>(plan.passes.size());
+    plan.passes.push_back(0);
+    tinydir_dir dir;
+    if (tinydir_open_sorted(&dir, path.c_str()) != 0) {
+      plan.passes[static_cast<std::size_t>(number)] = plan.files.size();
+      return;
+    }
+    tinydir_file file;
+    for (std::size_t i = 0; config.settings.processSubs && tinydir_readfile_n(&dir, &file, i) == 0; ++i) {
+      const std::size_t freelen = kMaxSubdirLen - curSubdir.size();
+      if (file.name[0] != '.' && file.is_dir && freelen > 0) {
+        const std::size_t sublen = curSubdir.size();
+        const std::size_t pathlen = path.size();
+        curSubdir += '/';
+        curSubdir.append(file.name, std::min(std::strlen(file.name), freelen - 1));
+        path += '/';
+        path += file.name;
+        directory();
+        curSubdir.resize(sublen);
+        path.resize(pathlen);
+      }
+    }
+    plan.passes[static_cast<std::size_t>(number)] = plan.files.size();
+    for (std::size_t i = 0; tinydir_readfile_n(&dir, &file, i) == 0; ++i) {
+      struct stat st;
+      const std::string file_path = path + "/" + file.name;
+      if (wanted(file, file_path, st)) {
+        plan.files.push_back({file_path, file.name, number, static_cast<std::size_t>(st.st_size)});
+      }
+    }
+    tinydir_close(&dir);
+  }
+};
+
+} // namespace
+
+AheadPlan plan_ahead(const RunConfig &config)
+{
+  Planner planner{config, {}, {}};
+  planner.directory();
+  return std::move(planner.plan);
+}
