@@ -112,10 +112,10 @@ int run_checked(int argc, const char *const *argv)
     state.deps = &*deps;
   }
   if constexpr (kDeflateBuilt) {
-    if (config.settings.deflateLevel != 0) {
-      state.deflater.emplace(config.settings.deflateLevel);
+    if (config.settings.deflate_level != 0) {
+      state.deflater.emplace(config.settings.deflate_level);
       if (const int cores = available_cores(); cores > 1) {
-        state.prefetch.emplace(config.settings.deflateLevel, cores);
+        state.prefetch.emplace(config.settings.deflate_level, cores);
       }
     }
   }

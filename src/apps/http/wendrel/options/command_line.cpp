@@ -51,7 +51,7 @@ void apply_deflate(CommandLine &cl, const char *rest)
                      kDeflateMinLevel, kDeflateMaxLevel));
     }
   }
-  cl.config.settings.deflateLevel = level;
+  cl.config.settings.deflate_level = level;
 }
 
 // Cut to the 255 characters of its buffer, a path would name another place.
