@@ -101,12 +101,12 @@ int run_checked(int argc, const char *const *argv)
   RunState state;
   std::optional<DepsRecorder> deps;
   if (cl.deps_file) {
-    check_deps_file(*cl.deps_file, cl.targetfile, cl.ssi_given, cl.deps_links.has_value());
+    check_deps_file(*cl.deps_file, cl.targetfile, cl.given_ssi_lists, cl.deps_links.has_value());
     if (cl.deps_links) {
       prepare_deps_links(*cl.deps_links);
     }
     deps.emplace(cl.path, cl.deps_links.has_value());
-    for (const std::string &list : cl.ssi_list_files) {
+    for (const std::string &list : cl.deciding_ssi_lists) {
       deps->input(list);
     }
     state.deps = &*deps;
