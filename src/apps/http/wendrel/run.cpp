@@ -119,8 +119,8 @@ int run_checked(int argc, const char *const *argv)
       }
     }
   }
-  config.contentDir = cl.path;
-  config.ownOutputs = existing_outputs(cl.targetfile, cl.deps_file);
+  config.content_dir = cl.path;
+  config.own_outputs = existing_outputs(cl.targetfile, cl.deps_file);
   IntermediateFiles files;
   const int filesProcessed = generate(config, state, files, cl.path, appPath);
   // The workers are idle now; gone, they can take no signal meant to clean up the target.

@@ -48,10 +48,10 @@ struct RunConfig {
   Settings settings;
   std::optional<SsiList> ssi;
   // The content directory as the messages show it.
-  std::string contentDir;
+  std::string content_dir;
   // The target and the dependency file, each when it existed as a regular
   // file at start: the walk must not convert a previous output into the new one.
-  std::vector<FileId> ownOutputs;
+  std::vector<FileId> own_outputs;
 };
 
 #endif

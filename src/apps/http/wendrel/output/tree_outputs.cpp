@@ -43,10 +43,10 @@ bool begins_with(const std::string &path, std::string_view head)
 
 } // namespace
 
-void refuse_outputs_in_tree(const std::string &contentDir, const std::string &targetfile,
+void refuse_outputs_in_tree(const std::string &content_dir, const std::string &targetfile,
                             const std::optional<std::string> &depfile)
 {
-  const std::optional<std::string> root = real_path(contentDir);
+  const std::optional<std::string> root = real_path(content_dir);
   if (!root) {
     return; // the start-up checks have entered it; nothing of it can be found by name
   }

@@ -118,8 +118,8 @@ int walk_subdirectory(Sink &data_file, Sink &struct_file, const RunConfig &confi
 
 bool is_own_output(const RunConfig &config, const std::optional<struct stat> &st)
 {
-  return st && std::find(config.ownOutputs.begin(), config.ownOutputs.end(), FileId::of(*st)) !=
-                   config.ownOutputs.end();
+  return st && std::find(config.own_outputs.begin(), config.own_outputs.end(), FileId::of(*st)) !=
+                   config.own_outputs.end();
 }
 
 // Links followed, as the file will be read.
@@ -161,7 +161,7 @@ int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, Run
   }
   if (!listing.ok()) {
     // Left out, its files would be missing from a run that reports success.
-    fail(strprintf("Failed to list directory \"%s%s\"\n", config.contentDir.c_str(), state.curSubdir.c_str()));
+    fail(strprintf("Failed to list directory \"%s%s\"\n", config.content_dir.c_str(), state.curSubdir.c_str()));
   }
   int filesProcessed = 0;
   const tinydir_dir &dir = listing.dir();
