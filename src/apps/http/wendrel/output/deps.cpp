@@ -154,7 +154,7 @@ void check_deps_file(const std::string &depfile, const std::string &targetfile,
     fail_file("create", depfile);
   }
   // Written last, it would replace the target or a file the join still reads.
-  for (const std::string &taken : {targetfile, std::string(kDataFile), std::string(kRecordFile)}) {
+  for (const std::string &taken : {targetfile, std::string(kDataFile), std::string(kStructFile)}) {
     if (same_place(depfile, taken)) {
       fail(strprintf("Dependency file \"%s\" is the target or an intermediate file of this run; "
                      "choose another name\n",

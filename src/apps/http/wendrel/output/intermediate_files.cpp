@@ -74,7 +74,7 @@ int lock_data_file()
 {
   for (;;) {
     check_kind(kDataFile);
-    check_kind(kRecordFile);
+    check_kind(kStructFile);
     Fd fd(open_regular(kDataFile, true, false));
     wait_for_lock(fd.get());
     if (still_named(fd.get(), kDataFile)) {
@@ -107,8 +107,8 @@ IntermediateFiles::IntermediateFiles() : lock_(lock_data_file())
   }
   data_file_ = FileSink::adopt(kDataFile, stream_of(lock_.get()));
   // It may have appeared while this run waited for the lock.
-  check_kind(kRecordFile);
-  struct_file_ = FileSink::adopt(kRecordFile, open_regular(kRecordFile, false, true));
+  check_kind(kStructFile);
+  struct_file_ = FileSink::adopt(kStructFile, open_regular(kStructFile, false, true));
 }
 
 void IntermediateFiles::close()
@@ -121,13 +121,13 @@ void IntermediateFiles::remove()
 {
   // fshdr.tmp first: once fsdata.tmp is gone a waiting run may go on and
   // create its own fshdr.tmp, which must not be deleted here.
-  const bool record_removed = std::remove(kRecordFile) == 0;
+  const bool struct_removed = std::remove(kStructFile) == 0;
   const bool data_removed = std::remove(kDataFile) == 0;
   if (!data_removed) {
     std::printf("Warning: failed to delete %s\n", kDataFile);
   }
-  if (!record_removed) {
-    std::printf("Warning: failed to delete %s\n", kRecordFile);
+  if (!struct_removed) {
+    std::printf("Warning: failed to delete %s\n", kStructFile);
   }
   lock_.close();
 }

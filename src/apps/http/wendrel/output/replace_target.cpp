@@ -66,18 +66,18 @@ bool take_over_attributes(int fd, const FileStatus &data, const FileStatus &targ
   return set_fd_perms(fd, target.perms);
 }
 
-// Puts the record stream back into fshdr.tmp and cuts fsdata.tmp to the
+// Puts the struct stream back into fshdr.tmp and cuts fsdata.tmp to the
 // data stream, so that both are whole again for the copy. No other run can
 // have made a fshdr.tmp meanwhile: fsdata.tmp is still named and locked.
-void restore_record_file(int fd, std::int64_t data_len)
+void restore_struct_file(int fd, std::int64_t data_len)
 {
-  const Fd records(open_no_follow(kRecordFile, {false, true, false}).fd);
-  if (!records.ok()) {
-    fail_file("create", kRecordFile);
+  const Fd struct_file(open_no_follow(kStructFile, {false, true, false}).fd);
+  if (!struct_file.ok()) {
+    fail_file("create", kStructFile);
   }
   std::int64_t from = data_len;
-  if (!kernel_copy_from(fd, from, records.get())) {
-    fail_file("write", kRecordFile);
+  if (!kernel_copy_from(fd, from, struct_file.get())) {
+    fail_file("write", kStructFile);
   }
   if (!cut_back(fd, data_len)) {
     fail_file("write", kDataFile);
@@ -102,7 +102,7 @@ bool replace_target(IntermediateFiles &files, const std::string &targetfile)
     return false;
   }
   try {
-    copy_file(kRecordFile, fd, targetfile);
+    copy_file(kStructFile, fd, targetfile);
   } catch (const Fatal &) {
     // The earlier target stays untouched; the run ends with the write's
     // message whether or not the data stream could be cut back.
@@ -117,14 +117,14 @@ bool replace_target(IntermediateFiles &files, const std::string &targetfile)
   }
   // Deleted before the rename: once fsdata.tmp is gone another run may
   // start and create its own fshdr.tmp, which must not be deleted here.
-  if (!remove_name(kRecordFile)) {
+  if (!remove_name(kStructFile)) {
     if (!cut_back(fd, data_len)) {
       fail_file("write", kDataFile);
     }
     return false;
   }
   if (!rename_replacing(kDataFile, targetfile)) {
-    restore_record_file(fd, data_len);
+    restore_struct_file(fd, data_len);
     return false;
   }
   files.release();

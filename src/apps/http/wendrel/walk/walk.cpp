@@ -48,7 +48,7 @@ private:
 
 bool is_intermediate_file(const char *name)
 {
-  return std::strcmp(name, kDataFile) == 0 || std::strcmp(name, kRecordFile) == 0;
+  return std::strcmp(name, kDataFile) == 0 || std::strcmp(name, kStructFile) == 0;
 }
 
 [[noreturn]] void fail_changed(const RunState &state, const char *name)
