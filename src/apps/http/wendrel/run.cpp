@@ -107,7 +107,7 @@ int run_checked(int argc, const char *const *argv)
     }
     deps.emplace(cl.path, cl.deps_links.has_value());
     for (const std::string &list : cl.deciding_ssi_lists) {
-      deps->input(list);
+      deps->add_input(list);
     }
     state.deps = &*deps;
   }

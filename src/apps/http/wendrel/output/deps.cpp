@@ -180,33 +180,33 @@ void check_deps_file(const std::string &depfile, const std::string &targetfile,
   }
 }
 
-void DepsRecorder::input(const std::string &path)
+void DepsRecorder::add_input(const std::string &path)
 {
   check_deps_name(path, linked_);
   inputs_.push_back(path);
 }
 
-void DepsRecorder::enter(const char *name)
+void DepsRecorder::enter_dir(const char *name)
 {
   depths_.push_back(walked_dir_.size());
   walked_dir_ += '/';
   walked_dir_ += name;
 }
 
-void DepsRecorder::leave()
+void DepsRecorder::leave_dir()
 {
   walked_dir_.resize(depths_.back());
   depths_.pop_back();
 }
 
-void DepsRecorder::directory()
+void DepsRecorder::add_current_dir()
 {
-  input(walked_dir_);
+  add_input(walked_dir_);
 }
 
-void DepsRecorder::file(const char *name)
+void DepsRecorder::add_file(const char *name)
 {
-  input(walked_dir_ + '/' + name);
+  add_input(walked_dir_ + '/' + name);
 }
 
 void write_deps_file(const std::string &depfile, std::string_view target, const std::vector<std::string> &inputs)

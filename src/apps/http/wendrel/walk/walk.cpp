@@ -103,14 +103,14 @@ int walk_subdirectory(Sink &data_file, Sink &struct_file, const RunConfig &confi
   state.curSubdir.append(name, std::min(std::strlen(name), freelen - 1));
   info("processing subdirectory %s/...\r\n", state.curSubdir.c_str());
   if (state.deps != nullptr) {
-    state.deps->enter(name);
+    state.deps->enter_dir(name);
   }
   const int files = process_sub(data_file, struct_file, config, state);
   if (fchdir(parent.get()) != 0) {
     fail(strprintf("Unable to get back to parent dir of: \"%s\".\r\n", name));
   }
   if (state.deps != nullptr) {
-    state.deps->leave();
+    state.deps->leave_dir();
   }
   state.curSubdir.resize(sublen);
   return files;
@@ -157,7 +157,7 @@ int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, Run
   const Listing listing;
   const int ahead_directory = state.prefetch ? state.prefetch->directory_listed() : 0;
   if (state.deps != nullptr) {
-    state.deps->directory();
+    state.deps->add_current_dir();
   }
   if (!listing.ok()) {
     // Left out, its files would be missing from a run that reports success.
@@ -198,7 +198,7 @@ int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, Run
       continue;
     }
     if (state.deps != nullptr) {
-      state.deps->file(file.name);
+      state.deps->add_file(file.name);
     }
     info("processing %s/%s...\r\n", state.curSubdir.c_str(), file.name);
     process_file(data_file, struct_file, config, state, file.name, found);
