@@ -66,7 +66,7 @@ TEST(CommandLine, FlagsAndValuesWithTheirMessages)
   EXPECT_EQ(s.ncompress_list, "mp3");
   EXPECT_EQ(p.cl.targetfile, "out.c");
   EXPECT_EQ(p.cl.path, "dir2/") << "the last path wins; trimming comes later";
-  EXPECT_EQ(s.deflateLevel, kDeflateBuilt ? 9 : 0);
+  EXPECT_EQ(s.deflate_level, kDeflateBuilt ? 9 : 0);
   EXPECT_EQ(p.out, std::string("Using Server-ID: \"Server: demo\r\n\"\n"
                                "Writing to file \"out.c\"\n") +
                        (kDeflateBuilt ? "" : "WARNING: Deflate support is disabled\n") +
@@ -85,7 +85,7 @@ TEST(CommandLine, DeflateLevels)
   };
   for (const auto &c : cases) {
     const Parsed p = parse(c.args);
-    EXPECT_EQ(p.cl.config.settings.deflateLevel, kDeflateBuilt ? c.level : 0) << testing::PrintToString(c.args);
+    EXPECT_EQ(p.cl.config.settings.deflate_level, kDeflateBuilt ? c.level : 0) << testing::PrintToString(c.args);
     std::string warnings; // without the library each "-defl" only warns
     for (std::size_t k = 0; !kDeflateBuilt && k < c.args.size(); ++k) {
       warnings += "WARNING: Deflate support is disabled\n";

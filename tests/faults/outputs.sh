@@ -48,7 +48,7 @@ group_outputs() {
     expect_no_target
     RAN=$((RAN + 1))
 
-    # The record stream outgrows the limit while the data stream stays below.
+    # The struct stream outgrows the limit while the data stream stays below.
     begin "record_text_$variant"
     make_many_files || continue
     limit=$(((D + H) / 2 / 1024))

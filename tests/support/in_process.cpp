@@ -40,8 +40,8 @@ FileStreams convert_file(const TempDir &d, const std::string &rel, const std::ve
     }
     config = parse_command_line(static_cast<int>(argv.size()), argv.data()).config;
     if constexpr (kDeflateBuilt) {
-      if (config.settings.deflateLevel != 0) {
-        state.deflater.emplace(config.settings.deflateLevel);
+      if (config.settings.deflate_level != 0) {
+        state.deflater.emplace(config.settings.deflate_level);
       }
     }
     const std::size_t slash = rel.rfind('/');

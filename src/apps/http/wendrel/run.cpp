@@ -13,14 +13,14 @@
 #include "run_state.h"
 #include "base/text.h"
 #include "options/version.h"
+#include "sys/file_status.h"
+#include "sys/paths.h"
 #include "walk/ahead_plan.h"
 #include "walk/walk.h"
 
 #include <cstdio>
 #include <new>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -30,17 +30,17 @@ std::string startup_checks(std::string &path)
   if (!check_path(path, kPathBufferSize)) {
     fail_invalid_path(path);
   }
-  char appPath[kPathBufferSize];
-  if (getcwd(appPath, sizeof appPath) == nullptr) {
+  const std::optional<std::string> appPath = current_dir(kPathBufferSize);
+  if (!appPath) {
     fail("Unable to get current dir.\r\n");
   }
-  if (chdir(path.c_str()) != 0) {
+  if (!change_dir(path)) {
     fail(strprintf(" Failed to open directory \"%s\".\r\n\r\n", path.c_str()) + usage_text());
   }
-  if (chdir(appPath) != 0) {
-    fail_invalid_path(appPath);
+  if (!change_dir(*appPath)) {
+    fail_invalid_path(*appPath);
   }
-  return appPath;
+  return *appPath;
 }
 
 void announce(const Settings &s, const std::string &path)
@@ -56,7 +56,7 @@ void announce(const Settings &s, const std::string &path)
 int generate(const RunConfig &config, RunState &state, IntermediateFiles &files, const std::string &path,
              const std::string &appPath)
 {
-  if (chdir(path.c_str()) != 0) {
+  if (!change_dir(path)) {
     fail_invalid_path(path);
   }
   if (state.prefetch) {
@@ -66,7 +66,7 @@ int generate(const RunConfig &config, RunState &state, IntermediateFiles &files,
   const int filesProcessed = process_sub(files.data_file(), files.struct_file(), config, state);
   write_trailer(files.data_file(), files.struct_file(), state.lastFileVar, filesProcessed);
   files.close();
-  if (chdir(appPath.c_str()) != 0) {
+  if (!change_dir(appPath)) {
     fail_invalid_path(appPath);
   }
   return filesProcessed;
@@ -77,9 +77,11 @@ std::vector<FileId> existing_outputs(const std::string &targetfile, const std::o
 {
   std::vector<FileId> found;
   for (const std::string *path : {&targetfile, depfile ? &*depfile : nullptr}) {
-    struct stat st;
-    if (path != nullptr && stat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-      found.push_back(FileId::of(st));
+    if (path == nullptr) {
+      continue;
+    }
+    if (const std::optional<FileStatus> st = file_status(*path); st && st->kind == FileKind::regular) {
+      found.push_back(st->id);
     }
   }
   return found;
@@ -99,26 +101,26 @@ int run_checked(int argc, const char *const *argv)
   RunState state;
   std::optional<DepsRecorder> deps;
   if (cl.deps_file) {
-    check_deps_file(*cl.deps_file, cl.targetfile, cl.ssi_given, cl.deps_links.has_value());
+    check_deps_file(*cl.deps_file, cl.targetfile, cl.given_ssi_lists, cl.deps_links.has_value());
     if (cl.deps_links) {
       prepare_deps_links(*cl.deps_links);
     }
     deps.emplace(cl.path, cl.deps_links.has_value());
-    for (const std::string &list : cl.ssi_list_files) {
-      deps->input(list);
+    for (const std::string &list : cl.deciding_ssi_lists) {
+      deps->add_input(list);
     }
     state.deps = &*deps;
   }
   if constexpr (kDeflateBuilt) {
-    if (config.settings.deflateLevel != 0) {
-      state.deflater.emplace(config.settings.deflateLevel);
+    if (config.settings.deflate_level != 0) {
+      state.deflater.emplace(config.settings.deflate_level);
       if (const int cores = available_cores(); cores > 1) {
-        state.prefetch.emplace(config.settings.deflateLevel, cores);
+        state.prefetch.emplace(config.settings.deflate_level, cores);
       }
     }
   }
-  config.contentDir = cl.path;
-  config.ownOutputs = existing_outputs(cl.targetfile, cl.deps_file);
+  config.content_dir = cl.path;
+  config.own_outputs = existing_outputs(cl.targetfile, cl.deps_file);
   IntermediateFiles files;
   const int filesProcessed = generate(config, state, files, cl.path, appPath);
   // The workers are idle now; gone, they can take no signal meant to clean up the target.

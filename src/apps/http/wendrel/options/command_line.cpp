@@ -51,7 +51,7 @@ void apply_deflate(CommandLine &cl, const char *rest)
                      kDeflateMinLevel, kDeflateMaxLevel));
     }
   }
-  cl.config.settings.deflateLevel = level;
+  cl.config.settings.deflate_level = level;
 }
 
 // Cut to the 255 characters of its buffer, a path would name another place.
@@ -99,13 +99,13 @@ const Option kOptions[] = {
        // A failed load keeps the list in force.
        if (auto list = checkSsiByFilelist(rest)) {
          cl.config.ssi = std::move(list);
-         cl.ssi_list_files.clear();
+         cl.deciding_ssi_lists.clear();
          info("Reading list of SSI files from \"%s\"\n", rest);
        } else {
          std::printf("Failed to load list of SSI files from \"%s\"\n", rest);
        }
-       cl.ssi_list_files.emplace_back(rest);
-       cl.ssi_given.emplace_back(rest);
+       cl.deciding_ssi_lists.emplace_back(rest);
+       cl.given_ssi_lists.emplace_back(rest);
      }},
     {"-c", Match::Whole, [](CommandLine &cl, const char *) { cl.config.settings.precalcChksum = 1; }},
     {"-f:", Match::Prefix,

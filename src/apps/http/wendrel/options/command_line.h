@@ -19,9 +19,9 @@ struct CommandLine {
   std::optional<std::string> deps_links;
   // The "-ssi:" files as given that decide the run: the list in force and
   // each one after it that failed to load (made later, it would take over).
-  std::vector<std::string> ssi_list_files;
+  std::vector<std::string> deciding_ssi_lists;
   // Every "-ssi:" file as given, loaded or not.
-  std::vector<std::string> ssi_given;
+  std::vector<std::string> given_ssi_lists;
   // "-h", "-?" or "/?": the usage text was asked for; nothing else runs.
   bool usage_requested = false;
 };

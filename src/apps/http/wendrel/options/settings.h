@@ -25,7 +25,7 @@ struct Settings {
   u8_t precalcChksum = 0;
   u8_t includeLastModified = 0;
   // The compression level of "-defl", 0 when files are not compressed.
-  int deflateLevel = 0;
+  int deflate_level = 0;
   // The whole server line of every pre-built header, CR LF included.
   std::string serverID = g_psHTTPHeaderStrings[HTTP_HDR_SERVER];
   // Unset when the option is not given; an empty list is a given one.
@@ -48,10 +48,10 @@ struct RunConfig {
   Settings settings;
   std::optional<SsiList> ssi;
   // The content directory as the messages show it.
-  std::string contentDir;
+  std::string content_dir;
   // The target and the dependency file, each when it existed as a regular
   // file at start: the walk must not convert a previous output into the new one.
-  std::vector<FileId> ownOutputs;
+  std::vector<FileId> own_outputs;
 };
 
 #endif

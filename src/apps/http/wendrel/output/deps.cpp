@@ -6,13 +6,15 @@
 #include "output/layout.h"
 #include "output/sink.h"
 #include "base/text.h"
+#include "sys/file_status.h"
+#include "sys/io.h"
+#include "sys/open_file.h"
+#include "sys/paths.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <optional>
 #include <utility>
-#include <unistd.h>
 
 std::string make_escape(std::string_view path)
 {
@@ -152,7 +154,7 @@ void check_deps_file(const std::string &depfile, const std::string &targetfile,
     fail_file("create", depfile);
   }
   // Written last, it would replace the target or a file the join still reads.
-  for (const std::string &taken : {targetfile, std::string(kDataFile), std::string(kRecordFile)}) {
+  for (const std::string &taken : {targetfile, std::string(kDataFile), std::string(kStructFile)}) {
     if (same_place(depfile, taken)) {
       fail(strprintf("Dependency file \"%s\" is the target or an intermediate file of this run; "
                      "choose another name\n",
@@ -167,57 +169,56 @@ void check_deps_file(const std::string &depfile, const std::string &targetfile,
     }
   }
   // Found out now rather than after the target is written.
-  struct stat st;
-  const bool exists = stat(depfile.c_str(), &st) == 0;
+  const std::optional<FileStatus> st = file_status(depfile);
   const std::string dir = split_path(depfile).first;
-  if ((exists && S_ISDIR(st.st_mode)) || access(dir.c_str(), W_OK | X_OK) != 0) {
+  if ((st && st->kind == FileKind::directory) || !may_write(dir, true, Ids::real)) {
     fail_file("create", depfile);
   }
   // Renamed over, a device or a FIFO would be gone (run as root, /dev/null too).
-  if (exists && !S_ISREG(st.st_mode)) {
+  if (st && st->kind != FileKind::regular) {
     fail(strprintf("Dependency file \"%s\" exists and is no regular file; choose another name\n", depfile.c_str()));
   }
 }
 
-void DepsRecorder::input(const std::string &path)
+void DepsRecorder::add_input(const std::string &path)
 {
   check_deps_name(path, linked_);
   inputs_.push_back(path);
 }
 
-void DepsRecorder::enter(const char *name)
+void DepsRecorder::enter_dir(const char *name)
 {
   depths_.push_back(walked_dir_.size());
   walked_dir_ += '/';
   walked_dir_ += name;
 }
 
-void DepsRecorder::leave()
+void DepsRecorder::leave_dir()
 {
   walked_dir_.resize(depths_.back());
   depths_.pop_back();
 }
 
-void DepsRecorder::directory()
+void DepsRecorder::add_current_dir()
 {
-  input(walked_dir_);
+  add_input(walked_dir_);
 }
 
-void DepsRecorder::file(const char *name)
+void DepsRecorder::add_file(const char *name)
 {
-  input(walked_dir_ + '/' + name);
+  add_input(walked_dir_ + '/' + name);
 }
 
 void write_deps_file(const std::string &depfile, std::string_view target, const std::vector<std::string> &inputs)
 {
   const std::string text = deps_text(target, inputs);
-  const std::string temp = strprintf("%s.%ld.tmp", depfile.c_str(), static_cast<long>(getpid()));
-  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  const std::string temp = strprintf("%s.%ld.tmp", depfile.c_str(), process_id());
+  Fd fd(create_new(temp.c_str()));
   if (!fd.ok()) {
     fail_file("create", depfile);
   }
   const bool written = write_all(fd.get(), text.data(), text.size());
-  if (!fd.close() || !written || std::rename(temp.c_str(), depfile.c_str()) != 0) {
+  if (!fd.close() || !written || !rename_replacing(temp, depfile)) {
     std::remove(temp.c_str());
     fail_file("write", depfile);
   }

@@ -24,15 +24,15 @@ public:
   DepsRecorder(std::string root, bool linked) : walked_dir_(std::move(root)), linked_(linked) {}
 
   // A file read from the start directory (the SSI list).
-  void input(const std::string &path);
+  void add_input(const std::string &path);
   // The walk goes into the subdirectory name, and back. The recorder keeps
   // the whole path: curSubdir may hold a cut name.
-  void enter(const char *name);
-  void leave();
+  void enter_dir(const char *name);
+  void leave_dir();
   // The walk's current directory, listed.
-  void directory();
+  void add_current_dir();
   // The file name of the walk's current directory, converted.
-  void file(const char *name);
+  void add_file(const char *name);
 
   const std::vector<std::string> &inputs() const { return inputs_; }
 

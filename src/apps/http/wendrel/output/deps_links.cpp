@@ -3,11 +3,10 @@
 #include "base/fatal.h"
 #include "base/text.h"
 #include "output/deps.h"
+#include "sys/file_status.h"
+#include "sys/paths.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <sys/stat.h>
-#include <unistd.h>
 
 bool needs_deps_link(const std::string &path)
 {
@@ -17,11 +16,10 @@ bool needs_deps_link(const std::string &path)
 void prepare_deps_links(const std::string &dir)
 {
   check_deps_name(dir, true);
-  struct stat st;
-  if (::mkdir(dir.c_str(), 0777) != 0 && (errno != EEXIST || stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+  if (!make_dir(dir)) {
     fail_file("create", dir);
   }
-  if (access(dir.c_str(), W_OK | X_OK) != 0) {
+  if (!may_write(dir, true, Ids::real)) {
     fail_file("create", dir);
   }
 }
@@ -31,9 +29,9 @@ namespace {
 // Made beside its place and renamed over it, so that no build sees it missing.
 void renew_link(const std::string &target, const std::string &link)
 {
-  const std::string temp = strprintf("%s.%ld.tmp", link.c_str(), static_cast<long>(getpid()));
+  const std::string temp = strprintf("%s.%ld.tmp", link.c_str(), process_id());
   std::remove(temp.c_str());
-  if (symlink(target.c_str(), temp.c_str()) != 0 || std::rename(temp.c_str(), link.c_str()) != 0) {
+  if (!make_symlink(target, temp) || !rename_replacing(temp, link)) {
     std::remove(temp.c_str());
     fail_file("create", link);
   }

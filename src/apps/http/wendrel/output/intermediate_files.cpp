@@ -3,18 +3,14 @@
 #include "base/fatal.h"
 #include "output/layout.h"
 #include "base/text.h"
+#include "sys/file_status.h"
+#include "sys/lock.h"
+#include "sys/open_file.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <optional>
 
 namespace {
-
-// No link is followed and no FIFO waited on; only a regular file is written.
-constexpr int kOpenFlags = O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 
 [[noreturn]] void refuse(const char *name)
 {
@@ -25,44 +21,42 @@ constexpr int kOpenFlags = O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 // writes anything: a link would have the generated text overwrite what it names.
 void check_kind(const char *name)
 {
-  struct stat st;
-  if (lstat(name, &st) == 0 && !S_ISREG(st.st_mode)) {
+  if (const std::optional<FileStatus> st = link_status(name); st && st->kind != FileKind::regular) {
     refuse(name);
   }
 }
 
-// Opens name with flags, refusing what check_kind would refuse now.
-int open_regular(const char *name, int flags)
+// Opens name, refusing what check_kind would refuse now. No link is
+// followed and no FIFO waited on; only a regular file is written.
+int open_regular(const char *name, bool read_too, bool truncate)
 {
-  const int fd = ::open(name, flags | kOpenFlags, 0666);
-  if (fd < 0) {
-    if (errno == ELOOP) {
+  const NoFollowOpen opened = open_no_follow(name, {read_too, truncate, true});
+  if (opened.fd < 0) {
+    if (opened.is_link) {
       refuse(name);
     }
     fail_file("create", name);
   }
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
+  Fd fd(opened.fd);
+  if (const std::optional<FileStatus> st = fd_status(fd.get()); !st || st->kind != FileKind::regular) {
     refuse(name);
   }
-  return fd;
+  return fd.release();
 }
 
 void wait_for_lock(int fd)
 {
-  if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+  const LockTry tried = try_lock_exclusive(fd);
+  if (tried == LockTry::taken) {
     return;
   }
-  if (errno == EWOULDBLOCK) {
+  if (tried == LockTry::busy) {
     // Not through info(): a build that waits must say why, quiet or not.
     std::printf("Waiting for another wendrel run in this directory to finish...\n");
     std::fflush(stdout);
   }
-  while (flock(fd, LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      fail(strprintf("Failed to lock file \"%s\"\n", kDataFile));
-    }
+  if (!lock_exclusive(fd)) {
+    fail(strprintf("Failed to lock file \"%s\"\n", kDataFile));
   }
 }
 
@@ -70,9 +64,9 @@ void wait_for_lock(int fd)
 // before deletes the file at its end, and the lock on a deleted file guards nothing.
 bool still_named(int fd, const char *name)
 {
-  struct stat open_st, named_st;
-  return fstat(fd, &open_st) == 0 && stat(name, &named_st) == 0 && open_st.st_dev == named_st.st_dev &&
-         open_st.st_ino == named_st.st_ino;
+  const std::optional<FileStatus> open_st = fd_status(fd);
+  const std::optional<FileStatus> named_st = open_st ? file_status(name) : std::nullopt;
+  return named_st && open_st->id == named_st->id;
 }
 
 // Returns the descriptor of fsdata.tmp, locked, not yet emptied.
@@ -80,8 +74,8 @@ int lock_data_file()
 {
   for (;;) {
     check_kind(kDataFile);
-    check_kind(kRecordFile);
-    Fd fd(open_regular(kDataFile, O_RDWR));
+    check_kind(kStructFile);
+    Fd fd(open_regular(kDataFile, true, false));
     wait_for_lock(fd.get());
     if (still_named(fd.get(), kDataFile)) {
       return fd.release();
@@ -93,7 +87,7 @@ int lock_data_file()
 // keeps the lock.
 int stream_of(int fd)
 {
-  const int dup_fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  const int dup_fd = duplicate_fd(fd);
   if (dup_fd < 0) {
     fail_file("create", kDataFile);
   }
@@ -107,14 +101,14 @@ IntermediateFiles::IntermediateFiles() : lock_(lock_data_file())
   // Only a file left by an earlier run is emptied: ext4 flushes a file
   // truncated to zero when it is closed, which would cost every run the
   // start of writing back the whole output.
-  struct stat st;
-  if (fstat(lock_.get(), &st) != 0 || (st.st_size != 0 && ftruncate(lock_.get(), 0) != 0)) {
+  const std::optional<FileStatus> st = fd_status(lock_.get());
+  if (!st || (st->size != 0 && !truncate_fd(lock_.get(), 0))) {
     fail_file("create", kDataFile);
   }
   data_file_ = FileSink::adopt(kDataFile, stream_of(lock_.get()));
   // It may have appeared while this run waited for the lock.
-  check_kind(kRecordFile);
-  struct_file_ = FileSink::adopt(kRecordFile, open_regular(kRecordFile, O_WRONLY | O_TRUNC));
+  check_kind(kStructFile);
+  struct_file_ = FileSink::adopt(kStructFile, open_regular(kStructFile, false, true));
 }
 
 void IntermediateFiles::close()
@@ -127,13 +121,13 @@ void IntermediateFiles::remove()
 {
   // fshdr.tmp first: once fsdata.tmp is gone a waiting run may go on and
   // create its own fshdr.tmp, which must not be deleted here.
-  const bool record_removed = std::remove(kRecordFile) == 0;
+  const bool struct_removed = std::remove(kStructFile) == 0;
   const bool data_removed = std::remove(kDataFile) == 0;
   if (!data_removed) {
     std::printf("Warning: failed to delete %s\n", kDataFile);
   }
-  if (!record_removed) {
-    std::printf("Warning: failed to delete %s\n", kRecordFile);
+  if (!struct_removed) {
+    std::printf("Warning: failed to delete %s\n", kStructFile);
   }
   lock_.close();
 }

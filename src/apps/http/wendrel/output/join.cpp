@@ -1,44 +1,26 @@
 #include "output/join.h"
 
 #include "base/fatal.h"
-#include "sys/fd.h"
-#include "sys/file_id.h"
+#include "base/text.h"
 #include "output/layout.h"
 #include "output/replace_target.h"
 #include "output/sink.h"
-#include "base/text.h"
+#include "sys/copy.h"
+#include "sys/fd.h"
+#include "sys/file_id.h"
+#include "sys/file_status.h"
+#include "sys/io.h"
+#include "sys/open_file.h"
+#include "sys/paths.h"
+#include "sys/signals.h"
 
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <iterator>
-#include <fcntl.h>
 #include <memory>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr std::size_t kBlockSize = 1024 * 1024;
-
-// Copies in the kernel where it can. False when it stops short for any
-// reason; both file offsets then stand where it stopped, so the block copy
-// can go on from there and name the side that fails.
-bool kernel_copy(int in, int out)
-{
-  for (;;) {
-    const ssize_t n = copy_file_range(in, nullptr, out, nullptr, kBlockSize * 64, 0);
-    if (n == 0) {
-      return true;
-    }
-    if (n < 0 && errno != EINTR) {
-      return false;
-    }
-  }
-}
 
 void block_copy(const char *filename_in, int in, int out, const std::string &out_name)
 {
@@ -47,10 +29,7 @@ void block_copy(const char *filename_in, int in, int out, const std::string &out
     fail("Failed to allocate the 1 MiB copy buffer\n");
   }
   for (;;) {
-    const ssize_t n = ::read(in, block.get(), kBlockSize);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
+    const std::int64_t n = read_some(in, block.get(), kBlockSize);
     if (n < 0) {
       fail_file("read", filename_in);
     }
@@ -68,12 +47,10 @@ void block_copy(const char *filename_in, int in, int out, const std::string &out
 // the half-written file, not the link); empty when it is no regular file.
 std::string removal_path(const std::string &path)
 {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (!is_regular_file(path)) {
     return {};
   }
-  std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
-  return real ? real.get() : path;
+  return real_path(path).value_or(path);
 }
 
 void remove_if_regular(const std::string &path)
@@ -84,84 +61,32 @@ void remove_if_regular(const std::string &path)
   }
 }
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-// Read by the signal handler: set only while the signals are blocked.
-char doomed_target[4096];
-
-extern "C" void remove_target_and_end(int sig)
-{
-  if (doomed_target[0] != '\0') {
-    unlink(doomed_target);
-  }
-  // Ends the process as the signal would have, once the handler returns.
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
-
 // While the target is written, a signal that ends the run removes the
 // half-written target first. The signals are held from before a regular
 // target is created until the handler knows what to remove; not for
 // anything else, whose open may wait (a FIFO) and must stay interruptible.
 class RemoveOnSignal {
 public:
-  explicit RemoveOnSignal(const std::string &targetfile)
-  {
-    sigemptyset(&set_);
-    for (int sig : kEndingSignals) {
-      sigaddset(&set_, sig);
-    }
-    struct stat st;
-    const bool regular_or_new = stat(targetfile.c_str(), &st) != 0 || S_ISREG(st.st_mode);
-    sigprocmask(SIG_BLOCK, regular_or_new ? &set_ : nullptr, &before_);
-  }
-  ~RemoveOnSignal()
-  {
-    sigprocmask(SIG_BLOCK, &set_, nullptr);
-    if (armed_) {
-      for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-        sigaction(kEndingSignals[i], &old_[i], nullptr);
-      }
-    }
-    doomed_target[0] = '\0';
-    sigprocmask(SIG_SETMASK, &before_, nullptr);
-  }
-  RemoveOnSignal(const RemoveOnSignal &) = delete;
-  RemoveOnSignal &operator=(const RemoveOnSignal &) = delete;
+  explicit RemoveOnSignal(const std::string &targetfile) : on_signal_(regular_or_new(targetfile)) {}
 
   // Removes targetfile's regular file when one of the signals comes from now on.
-  void arm(const std::string &targetfile)
-  {
-    const std::string doomed = removal_path(targetfile);
-    if (doomed.size() < sizeof doomed_target) {
-      std::memcpy(doomed_target, doomed.c_str(), doomed.size() + 1);
-    }
-    struct sigaction action {};
-    action.sa_handler = remove_target_and_end;
-    sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-      sigaction(kEndingSignals[i], nullptr, &old_[i]);
-      // A signal ignored from the start (nohup) stays ignored.
-      if (old_[i].sa_handler != SIG_IGN) {
-        sigaction(kEndingSignals[i], &action, nullptr);
-      }
-    }
-    armed_ = true;
-    sigprocmask(SIG_SETMASK, &before_, nullptr);
-  }
+  void arm(const std::string &targetfile) { on_signal_.arm(removal_path(targetfile)); }
 
 private:
-  sigset_t set_;
-  sigset_t before_;
-  struct sigaction old_[std::size(kEndingSignals)];
-  bool armed_ = false;
+  static bool regular_or_new(const std::string &targetfile)
+  {
+    const std::optional<FileStatus> st = file_status(targetfile);
+    return !st || st->kind == FileKind::regular;
+  }
+
+  RemoveFileOnSignal on_signal_;
 };
 
 } // namespace
 
 void copy_file(const char *filename_in, int fout, const std::string &fout_name)
 {
-  const Fd in(::open(filename_in, O_RDONLY | O_CLOEXEC));
+  const Fd in(open_read(filename_in));
   if (in.get() < 0) {
     fail_file("open", filename_in);
   }
@@ -173,7 +98,7 @@ void copy_file(const char *filename_in, int fout, const std::string &fout_name)
 void concat_files(const char *file1, const char *file2, const std::string &targetfile)
 {
   RemoveOnSignal on_signal(targetfile);
-  Fd target(::open(targetfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  Fd target(create_truncated(targetfile.c_str()));
   if (target.get() < 0) {
     fail_file("open", targetfile);
   }
@@ -193,12 +118,12 @@ void concat_files(const char *file1, const char *file2, const std::string &targe
 void make_target(IntermediateFiles &files, const std::string &targetfile)
 {
   // Creating such a target would empty the input it is made from.
-  if (same_file(targetfile.c_str(), kDataFile) || same_file(targetfile.c_str(), kRecordFile)) {
+  if (same_file(targetfile.c_str(), kDataFile) || same_file(targetfile.c_str(), kStructFile)) {
     fail(strprintf("Target file \"%s\" is an intermediate file of this run; choose another target\n",
                    targetfile.c_str()));
   }
   if (!replace_target(files, targetfile)) {
-    concat_files(kDataFile, kRecordFile, targetfile);
+    concat_files(kDataFile, kStructFile, targetfile);
     files.remove();
   }
 }

@@ -3,12 +3,13 @@
 #include "base/fatal.h"
 #include "output/join.h"
 #include "output/layout.h"
+#include "sys/copy.h"
+#include "sys/fd.h"
+#include "sys/file_status.h"
+#include "sys/open_file.h"
+#include "sys/paths.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -21,76 +22,62 @@ std::string parent_of(const std::string &path)
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-mode_t creation_mode()
-{
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
 // The mode and group the target must end with, when renaming gives the same
 // result as writing into it; none when it would not (a link, a FIFO, a
 // device, another owner, more than one name, not writable, another file
 // system, a directory that cannot take the rename).
-std::optional<struct stat> renamable(const std::string &targetfile, const struct stat &data)
+std::optional<FileStatus> renamable(const std::string &targetfile, const FileStatus &data)
 {
   const std::string parent = parent_of(targetfile);
-  struct stat dir;
-  if (stat(parent.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode) || dir.st_dev != data.st_dev ||
-      faccessat(AT_FDCWD, parent.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+  const std::optional<FileStatus> dir = file_status(parent);
+  if (!dir || dir->kind != FileKind::directory || dir->id.dev != data.id.dev ||
+      !may_write(parent, true, Ids::effective)) {
     return std::nullopt;
   }
-  struct stat st;
-  if (lstat(targetfile.c_str(), &st) != 0) {
-    if (errno != ENOENT) {
-      return std::nullopt;
-    }
+  const LinkStatus found = link_status_or_absent(targetfile);
+  if (found.absent) {
     // As a newly created file would be.
-    st = data;
-    st.st_mode = S_IFREG | creation_mode();
-    st.st_gid = (dir.st_mode & S_ISGID) != 0 ? dir.st_gid : getegid();
+    FileStatus st = data;
+    st.kind = FileKind::regular;
+    st.perms = creation_perms();
+    st.gid = (dir->perms & kSetGroupIdBit) != 0 ? dir->gid : effective_gid();
     return st;
   }
-  if (!S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1 || st.st_dev != data.st_dev ||
-      faccessat(AT_FDCWD, targetfile.c_str(), W_OK, AT_EACCESS) != 0) {
+  const std::optional<FileStatus> &st = found.status;
+  if (!st || st->kind != FileKind::regular || st->uid != effective_uid() || st->links != 1 ||
+      st->id.dev != data.id.dev || !may_write(targetfile, false, Ids::effective)) {
     return std::nullopt;
   }
   return st;
 }
 
 // Cuts fsdata.tmp back to the data stream; false when that fails.
-bool cut_back(int fd, off_t data_len)
+bool cut_back(int fd, std::int64_t data_len)
 {
-  return ftruncate(fd, data_len) == 0;
+  return truncate_fd(fd, data_len);
 }
 
 // Gives fd the target's group and mode; false when the group cannot be had.
-bool take_over_attributes(int fd, const struct stat &data, const struct stat &target)
+bool take_over_attributes(int fd, const FileStatus &data, const FileStatus &target)
 {
-  if (target.st_gid != data.st_gid && fchown(fd, static_cast<uid_t>(-1), target.st_gid) != 0) {
+  if (target.gid != data.gid && !set_fd_group(fd, target.gid)) {
     return false;
   }
-  return fchmod(fd, target.st_mode & 07777) == 0;
+  return set_fd_perms(fd, target.perms);
 }
 
-// Puts the record stream back into fshdr.tmp and cuts fsdata.tmp to the
+// Puts the struct stream back into fshdr.tmp and cuts fsdata.tmp to the
 // data stream, so that both are whole again for the copy. No other run can
 // have made a fshdr.tmp meanwhile: fsdata.tmp is still named and locked.
-void restore_record_file(int fd, off_t data_len)
+void restore_struct_file(int fd, std::int64_t data_len)
 {
-  const Fd records(::open(kRecordFile, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
-  off_t from = data_len;
-  for (;;) {
-    if (!records.ok()) {
-      fail_file("create", kRecordFile);
-    }
-    const ssize_t n = copy_file_range(fd, &from, records.get(), nullptr, 1 << 26, 0);
-    if (n == 0) {
-      break;
-    }
-    if (n < 0 && errno != EINTR) {
-      fail_file("write", kRecordFile);
-    }
+  const Fd struct_file(open_no_follow(kStructFile, {false, true, false}).fd);
+  if (!struct_file.ok()) {
+    fail_file("create", kStructFile);
+  }
+  std::int64_t from = data_len;
+  if (!kernel_copy_from(fd, from, struct_file.get())) {
+    fail_file("write", kStructFile);
   }
   if (!cut_back(fd, data_len)) {
     fail_file("write", kDataFile);
@@ -102,27 +89,27 @@ void restore_record_file(int fd, off_t data_len)
 bool replace_target(IntermediateFiles &files, const std::string &targetfile)
 {
   const int fd = files.data_fd();
-  struct stat data;
-  if (fstat(fd, &data) != 0) {
+  const std::optional<FileStatus> data = fd_status(fd);
+  if (!data) {
     return false;
   }
-  const std::optional<struct stat> target = renamable(targetfile, data);
+  const std::optional<FileStatus> target = renamable(targetfile, *data);
   if (!target) {
     return false;
   }
-  const off_t data_len = lseek(fd, 0, SEEK_END);
+  const std::int64_t data_len = seek_end(fd);
   if (data_len < 0) {
     return false;
   }
   try {
-    copy_file(kRecordFile, fd, targetfile);
+    copy_file(kStructFile, fd, targetfile);
   } catch (const Fatal &) {
     // The earlier target stays untouched; the run ends with the write's
     // message whether or not the data stream could be cut back.
     cut_back(fd, data_len);
     throw;
   }
-  if (!take_over_attributes(fd, data, *target)) {
+  if (!take_over_attributes(fd, *data, *target)) {
     if (!cut_back(fd, data_len)) {
       fail_file("write", kDataFile);
     }
@@ -130,14 +117,14 @@ bool replace_target(IntermediateFiles &files, const std::string &targetfile)
   }
   // Deleted before the rename: once fsdata.tmp is gone another run may
   // start and create its own fshdr.tmp, which must not be deleted here.
-  if (unlink(kRecordFile) != 0) {
+  if (!remove_name(kStructFile)) {
     if (!cut_back(fd, data_len)) {
       fail_file("write", kDataFile);
     }
     return false;
   }
-  if (rename(kDataFile, targetfile.c_str()) != 0) {
-    restore_record_file(fd, data_len);
+  if (!rename_replacing(kDataFile, targetfile)) {
+    restore_struct_file(fd, data_len);
     return false;
   }
   files.release();

@@ -1,10 +1,9 @@
 #include "output/sink.h"
 
 #include "base/fatal.h"
+#include "sys/io.h"
 
-#include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 void Sink::write(std::string_view text)
 {
@@ -23,22 +22,6 @@ void Sink::write(std::initializer_list<std::string_view> pieces)
 bool StringSink::try_write(const char *data, std::size_t len)
 {
   text_.append(data, len);
-  return true;
-}
-
-bool write_all(int fd, const char *data, std::size_t len)
-{
-  while (len > 0) {
-    const ssize_t n = ::write(fd, data, len);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      return false;
-    }
-    data += n;
-    len -= static_cast<std::size_t>(n);
-  }
   return true;
 }
 

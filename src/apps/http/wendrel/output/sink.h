@@ -67,7 +67,4 @@ private:
   std::unique_ptr<char[]> buffer_;
 };
 
-// Writes all of len bytes to fd, retrying short writes and interruptions.
-bool write_all(int fd, const char *data, std::size_t len);
-
 #endif

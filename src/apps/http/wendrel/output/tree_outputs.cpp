@@ -4,24 +4,13 @@
 #include "base/text.h"
 #include "output/deps.h"
 #include "sys/fd.h"
+#include "sys/file_status.h"
+#include "sys/open_file.h"
+#include "sys/paths.h"
 
-#include <cstdlib>
-#include <fcntl.h>
-#include <memory>
 #include <string_view>
-#include <sys/stat.h>
 
 namespace {
-
-// The path with every link and "." or ".." resolved, or none when it cannot be.
-std::optional<std::string> real_path(const std::string &path)
-{
-  const std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
-  if (!resolved) {
-    return std::nullopt;
-  }
-  return std::string(resolved.get());
-}
 
 bool inside(const std::string &root, const std::string &path)
 {
@@ -34,8 +23,7 @@ bool inside(const std::string &root, const std::string &path)
 // Whether path names a regular file inside root (a real path).
 bool regular_file_in(const std::string &root, const std::string &path)
 {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (!is_regular_file(path)) {
     return false;
   }
   const std::optional<std::string> real = real_path(path);
@@ -45,7 +33,7 @@ bool regular_file_in(const std::string &root, const std::string &path)
 // Whether the file's first bytes are head; a file that cannot be read counts as not.
 bool begins_with(const std::string &path, std::string_view head)
 {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  Fd fd(open_read_nonblocking(path.c_str()));
   if (!fd.ok()) {
     return false;
   }
@@ -55,10 +43,10 @@ bool begins_with(const std::string &path, std::string_view head)
 
 } // namespace
 
-void refuse_outputs_in_tree(const std::string &contentDir, const std::string &targetfile,
+void refuse_outputs_in_tree(const std::string &content_dir, const std::string &targetfile,
                             const std::optional<std::string> &depfile)
 {
-  const std::optional<std::string> root = real_path(contentDir);
+  const std::optional<std::string> root = real_path(content_dir);
   if (!root) {
     return; // the start-up checks have entered it; nothing of it can be found by name
   }

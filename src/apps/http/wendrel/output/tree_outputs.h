@@ -9,7 +9,7 @@
 // is no output of an earlier run, which the run would replace with its own
 // text. An earlier target begins with the preamble's first line; an earlier
 // dependency file with the target's name and ":".
-void refuse_outputs_in_tree(const std::string &contentDir, const std::string &targetfile,
+void refuse_outputs_in_tree(const std::string &content_dir, const std::string &targetfile,
                             const std::optional<std::string> &depfile);
 
 #endif

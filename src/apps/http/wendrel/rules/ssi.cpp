@@ -2,15 +2,14 @@
 
 #include "apps/http/httpd_structs.h"
 #include "base/path_limits.h"
+#include "sys/file_status.h"
+#include "sys/open_file.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <new>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -45,17 +44,12 @@ std::optional<SsiList> checkSsiByFilelist(const char *filename_listfile)
 {
   // Non-blocking, so that a FIFO without a writer fails like a pipe
   // instead of waiting forever.
-  const int fd = ::open(filename_listfile, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  std::unique_ptr<std::FILE, FileCloser> f(fd >= 0 ? fdopen(fd, "r") : nullptr);
+  std::unique_ptr<std::FILE, FileCloser> f(open_stream_nonblocking(filename_listfile));
   if (!f) {
-    if (fd >= 0) {
-      ::close(fd);
-    }
     return std::nullopt;
   }
   // A directory opens but reads nothing; its size is meaningless.
-  struct stat st;
-  if (fstat(fileno(f.get()), &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (const std::optional<FileStatus> st = stream_status(f.get()); st && st->kind == FileKind::directory) {
     std::puts("failed to read data from ssi file");
     return std::nullopt;
   }

@@ -23,11 +23,11 @@ struct Planner {
   // What the walk converts and may compress; looked at last, as that costs a stat.
   bool wanted(const tinydir_file &file, const std::string &file_path, struct stat &st) const
   {
-    return !file.is_dir && std::strcmp(file.name, kDataFile) != 0 && std::strcmp(file.name, kRecordFile) != 0 &&
+    return !file.is_dir && std::strcmp(file.name, kDataFile) != 0 && std::strcmp(file.name, kStructFile) != 0 &&
            !file_to_exclude(config.settings, file.name) && may_be_compressed(config, curSubdir, file.name) &&
            stat(file_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           std::find(config.ownOutputs.begin(), config.ownOutputs.end(), FileId::of(st)) ==
-               config.ownOutputs.end();
+           std::find(config.own_outputs.begin(), config.own_outputs.end(), FileId::of(st)) ==
+               config.own_outputs.end();
   }
 
   // The walk's order (see the note in walk.cpp): subdirectories first, then

@@ -48,7 +48,7 @@ private:
 
 bool is_intermediate_file(const char *name)
 {
-  return std::strcmp(name, kDataFile) == 0 || std::strcmp(name, kRecordFile) == 0;
+  return std::strcmp(name, kDataFile) == 0 || std::strcmp(name, kStructFile) == 0;
 }
 
 [[noreturn]] void fail_changed(const RunState &state, const char *name)
@@ -103,14 +103,14 @@ int walk_subdirectory(Sink &data_file, Sink &struct_file, const RunConfig &confi
   state.curSubdir.append(name, std::min(std::strlen(name), freelen - 1));
   info("processing subdirectory %s/...\r\n", state.curSubdir.c_str());
   if (state.deps != nullptr) {
-    state.deps->enter(name);
+    state.deps->enter_dir(name);
   }
   const int files = process_sub(data_file, struct_file, config, state);
   if (fchdir(parent.get()) != 0) {
     fail(strprintf("Unable to get back to parent dir of: \"%s\".\r\n", name));
   }
   if (state.deps != nullptr) {
-    state.deps->leave();
+    state.deps->leave_dir();
   }
   state.curSubdir.resize(sublen);
   return files;
@@ -118,8 +118,8 @@ int walk_subdirectory(Sink &data_file, Sink &struct_file, const RunConfig &confi
 
 bool is_own_output(const RunConfig &config, const std::optional<struct stat> &st)
 {
-  return st && std::find(config.ownOutputs.begin(), config.ownOutputs.end(), FileId::of(*st)) !=
-                   config.ownOutputs.end();
+  return st && std::find(config.own_outputs.begin(), config.own_outputs.end(), FileId::of(*st)) !=
+                   config.own_outputs.end();
 }
 
 // Links followed, as the file will be read.
@@ -157,11 +157,11 @@ int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, Run
   const Listing listing;
   const int ahead_directory = state.prefetch ? state.prefetch->directory_listed() : 0;
   if (state.deps != nullptr) {
-    state.deps->directory();
+    state.deps->add_current_dir();
   }
   if (!listing.ok()) {
     // Left out, its files would be missing from a run that reports success.
-    fail(strprintf("Failed to list directory \"%s%s\"\n", config.contentDir.c_str(), state.curSubdir.c_str()));
+    fail(strprintf("Failed to list directory \"%s%s\"\n", config.content_dir.c_str(), state.curSubdir.c_str()));
   }
   int filesProcessed = 0;
   const tinydir_dir &dir = listing.dir();
@@ -198,7 +198,7 @@ int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, Run
       continue;
     }
     if (state.deps != nullptr) {
-      state.deps->file(file.name);
+      state.deps->add_file(file.name);
     }
     info("processing %s/%s...\r\n", state.curSubdir.c_str(), file.name);
     process_file(data_file, struct_file, config, state, file.name, found);

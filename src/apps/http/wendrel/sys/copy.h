@@ -1,0 +1,17 @@
+#ifndef WENDREL_COPY_H
+#define WENDREL_COPY_H
+
+#include <cstdint>
+
+// A port provides: a copy between two open files inside the kernel, or a
+// copy that always reports false so that the callers copy by blocks.
+
+// Copies from in's offset to out's until in ends. False when it stops short
+// for any reason; both offsets then stand where it stopped.
+bool kernel_copy(int in, int out);
+
+// Copies in from offset from (moved on) to out's offset until in ends;
+// false on a failure.
+bool kernel_copy_from(int in, std::int64_t &from, int out);
+
+#endif

@@ -1,0 +1,122 @@
+#include "sys/file_status.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+FileKind kind_of(const struct stat &st)
+{
+  if (S_ISREG(st.st_mode)) {
+    return FileKind::regular;
+  }
+  return S_ISDIR(st.st_mode) ? FileKind::directory : FileKind::other;
+}
+
+FileStatus status_of(const struct stat &st)
+{
+  return {FileId::of(st),
+          kind_of(st),
+          static_cast<unsigned>(st.st_mode & 07777),
+          static_cast<std::uint32_t>(st.st_uid),
+          static_cast<std::uint32_t>(st.st_gid),
+          static_cast<std::uint64_t>(st.st_nlink),
+          static_cast<std::int64_t>(st.st_size)};
+}
+
+} // namespace
+
+std::optional<FileStatus> file_status(const std::string &path)
+{
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    return std::nullopt;
+  }
+  return status_of(st);
+}
+
+std::optional<FileStatus> link_status(const std::string &path)
+{
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) {
+    return std::nullopt;
+  }
+  return status_of(st);
+}
+
+LinkStatus link_status_or_absent(const std::string &path)
+{
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) {
+    return {std::nullopt, errno == ENOENT};
+  }
+  return {status_of(st), false};
+}
+
+std::optional<FileStatus> fd_status(int fd)
+{
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    return std::nullopt;
+  }
+  return status_of(st);
+}
+
+std::optional<FileStatus> stream_status(std::FILE *stream)
+{
+  return fd_status(fileno(stream));
+}
+
+bool is_regular_file(const std::string &path)
+{
+  const std::optional<FileStatus> st = file_status(path);
+  return st && st->kind == FileKind::regular;
+}
+
+bool may_write(const std::string &path, bool search, Ids ids)
+{
+  const int mode = W_OK | (search ? X_OK : 0);
+  if (ids == Ids::effective) {
+    return faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0;
+  }
+  return access(path.c_str(), mode) == 0;
+}
+
+unsigned creation_perms()
+{
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+std::uint32_t effective_uid()
+{
+  return static_cast<std::uint32_t>(geteuid());
+}
+
+std::uint32_t effective_gid()
+{
+  return static_cast<std::uint32_t>(getegid());
+}
+
+bool truncate_fd(int fd, std::int64_t size)
+{
+  return ftruncate(fd, static_cast<off_t>(size)) == 0;
+}
+
+std::int64_t seek_end(int fd)
+{
+  return lseek(fd, 0, SEEK_END);
+}
+
+bool set_fd_group(int fd, std::uint32_t gid)
+{
+  return fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(gid)) == 0;
+}
+
+bool set_fd_perms(int fd, unsigned perms)
+{
+  return fchmod(fd, static_cast<mode_t>(perms)) == 0;
+}

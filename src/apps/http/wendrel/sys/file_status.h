@@ -1,0 +1,63 @@
+#ifndef WENDREL_FILE_STATUS_H
+#define WENDREL_FILE_STATUS_H
+
+#include "sys/file_id.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+// A port provides: a file's identity, kind, permission bits, owner, group,
+// link count and size, by name (links followed or not), by descriptor and by stdio stream;
+// the access checks, the creation mode and the process's user and group;
+// and changing an open file's size, group and mode.
+
+enum class FileKind { regular, directory, other };
+
+struct FileStatus {
+  FileId id;
+  FileKind kind;
+  // The permission bits with set-user-ID, set-group-ID and sticky (07777).
+  unsigned perms;
+  std::uint32_t uid;
+  std::uint32_t gid;
+  std::uint64_t links;
+  std::int64_t size;
+};
+
+inline constexpr unsigned kSetGroupIdBit = 02000;
+
+// Links followed; none when path cannot be stat'ed.
+std::optional<FileStatus> file_status(const std::string &path);
+// The name itself, a link not followed.
+std::optional<FileStatus> link_status(const std::string &path);
+std::optional<FileStatus> fd_status(int fd);
+std::optional<FileStatus> stream_status(std::FILE *stream);
+
+// As link_status, telling a missing name from one that cannot be stat'ed.
+struct LinkStatus {
+  std::optional<FileStatus> status;
+  bool absent;
+};
+LinkStatus link_status_or_absent(const std::string &path);
+
+bool is_regular_file(const std::string &path);
+
+enum class Ids { real, effective };
+// Whether path may be written (and searched, for a directory, when asked)
+// by the process's real or effective user.
+bool may_write(const std::string &path, bool search, Ids ids);
+
+// The permission bits a file created with 0666 gets.
+unsigned creation_perms();
+std::uint32_t effective_uid();
+std::uint32_t effective_gid();
+
+bool truncate_fd(int fd, std::int64_t size);
+// The offset of fd moved to its end, or below 0 on failure.
+std::int64_t seek_end(int fd);
+bool set_fd_group(int fd, std::uint32_t gid);
+bool set_fd_perms(int fd, unsigned perms);
+
+#endif

@@ -1,0 +1,66 @@
+#include "sys/paths.h"
+
+#include "sys/file_status.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+std::optional<std::string> current_dir(std::size_t max)
+{
+  std::vector<char> buffer(max);
+  if (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    return std::nullopt;
+  }
+  return std::string(buffer.data());
+}
+
+bool change_dir(const std::string &path)
+{
+  return chdir(path.c_str()) == 0;
+}
+
+std::optional<std::string> real_path(const std::string &path)
+{
+  const std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);
+  if (!resolved) {
+    return std::nullopt;
+  }
+  return std::string(resolved.get());
+}
+
+bool make_dir(const std::string &path)
+{
+  if (::mkdir(path.c_str(), 0777) == 0) {
+    return true;
+  }
+  if (errno != EEXIST) {
+    return false;
+  }
+  const std::optional<FileStatus> st = file_status(path);
+  return st && st->kind == FileKind::directory;
+}
+
+bool make_symlink(const std::string &target, const std::string &link)
+{
+  return symlink(target.c_str(), link.c_str()) == 0;
+}
+
+bool remove_name(const std::string &path)
+{
+  return unlink(path.c_str()) == 0;
+}
+
+bool rename_replacing(const std::string &from, const std::string &to)
+{
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+long process_id()
+{
+  return static_cast<long>(getpid());
+}

@@ -1,0 +1,32 @@
+#ifndef WENDREL_PATHS_H
+#define WENDREL_PATHS_H
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+// A port provides: the current directory and changing it, a path with
+// every link resolved, making a directory and a symbolic link, removing a
+// name, a rename that replaces an existing target in one step, and the
+// process's id for names of temporary files.
+
+// The current directory, or none when it is longer than max - 1 characters
+// or cannot be found.
+std::optional<std::string> current_dir(std::size_t max);
+bool change_dir(const std::string &path);
+
+// The path with every link and "." or ".." resolved, or none when it cannot be.
+std::optional<std::string> real_path(const std::string &path);
+
+// Makes the directory path; true too when a directory stands there already.
+bool make_dir(const std::string &path);
+// Makes link a symbolic link to target; false when link exists.
+bool make_symlink(const std::string &target, const std::string &link);
+// Removes the name path (a link itself, not what it names).
+bool remove_name(const std::string &path);
+// Renames from to to, replacing a file at to.
+bool rename_replacing(const std::string &from, const std::string &to);
+
+long process_id();
+
+#endif
