@@ -4,11 +4,11 @@
 #include "convert/file_conversion.h"
 #include "output/layout.h"
 #include "rules/ext_list.h"
+#include "sys/file_info.h"
 #include "sys/tinydir.h"
 
 #include <algorithm>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace {
 
@@ -21,13 +21,15 @@ struct Planner {
   std::string path = ".";
 
   // What the walk converts and may compress; looked at last, as that costs a stat.
-  bool wanted(const tinydir_file &file, const std::string &file_path, struct stat &st) const
+  bool wanted(const tinydir_file &file, const std::string &file_path, std::optional<FileInfo> &info) const
   {
-    return !file.is_dir && std::strcmp(file.name, kDataFile) != 0 && std::strcmp(file.name, kRecordFile) != 0 &&
-           !file_to_exclude(config.settings, file.name) && may_be_compressed(config, curSubdir, file.name) &&
-           stat(file_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           std::find(config.ownOutputs.begin(), config.ownOutputs.end(), FileId::of(st)) ==
-               config.ownOutputs.end();
+    if (file.is_dir || std::strcmp(file.name, kDataFile) == 0 || std::strcmp(file.name, kRecordFile) == 0 ||
+        file_to_exclude(config.settings, file.name) || !may_be_compressed(config, curSubdir, file.name)) {
+      return false;
+    }
+    info = file_info(file_path.c_str());
+    return info && info->regular &&
+           std::find(config.ownOutputs.begin(), config.ownOutputs.end(), info->id) == config.ownOutputs.end();
   }
 
   // The walk's order (see the note in walk.cpp): subdirectories first, then
@@ -58,10 +60,10 @@ struct Planner {
     }
     plan.passes[static_cast<std::size_t>(number)] = plan.files.size();
     for (std::size_t i = 0; tinydir_readfile_n(&dir, &file, i) == 0; ++i) {
-      struct stat st;
+      std::optional<FileInfo> info;
       const std::string file_path = path + "/" + file.name;
-      if (wanted(file, file_path, st)) {
-        plan.files.push_back({file_path, file.name, number, static_cast<std::size_t>(st.st_size)});
+      if (wanted(file, file_path, info)) {
+        plan.files.push_back({file_path, file.name, number, static_cast<std::size_t>(info->size)});
       }
     }
     tinydir_close(&dir);

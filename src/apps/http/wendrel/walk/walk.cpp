@@ -3,23 +3,20 @@
 #include "base/console.h"
 #include "rules/ext_list.h"
 #include "base/fatal.h"
-#include "sys/fd.h"
 #include "convert/file_conversion.h"
 #include "convert/file_reader.h"
-#include "sys/file_id.h"
+#include "sys/directory.h"
+#include "sys/file_info.h"
+#include "sys/open_file.h"
 #include "output/layout.h"
 #include "base/path_limits.h"
 #include "base/text.h"
 #include "sys/tinydir.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -61,21 +58,22 @@ bool is_intermediate_file(const char *name)
 // lead the walk out of the content tree.
 void enter_listed(const RunState &state, const tinydir_file &entry)
 {
-  const Fd dir(openat(AT_FDCWD, entry.name, kDirOpenFlags | O_NOFOLLOW));
+  bool not_a_directory = false;
+  const Fd dir = open_directory_nofollow(entry.name, not_a_directory);
   if (!dir.ok()) {
-    if (errno == ELOOP || errno == ENOTDIR) {
+    if (not_a_directory) {
       fail_changed(state, entry.name);
     }
     fail_invalid_path(entry.name);
   }
-  struct stat st;
-  if (fstat(dir.get(), &st) != 0) {
+  const std::optional<FileInfo> info = file_info_of(dir.get());
+  if (!info) {
     fail_invalid_path(entry.name);
   }
-  if (FileId::of(st) != entry.id) {
+  if (info->id != entry.id) {
     fail_changed(state, entry.name);
   }
-  if (fchdir(dir.get()) != 0) {
+  if (!enter_directory(dir)) {
     fail_invalid_path(entry.name);
   }
 }
@@ -93,7 +91,7 @@ int walk_subdirectory(Sink &data_file, Sink &struct_file, const RunConfig &confi
   }
   // The way back, kept from before the descent: ".." follows whatever the
   // tree holds by then.
-  const Fd parent(::open(".", kDirOpenFlags));
+  const Fd parent = open_directory(".");
   if (!parent.ok()) {
     fail(strprintf("Unable to get back to parent dir of: \"%s\".\r\n", name));
   }
@@ -106,7 +104,7 @@ int walk_subdirectory(Sink &data_file, Sink &struct_file, const RunConfig &confi
     state.deps->enter(name);
   }
   const int files = process_sub(data_file, struct_file, config, state);
-  if (fchdir(parent.get()) != 0) {
+  if (!enter_directory(parent)) {
     fail(strprintf("Unable to get back to parent dir of: \"%s\".\r\n", name));
   }
   if (state.deps != nullptr) {
@@ -116,19 +114,9 @@ int walk_subdirectory(Sink &data_file, Sink &struct_file, const RunConfig &confi
   return files;
 }
 
-bool is_own_output(const RunConfig &config, const std::optional<struct stat> &st)
+bool is_own_output(const RunConfig &config, const std::optional<FileInfo> &info)
 {
-  return st && std::find(config.ownOutputs.begin(), config.ownOutputs.end(), FileId::of(*st)) !=
-                   config.ownOutputs.end();
-}
-
-// Links followed, as the file will be read.
-void stat_by_name(const char *name, FoundFile &found)
-{
-  struct stat st;
-  if (stat(name, &st) == 0) {
-    found.st = st;
-  }
+  return info && std::find(config.ownOutputs.begin(), config.ownOutputs.end(), info->id) != config.ownOutputs.end();
 }
 
 // One look per file where the listing says regular file: opened at once,
@@ -138,15 +126,17 @@ void stat_by_name(const char *name, FoundFile &found)
 void find_listed(const tinydir_file &entry, FoundFile &found)
 {
   if (entry.is_reg) {
-    found.fd.reset(openat(AT_FDCWD, entry.name, O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    struct stat st;
-    if (found.fd.ok() && fstat(found.fd.get(), &st) == 0 && S_ISREG(st.st_mode)) {
-      found.st = st;
-      return;
+    found.fd.reset(open_for_reading_nofollow(entry.name).release());
+    if (found.fd.ok()) {
+      found.info = file_info_of(found.fd.get());
+      if (found.info && found.info->regular) {
+        return;
+      }
     }
     found.fd.reset(-1);
   }
-  stat_by_name(entry.name, found);
+  // Links followed, as the file will be read.
+  found.info = file_info(entry.name);
 }
 
 } // namespace
@@ -186,11 +176,11 @@ int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, Run
     FoundFile found;
     const bool excluded = file_to_exclude(config.settings, file.name);
     if (excluded) {
-      stat_by_name(file.name, found);
+      found.info = file_info(file.name);
     } else {
       find_listed(file, found);
     }
-    if (is_own_output(config, found.st)) {
+    if (is_own_output(config, found.info)) {
       continue;
     }
     if (excluded) {
