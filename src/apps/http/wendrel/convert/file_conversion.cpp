@@ -160,7 +160,8 @@ void process_file(Sink &data_file, Sink &struct_file, const RunConfig &config, R
 
   std::string http_header;
   if (settings.includeHttpHeader) {
-    http_header = file_write_http_header(data_file, settings, filename, file_size, !is_ssi, file.deflated());
+    http_header = file_write_http_header(data_file, settings, filename, {file_size, file.deflated(), file.modified()},
+                                         !is_ssi);
     flags |= header_flags(settings, is_ssi);
   }
   refuse_oversized_array(filename, file_size, name_offset + static_cast<u16_t>(http_header.size()), settings.form);
