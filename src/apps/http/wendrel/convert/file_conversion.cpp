@@ -10,6 +10,7 @@
 #include "base/path_limits.h"
 #include "encode/output_form.h"
 #include "base/text.h"
+#include "walk/walk_path.h"
 
 #include <climits>
 #include <optional>
@@ -105,11 +106,7 @@ std::string flags_expression(u8_t flags)
 
 std::string qualified_name(const std::string &curSubdir, const char *filename)
 {
-  std::string name = curSubdir + "/" + filename;
-  if (name.size() >= kPathBufferSize) {
-    name.resize(kPathBufferSize - 1);
-  }
-  return name;
+  return walk_path(curSubdir, filename, kPathBufferSize - 1);
 }
 
 namespace {

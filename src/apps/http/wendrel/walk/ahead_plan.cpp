@@ -6,6 +6,7 @@
 #include "rules/ext_list.h"
 #include "sys/file_info.h"
 #include "sys/tinydir.h"
+#include "walk/walk_path.h"
 
 #include <algorithm>
 #include <cstring>
@@ -45,14 +46,11 @@ struct Planner {
     }
     tinydir_file file;
     for (std::size_t i = 0; config.settings.processSubs && tinydir_readfile_n(&dir, &file, i) == 0; ++i) {
-      const std::size_t freelen = kMaxSubdirLen - curSubdir.size();
-      if (file.name[0] != '.' && file.is_dir && freelen > 0) {
+      if (file.name[0] != '.' && file.is_dir && curSubdir.size() < kMaxSubdirLen) {
         const std::size_t sublen = curSubdir.size();
         const std::size_t pathlen = path.size();
-        curSubdir += '/';
-        curSubdir.append(file.name, std::min(std::strlen(file.name), freelen - 1));
-        path += '/';
-        path += file.name;
+        curSubdir = walk_path(curSubdir, file.name, kMaxSubdirLen);
+        path = walk_path(path, file.name);
         directory();
         curSubdir.resize(sublen);
         path.resize(pathlen);
@@ -61,7 +59,7 @@ struct Planner {
     plan.passes[static_cast<std::size_t>(number)] = plan.files.size();
     for (std::size_t i = 0; tinydir_readfile_n(&dir, &file, i) == 0; ++i) {
       std::optional<FileInfo> info;
-      const std::string file_path = path + "/" + file.name;
+      const std::string file_path = walk_path(path, file.name);
       if (wanted(file, file_path, info)) {
         plan.files.push_back({file_path, file.name, number, static_cast<std::size_t>(info->size)});
       }

@@ -12,6 +12,7 @@
 #include "base/path_limits.h"
 #include "base/text.h"
 #include "sys/tinydir.h"
+#include "walk/walk_path.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -50,7 +51,7 @@ bool is_intermediate_file(const char *name)
 
 [[noreturn]] void fail_changed(const RunState &state, const char *name)
 {
-  fail(strprintf("Directory changed during the run: \"%s/%s\"\n", state.curSubdir.c_str(), name));
+  fail(strprintf("Directory changed during the run: \"%s\"\n", walk_path(state.curSubdir, name).c_str()));
 }
 
 // Changes into the listed subdirectory entry without following what the
@@ -83,11 +84,10 @@ int walk_subdirectory(Sink &data_file, Sink &struct_file, const RunConfig &confi
 {
   const char *name = entry.name;
   const std::size_t sublen = state.curSubdir.size();
-  const std::size_t freelen = kMaxSubdirLen - sublen;
-  if (freelen == 0) {
+  if (sublen == kMaxSubdirLen) {
     // A directory left out would make the run report success without its files.
-    fail(strprintf("WARNING: cannot process sub due to path length restrictions: \"%s/%s\"\n",
-                   state.curSubdir.c_str(), name));
+    fail(strprintf("WARNING: cannot process sub due to path length restrictions: \"%s\"\n",
+                   walk_path(state.curSubdir, name).c_str()));
   }
   // The way back, kept from before the descent: ".." follows whatever the
   // tree holds by then.
@@ -96,9 +96,7 @@ int walk_subdirectory(Sink &data_file, Sink &struct_file, const RunConfig &confi
     fail(strprintf("Unable to get back to parent dir of: \"%s\".\r\n", name));
   }
   enter_listed(state, entry);
-  // Only what fits of "/" and the name: at most freelen characters in all.
-  state.curSubdir += '/';
-  state.curSubdir.append(name, std::min(std::strlen(name), freelen - 1));
+  state.curSubdir = walk_path(state.curSubdir, name, kMaxSubdirLen);
   info("processing subdirectory %s/...\r\n", state.curSubdir.c_str());
   if (state.deps != nullptr) {
     state.deps->enter(name);
@@ -184,13 +182,13 @@ int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, Run
       continue;
     }
     if (excluded) {
-      info("skipping %s/%s by exclude list (-x option)...\r\n", state.curSubdir.c_str(), file.name);
+      info("skipping %s by exclude list (-x option)...\r\n", walk_path(state.curSubdir, file.name).c_str());
       continue;
     }
     if (state.deps != nullptr) {
       state.deps->file(file.name);
     }
-    info("processing %s/%s...\r\n", state.curSubdir.c_str(), file.name);
+    info("processing %s...\r\n", walk_path(state.curSubdir, file.name).c_str());
     process_file(data_file, struct_file, config, state, file.name, found);
     ++filesProcessed;
   }
