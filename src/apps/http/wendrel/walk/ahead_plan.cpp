@@ -3,7 +3,6 @@
 #include "base/path_limits.h"
 #include "convert/file_conversion.h"
 #include "output/layout.h"
-#include "rules/ext_list.h"
 #include "sys/file_info.h"
 #include "sys/tinydir.h"
 #include "walk/walk_path.h"
@@ -25,7 +24,7 @@ struct Planner {
   bool wanted(const tinydir_file &file, const std::string &file_path, std::optional<FileInfo> &info) const
   {
     if (file.is_dir || std::strcmp(file.name, kDataFile) == 0 || std::strcmp(file.name, kRecordFile) == 0 ||
-        file_to_exclude(config.settings, file.name) || !may_be_compressed(config, curSubdir, file.name)) {
+        !plan_file(config, curSubdir, file.name).compress) {
       return false;
     }
     info = file_info(file_path.c_str());

@@ -1,7 +1,6 @@
 #include "walk/walk.h"
 
 #include "base/console.h"
-#include "rules/ext_list.h"
 #include "base/fatal.h"
 #include "convert/file_conversion.h"
 #include "convert/file_reader.h"
@@ -172,7 +171,8 @@ int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, Run
     // A previous output is passed over silently, excluded or not; an
     // excluded file is never opened.
     FoundFile found;
-    const bool excluded = file_to_exclude(config.settings, file.name);
+    const FilePlan plan = plan_file(config, state.curSubdir, file.name);
+    const bool excluded = plan.excluded;
     if (excluded) {
       found.info = file_info(file.name);
     } else {
@@ -189,7 +189,7 @@ int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, Run
       state.deps->file(file.name);
     }
     info("processing %s...\r\n", walk_path(state.curSubdir, file.name).c_str());
-    process_file(data_file, struct_file, config, state, file.name, found);
+    process_file(data_file, struct_file, config, state, file.name, plan, found);
     ++filesProcessed;
   }
   return filesProcessed;
