@@ -4,7 +4,7 @@
 #include "convert/file_conversion.h"
 #include "output/layout.h"
 #include "sys/file_info.h"
-#include "sys/tinydir.h"
+#include "sys/dir_listing.h"
 #include "walk/walk_path.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include "output/layout.h"
 #include "base/path_limits.h"
 #include "base/text.h"
-#include "sys/tinydir.h"
+#include "sys/dir_listing.h"
 #include "walk/walk_path.h"
 
 #include <algorithm>

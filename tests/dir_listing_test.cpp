@@ -1,4 +1,4 @@
-#include "sys/tinydir.h"
+#include "sys/dir_listing.h"
 
 #include "support/temp_dir.h"
 

@@ -1,5 +1,5 @@
-#ifndef WENDREL_TINYDIR_H
-#define WENDREL_TINYDIR_H
+#ifndef WENDREL_DIR_LISTING_H
+#define WENDREL_DIR_LISTING_H
 
 #include "sys/file_id.h"
 
