@@ -4,37 +4,38 @@
 #include "sys/file_id.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
-// A small directory listing layer: reads a whole directory at once, with
-// each entry's own type (links not followed), sorted for the walk.
+// A port provides the entries of a directory, "." and ".." included, each
+// with its own type (links not followed) and, for a directory, its identity.
 
-struct tinydir_file {
-  char name[256];
-  int is_dir;
-  // 1 when the listing itself says regular file, links not followed: such
+struct DirEntry {
+  std::string name;
+  bool is_dir = false;
+  // Set when the listing itself says regular file, links not followed: such
   // an entry may be opened at once, without a stat by name first.
-  int is_reg;
+  bool is_reg = false;
   // Of a directory only, as listed: what entering it must find again.
-  FileId id;
+  FileId id{};
 };
 
-struct tinydir_dir {
-  std::size_t n_files = 0;
-  std::vector<tinydir_file> files;
+// A directory read whole at once and sorted for the walk: every directory
+// before every other entry, each group by name compared byte by byte as
+// unsigned values, so that a name that begins a longer one comes first.
+class DirListing {
+public:
+  // Holds nothing, and ok() is false, when the directory cannot be opened or
+  // read, yields no entry, holds a name of 256 bytes or more, or the type of
+  // any one entry cannot be read.
+  explicit DirListing(const char *path);
+
+  bool ok() const { return ok_; }
+  const std::vector<DirEntry> &entries() const { return entries_; }
+
+private:
+  std::vector<DirEntry> entries_;
+  bool ok_ = false;
 };
-
-// Lists path whole and sorts it: every directory before every other entry,
-// each group by name compared byte by byte as unsigned values, so that a
-// name that begins a longer one comes first. "." and ".." are included.
-// Returns 0, or -1 (holding nothing) when the directory cannot be opened or
-// read, yields no entry, or the type of any one entry cannot be read.
-int tinydir_open_sorted(tinydir_dir *dir, const char *path);
-
-// Copies entry i into file; returns 0 for every i below n_files, else -1.
-int tinydir_readfile_n(const tinydir_dir *dir, tinydir_file *file, std::size_t i);
-
-// Releases what a successful open holds.
-void tinydir_close(tinydir_dir *dir);
 
 #endif

@@ -12,6 +12,8 @@
 
 namespace {
 
+const std::vector<DirEntry> kNoEntries;
+
 struct Planner {
   const RunConfig &config;
   AheadPlan plan;
@@ -21,10 +23,10 @@ struct Planner {
   std::string path = ".";
 
   // What the walk converts and may compress; looked at last, as that costs a stat.
-  bool wanted(const tinydir_file &file, const std::string &file_path, std::optional<FileInfo> &info) const
+  bool wanted(const DirEntry &file, const std::string &file_path, std::optional<FileInfo> &info) const
   {
-    if (file.is_dir || std::strcmp(file.name, kDataFile) == 0 || std::strcmp(file.name, kRecordFile) == 0 ||
-        !plan_file(config, curSubdir, file.name).compress) {
+    if (file.is_dir || file.name == kDataFile || file.name == kRecordFile ||
+        !plan_file(config, curSubdir, file.name.c_str()).compress) {
       return false;
     }
     info = file_info(file_path.c_str());
@@ -38,13 +40,8 @@ struct Planner {
   {
     const int number = static_cast<int>(plan.passes.size());
     plan.passes.push_back(0);
-    tinydir_dir dir;
-    if (tinydir_open_sorted(&dir, path.c_str()) != 0) {
-      plan.passes[static_cast<std::size_t>(number)] = plan.files.size();
-      return;
-    }
-    tinydir_file file;
-    for (std::size_t i = 0; config.settings.processSubs && tinydir_readfile_n(&dir, &file, i) == 0; ++i) {
+    const DirListing listing(path.c_str());
+    for (const DirEntry &file : config.settings.processSubs ? listing.entries() : kNoEntries) {
       if (file.name[0] != '.' && file.is_dir && curSubdir.size() < kMaxSubdirLen) {
         const std::size_t sublen = curSubdir.size();
         const std::size_t pathlen = path.size();
@@ -56,14 +53,13 @@ struct Planner {
       }
     }
     plan.passes[static_cast<std::size_t>(number)] = plan.files.size();
-    for (std::size_t i = 0; tinydir_readfile_n(&dir, &file, i) == 0; ++i) {
+    for (const DirEntry &file : listing.entries()) {
       std::optional<FileInfo> info;
       const std::string file_path = walk_path(path, file.name);
       if (wanted(file, file_path, info)) {
         plan.files.push_back({file_path, file.name, number, static_cast<std::size_t>(info->size)});
       }
     }
-    tinydir_close(&dir);
   }
 };
 

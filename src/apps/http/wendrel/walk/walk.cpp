@@ -21,27 +21,11 @@
 
 namespace {
 
-// Order of the walk: tinydir_open_sorted puts directories before other
-// entries, each group in byte order. So in every directory the
+// Order of the walk: DirListing puts directories before other entries,
+// each group in byte order. So in every directory the
 // subdirectories are walked first, in that order, then its files; this
 // conversion order decides the C name suffixes and the record links, and the
 // last file of the content directory becomes FS_ROOT.
-
-// A listing released on every path out of its scope.
-class Listing {
-public:
-  Listing() { ok_ = tinydir_open_sorted(&dir_, ".") == 0; }
-  ~Listing() { tinydir_close(&dir_); }
-  Listing(const Listing &) = delete;
-  Listing &operator=(const Listing &) = delete;
-
-  bool ok() const { return ok_; }
-  const tinydir_dir &dir() const { return dir_; }
-
-private:
-  tinydir_dir dir_;
-  bool ok_;
-};
 
 bool is_intermediate_file(const char *name)
 {
@@ -56,32 +40,33 @@ bool is_intermediate_file(const char *name)
 // Changes into the listed subdirectory entry without following what the
 // tree holds now: a link, or another directory moved into its place, would
 // lead the walk out of the content tree.
-void enter_listed(const RunState &state, const tinydir_file &entry)
+void enter_listed(const RunState &state, const DirEntry &entry)
 {
+  const char *name = entry.name.c_str();
   bool not_a_directory = false;
-  const Fd dir = open_directory_nofollow(entry.name, not_a_directory);
+  const Fd dir = open_directory_nofollow(name, not_a_directory);
   if (!dir.ok()) {
     if (not_a_directory) {
-      fail_changed(state, entry.name);
+      fail_changed(state, name);
     }
-    fail_invalid_path(entry.name);
+    fail_invalid_path(name);
   }
   const std::optional<FileInfo> info = file_info_of(dir.get());
   if (!info) {
-    fail_invalid_path(entry.name);
+    fail_invalid_path(name);
   }
   if (info->id != entry.id) {
-    fail_changed(state, entry.name);
+    fail_changed(state, name);
   }
   if (!enter_directory(dir)) {
-    fail_invalid_path(entry.name);
+    fail_invalid_path(name);
   }
 }
 
 int walk_subdirectory(Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state,
-                      const tinydir_file &entry)
+                      const DirEntry &entry)
 {
-  const char *name = entry.name;
+  const char *name = entry.name.c_str();
   const std::size_t sublen = state.curSubdir.size();
   if (sublen == kMaxSubdirLen) {
     // A directory left out would make the run report success without its files.
@@ -120,10 +105,10 @@ bool is_own_output(const RunConfig &config, const std::optional<FileInfo> &info)
 // links not followed, its fstat standing in for a stat by name. Whatever
 // else it has become by now (a link, a FIFO, a device, gone) is looked at by
 // name as before, so that no device is opened and every message stays.
-void find_listed(const tinydir_file &entry, FoundFile &found)
+void find_listed(const DirEntry &entry, FoundFile &found)
 {
   if (entry.is_reg) {
-    found.fd.reset(open_for_reading_nofollow(entry.name).release());
+    found.fd.reset(open_for_reading_nofollow(entry.name.c_str()).release());
     if (found.fd.ok()) {
       found.info = file_info_of(found.fd.get());
       if (found.info && found.info->regular) {
@@ -133,7 +118,7 @@ void find_listed(const tinydir_file &entry, FoundFile &found)
     found.fd.reset(-1);
   }
   // Links followed, as the file will be read.
-  found.info = file_info(entry.name);
+  found.info = file_info(entry.name.c_str());
 }
 
 } // namespace
@@ -141,7 +126,7 @@ void find_listed(const tinydir_file &entry, FoundFile &found)
 int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state)
 {
   // One listing serves both passes; the directory does not change between them.
-  const Listing listing;
+  const DirListing listing(".");
   const int ahead_directory = state.prefetch ? state.prefetch->directory_listed() : 0;
   if (state.deps != nullptr) {
     state.deps->directory();
@@ -151,10 +136,8 @@ int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, Run
     fail(strprintf("Failed to list directory \"%s%s\"\n", config.contentDir.c_str(), state.curSubdir.c_str()));
   }
   int filesProcessed = 0;
-  const tinydir_dir &dir = listing.dir();
-  tinydir_file file;
   if (config.settings.processSubs) {
-    for (std::size_t i = 0; tinydir_readfile_n(&dir, &file, i) == 0; ++i) {
+    for (const DirEntry &file : listing.entries()) {
       // Passes over ".", ".." and every directory whose name begins with a dot.
       if (file.name[0] != '.' && file.is_dir) {
         filesProcessed += walk_subdirectory(data_file, struct_file, config, state, file);
@@ -164,17 +147,18 @@ int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, Run
   if (state.prefetch) {
     state.prefetch->file_pass(ahead_directory);
   }
-  for (std::size_t i = 0; tinydir_readfile_n(&dir, &file, i) == 0; ++i) {
-    if (file.is_dir || is_intermediate_file(file.name)) {
+  for (const DirEntry &file : listing.entries()) {
+    const char *name = file.name.c_str();
+    if (file.is_dir || is_intermediate_file(name)) {
       continue;
     }
     // A previous output is passed over silently, excluded or not; an
     // excluded file is never opened.
     FoundFile found;
-    const FilePlan plan = plan_file(config, state.curSubdir, file.name);
+    const FilePlan plan = plan_file(config, state.curSubdir, name);
     const bool excluded = plan.excluded;
     if (excluded) {
-      found.info = file_info(file.name);
+      found.info = file_info(name);
     } else {
       find_listed(file, found);
     }
@@ -182,14 +166,14 @@ int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, Run
       continue;
     }
     if (excluded) {
-      info("skipping %s by exclude list (-x option)...\r\n", walk_path(state.curSubdir, file.name).c_str());
+      info("skipping %s by exclude list (-x option)...\r\n", walk_path(state.curSubdir, name).c_str());
       continue;
     }
     if (state.deps != nullptr) {
-      state.deps->file(file.name);
+      state.deps->file(name);
     }
-    info("processing %s...\r\n", walk_path(state.curSubdir, file.name).c_str());
-    process_file(data_file, struct_file, config, state, file.name, plan, found);
+    info("processing %s...\r\n", walk_path(state.curSubdir, name).c_str());
+    process_file(data_file, struct_file, config, state, name, plan, found);
     ++filesProcessed;
   }
   return filesProcessed;
