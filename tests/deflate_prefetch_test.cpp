@@ -134,9 +134,9 @@ TEST(DeflatePrefetch, ResultsAreWhatTheWalkWouldMakeAndOddEntriesAreNeverOpened)
         continue;
       }
       ++found;
-      struct stat st;
-      ASSERT_EQ(stat(d.at(name).c_str(), &st), 0);
-      EXPECT_EQ(got->stamp, FileStamp::of(st)) << name;
+      const std::optional<FileInfo> info = file_info(d.at(name).c_str());
+      ASSERT_TRUE(info);
+      EXPECT_EQ(got->stamp, FileStamp::of(*info)) << name;
       EXPECT_EQ(got->deflated, compressed.has_value()) << name;
       EXPECT_EQ(got->bytes, compressed ? *compressed : original) << name;
     }
@@ -175,9 +175,9 @@ TEST(DeflatePrefetch, FileDataTakesAResultOnlyWhenTheFileIsUnchanged)
   const std::string text = page_text(5000, 3);
   d.write("a.html", text);
   const std::string path = d.at("a.html");
-  struct stat st;
-  ASSERT_EQ(stat(path.c_str(), &st), 0);
-  const FileStamp now = FileStamp::of(st);
+  const std::optional<FileInfo> info = file_info(path.c_str());
+  ASSERT_TRUE(info);
+  const FileStamp now = FileStamp::of(*info);
   const std::vector<unsigned char> marker = bytes_of("from the worker");
   const auto fresh = Deflater(kDeflateMaxLevel).compress(bytes_of(text));
   ASSERT_TRUE(fresh);
@@ -187,20 +187,20 @@ TEST(DeflatePrefetch, FileDataTakesAResultOnlyWhenTheFileIsUnchanged)
     std::function<void(FileStamp &)> change;
   } cases[] = {
       {"unchanged", [](FileStamp &) {}},
-      {"device", [](FileStamp &s) { ++s.dev; }},
-      {"inode", [](FileStamp &s) { ++s.ino; }},
+      {"device", [](FileStamp &s) { ++s.id.dev; }},
+      {"inode", [](FileStamp &s) { ++s.id.ino; }},
       {"size", [](FileStamp &s) { --s.size; }},
-      {"mtime", [](FileStamp &s) { ++s.mtime_sec; }},
-      {"mtime ns", [](FileStamp &s) { s.mtime_nsec = (s.mtime_nsec + 1) % 1000000000; }},
-      {"ctime", [](FileStamp &s) { --s.ctime_sec; }},
-      {"ctime ns", [](FileStamp &s) { s.ctime_nsec = (s.ctime_nsec + 1) % 1000000000; }},
+      {"mtime", [](FileStamp &s) { ++s.modified.sec; }},
+      {"mtime ns", [](FileStamp &s) { s.modified.nsec = (s.modified.nsec + 1) % 1000000000; }},
+      {"ctime", [](FileStamp &s) { --s.changed.sec; }},
+      {"ctime ns", [](FileStamp &s) { s.changed.nsec = (s.changed.nsec + 1) % 1000000000; }},
   };
   for (const auto &c : cases) {
     PrefetchedFile ahead{now, marker, true};
     c.change(ahead.stamp);
     const bool taken = ahead.stamp == now;
     Deflater deflater(kDeflateMaxLevel);
-    FoundFile found{Fd(), st};
+    FoundFile found{Fd(), info};
     FileData file(path.c_str(), &deflater, found, ahead);
     const std::span<const unsigned char> piece = file.next_piece();
     const std::vector<unsigned char> served(piece.begin(), piece.end());
@@ -213,7 +213,7 @@ TEST(DeflatePrefetch, FileDataTakesAResultOnlyWhenTheFileIsUnchanged)
   // A result the worker could not shrink is stored as it is, and not counted.
   Deflater deflater(kDeflateMaxLevel);
   const std::vector<unsigned char> raw(5000, 'r');
-  FoundFile found{Fd(), st};
+  FoundFile found{Fd(), info};
   FileData file(path.c_str(), &deflater, found, PrefetchedFile{now, raw, false});
   EXPECT_FALSE(file.deflated());
   const std::span<const unsigned char> piece = file.next_piece();

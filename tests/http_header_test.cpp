@@ -1,5 +1,7 @@
 #include "convert/http_header.h"
 
+#include "convert/file_reader.h"
+
 #include "core/inet_chksum.h"
 #include "options/mime_types.h"
 #include "support/in_process.h"
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <sys/time.h>
 
@@ -18,11 +21,11 @@ struct HeaderResult {
   std::string bytes;
 };
 
-HeaderResult header(const Settings &s, const char *name, int size, bool content_len = true)
+HeaderResult header(const Settings &s, const char *name, int size, bool content_len = true, FileTime modified = {})
 {
   StringSink sink;
   HeaderResult r;
-  r.bytes = file_write_http_header(sink, s, name, size, content_len, false);
+  r.bytes = file_write_http_header(sink, s, name, {size, false, modified}, content_len);
   r.text = sink.text();
   return r;
 }
@@ -203,18 +206,27 @@ TEST(ContentType, WebTypesOfTheLaterRows)
   EXPECT_STREQ(content_type_for(given, "a.svg"), "Content-Type: image/x-svg\r\n\r\n") << "-mime: is asked first";
 }
 
-TEST(HttpHeader, LastModifiedAtTheEpoch)
+// The time is the open file's: a file renamed over the name after the
+// opening does not lend the header its time.
+TEST(HttpHeader, LastModifiedAtTheEpochFromTheOpenFile)
 {
   TempDir dir;
   dir.write("a.txt", "x");
-  const struct timeval times[2] = {{0, 0}, {0, 0}};
-  ASSERT_EQ(utimes(dir.at("a.txt").c_str(), times), 0);
+  dir.write("b.txt", "y");
+  const struct timeval epoch[2] = {{0, 0}, {0, 0}};
+  const struct timeval later[2] = {{86400, 0}, {86400, 0}};
+  ASSERT_EQ(utimes(dir.at("a.txt").c_str(), epoch), 0);
+  ASSERT_EQ(utimes(dir.at("b.txt").c_str(), later), 0);
   Settings s = with_server("S\r\n");
   s.includeLastModified = 1;
   std::string text;
   capture_stdout([&] {
     const InDirectory in(dir.path());
-    text = header(s, "a.txt", 1).text;
+    FoundFile found;
+    found.info = file_info("a.txt");
+    const FileData file("a.txt", nullptr, found);
+    ASSERT_EQ(std::rename("b.txt", "a.txt"), 0);
+    text = header(s, "a.txt", file.size(), true, file.modified()).text;
   });
   EXPECT_NE(text.find("\r\n/* \"Last-Modified: Thu, 01 Jan 1970 00:00:00 GMT\"\r\n\" (46+ bytes) */\r\n"
                       "0x4c,0x61,0x73,0x74,0x2d,0x4d,0x6f,0x64,0x69,0x66,0x69,0x65,0x64,0x3a,0x20,0x54,\r\n"

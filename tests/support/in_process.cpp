@@ -51,10 +51,8 @@ FileStreams convert_file(const TempDir &d, const std::string &rel, const std::ve
     }
     const InDirectory at_file(d.at("fs" + state.curSubdir));
     FoundFile found;
-    if (struct stat st; stat(name.c_str(), &st) == 0) {
-      found.st = st;
-    }
-    process_file(data, records, config, state, name.c_str(), found);
+    found.info = file_info(name.c_str());
+    process_file(data, records, config, state, name.c_str(), plan_file(config, state.curSubdir, name.c_str()), found);
   });
   return {data.text(), records.text()};
 }

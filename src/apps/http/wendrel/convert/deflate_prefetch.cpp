@@ -1,31 +1,15 @@
 #include "convert/deflate_prefetch.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sched.h>
-#include <system_error>
-#include <unistd.h>
+#include "sys/cores.h"
+#include "sys/directory.h"
+#include "sys/open_file.h"
 
-FileStamp FileStamp::of(const struct stat &st)
-{
-  return {st.st_dev,          st.st_ino,          st.st_size,          st.st_mtim.tv_sec,
-          st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
-}
+#include <algorithm>
+#include <system_error>
 
 int available_cores()
 {
-  int n = 0;
-#ifdef CPU_COUNT
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) {
-    n = CPU_COUNT(&set);
-  }
-#endif
-  if (n <= 0) {
-    n = static_cast<int>(std::thread::hardware_concurrency());
-  }
-  return std::clamp(n, 1, DeflatePrefetch::kMaxWorkers);
+  return std::clamp(usable_cores(), 1, DeflatePrefetch::kMaxWorkers);
 }
 
 struct DeflatePrefetch::Job {
@@ -70,7 +54,7 @@ DeflatePrefetch::~DeflatePrefetch()
 
 void DeflatePrefetch::queue_tree(const char *content, const AheadPlan &plan)
 {
-  const auto dir = std::make_shared<const Fd>(::open(content, kDirOpenFlags));
+  const auto dir = std::make_shared<const Fd>(open_directory(content).release());
   const std::lock_guard lock(mutex_);
   if (!dir->ok()) {
     return; // the walk converts them all itself
@@ -240,19 +224,19 @@ std::optional<PrefetchedFile> DeflatePrefetch::prefetch(const Job &job, Deflater
   const int dir = content_->get();
   const char *path = job.path.c_str();
   // Only the size it was counted at: more would go beyond the budget.
-  const auto fits = [&](const struct stat &st) {
-    return S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) == job.size;
+  const auto fits = [&](const std::optional<FileInfo> &info) {
+    return info && info->regular && static_cast<unsigned long long>(info->size) == job.size;
   };
-  struct stat st;
   // Looked at before it is opened: opening a device or a FIFO can act on it.
-  if (fstatat(dir, path, &st, 0) != 0 || !fits(st)) {
+  if (!fits(file_info_at(dir, path))) {
     return std::nullopt;
   }
-  const Fd fd(openat(dir, path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!fd.ok() || fstat(fd.get(), &st) != 0 || !fits(st)) {
+  const Fd fd = open_for_reading_at(dir, path);
+  const std::optional<FileInfo> info = fd.ok() ? file_info_of(fd.get()) : std::nullopt;
+  if (!fits(info)) {
     return std::nullopt;
   }
-  PrefetchedFile file{FileStamp::of(st), std::vector<unsigned char>(job.size), false};
+  PrefetchedFile file{FileStamp::of(*info), std::vector<unsigned char>(job.size), false};
   if (!read_all(fd.get(), file.bytes.data(), file.bytes.size())) {
     return std::nullopt;
   }

@@ -3,6 +3,7 @@
 
 #include "convert/deflate.h"
 #include "sys/fd.h"
+#include "sys/file_info.h"
 
 #include <condition_variable>
 #include <cstddef>
@@ -12,7 +13,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -20,15 +20,12 @@
 // What identifies one state of a file: a file whose stamp is unchanged is
 // taken to hold the same bytes.
 struct FileStamp {
-  dev_t dev;
-  ino_t ino;
-  off_t size;
-  long long mtime_sec;
-  long mtime_nsec;
-  long long ctime_sec;
-  long ctime_nsec;
+  FileId id;
+  long long size;
+  FileTime modified;
+  FileTime changed;
 
-  static FileStamp of(const struct stat &st);
+  static FileStamp of(const FileInfo &info) { return {info.id, info.size, info.modified, info.changed}; }
   bool operator==(const FileStamp &) const = default;
 };
 

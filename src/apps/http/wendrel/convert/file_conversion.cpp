@@ -4,12 +4,12 @@
 #include "convert/checksum_table.h"
 #include "base/console.h"
 #include "base/fatal.h"
-#include "rules/ext_list.h"
 #include "convert/file_reader.h"
 #include "convert/http_header.h"
 #include "base/path_limits.h"
 #include "encode/output_form.h"
 #include "base/text.h"
+#include "walk/walk_path.h"
 
 #include <climits>
 #include <optional>
@@ -40,15 +40,6 @@ void write_record(Sink &struct_file, const Settings &settings, const std::string
                        ",\r\n#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n"});
   }
   struct_file.write("}};\r\n\r\n");
-}
-
-// The flags of a file with a pre-built header.
-u8_t header_flags(const Settings &settings, bool is_ssi)
-{
-  if (is_ssi) {
-    return kFlagHeaderIncluded; // no content length, so the header cannot persist
-  }
-  return kFlagHeaderIncluded | kFlagHeaderPersistent | (settings.useHttp11 ? kFlagHttp11 : 0);
 }
 
 // The record's length is an int: the array, its name section and header
@@ -105,32 +96,11 @@ std::string flags_expression(u8_t flags)
 
 std::string qualified_name(const std::string &curSubdir, const char *filename)
 {
-  std::string name = curSubdir + "/" + filename;
-  if (name.size() >= kPathBufferSize) {
-    name.resize(kPathBufferSize - 1);
-  }
-  return name;
-}
-
-namespace {
-
-// The rule of may_be_compressed, for a file whose SSI answer is known; the
-// no-compression list is asked only for files with headers and no SSI.
-bool compressible(const Settings &settings, bool is_ssi, const char *filename)
-{
-  return settings.includeHttpHeader && !is_ssi && file_can_be_compressed(settings, filename);
-}
-
-} // namespace
-
-bool may_be_compressed(const RunConfig &config, const std::string &curSubdir, const char *filename)
-{
-  return compressible(config.settings, is_ssi_file(config.settings, config.ssi, curSubdir, filename) != 0,
-                      filename);
+  return walk_path(curSubdir, filename, kPathBufferSize - 1);
 }
 
 void process_file(Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state,
-                  const char *filename, FoundFile &found)
+                  const char *filename, const FilePlan &plan, FoundFile &found)
 {
   const Settings &settings = config.settings;
   const FormTraits &form = form_traits(settings.form);
@@ -141,14 +111,11 @@ void process_file(Sink &data_file, Sink &struct_file, const RunConfig &config, R
   data_file.write({"/* ", comment_safe(qualifiedName), " (", std::to_string(qualifiedName.size() + 1), " chars) */\r\n"});
   const int name_offset = form.write_name_section(data_file, qualifiedName);
 
-  const bool is_ssi = is_ssi_file(settings, config.ssi, state.curSubdir, filename) != 0;
-  u8_t flags = is_ssi ? kFlagSsi : 0;
-  const int can_be_compressed = compressible(settings, is_ssi, filename) ? 1 : 0;
   std::optional<PrefetchedFile> ahead;
-  if (can_be_compressed && state.prefetch) {
+  if (plan.compress && state.prefetch) {
     ahead = state.prefetch->take(filename);
   }
-  FileData file(filename, can_be_compressed && state.deflater ? &*state.deflater : nullptr, found, std::move(ahead));
+  FileData file(filename, plan.compress && state.deflater ? &*state.deflater : nullptr, found, std::move(ahead));
   const int file_size = file.size();
   if (file.deflated()) {
     info("deflated %s from %d to %d bytes\r\n", qualifiedName.c_str(), file.original_size(), file_size);
@@ -160,8 +127,8 @@ void process_file(Sink &data_file, Sink &struct_file, const RunConfig &config, R
 
   std::string http_header;
   if (settings.includeHttpHeader) {
-    http_header = file_write_http_header(data_file, settings, filename, file_size, !is_ssi, file.deflated());
-    flags |= header_flags(settings, is_ssi);
+    http_header = file_write_http_header(data_file, settings, filename, {file_size, file.deflated(), file.modified()},
+                                         !plan.ssi);
   }
   refuse_oversized_array(filename, file_size, name_offset + static_cast<u16_t>(http_header.size()), settings.form);
   write_raw_data_comment(data_file, file);
@@ -174,7 +141,7 @@ void process_file(Sink &data_file, Sink &struct_file, const RunConfig &config, R
 
   // The record stream gets the table, then the record; the data stream the end of the array.
   const int chksum_count = table ? table->finish() : 0;
-  write_record(struct_file, settings, state.lastFileVar, varname, name_offset, flags, chksum_count);
+  write_record(struct_file, settings, state.lastFileVar, varname, name_offset, plan.flags, chksum_count);
   state.lastFileVar = varname;
   data_file.write("};\r\n\r\n");
 }

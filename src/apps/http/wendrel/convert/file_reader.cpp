@@ -1,51 +1,51 @@
 #include "convert/file_reader.h"
 
 #include "base/fatal.h"
-#include "sys/fd.h"
 #include "base/text.h"
+#include "sys/fd.h"
+#include "sys/open_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-// Opening some devices acts on them, so nothing but a regular file is opened.
-int open_regular(const char *filename, const struct stat *found)
+// Checked again on the open file: the entry can change after the first look.
+FileInfo info_of_opened(const Fd &fd, const char *filename)
 {
-  if (found == nullptr || !S_ISREG(found->st_mode)) {
-    return -1;
+  std::optional<FileInfo> info;
+  if (fd.ok()) {
+    info = file_info_of(fd.get());
   }
-  // Non-blocking, so that a FIFO put in its place is refused instead of waited on.
-  return ::open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (!info || !info->regular) {
+    fail_file("open", filename);
+  }
+  return *info;
 }
 
 } // namespace
 
 FileData::FileData(const char *filename, Deflater *deflater, FoundFile &found, std::optional<PrefetchedFile> ahead)
 {
-  struct stat st;
+  FileInfo info;
   if (found.fd.ok()) {
     fd_.reset(found.fd.release());
-    st = *found.st;
+    info = *found.info;
   } else {
-    fd_.reset(open_regular(filename, found.st ? &*found.st : nullptr));
-    // Checked again on the open file: the entry can change after the first look.
-    if (!fd_.ok() || fstat(fd_.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-      fail_file("open", filename);
-    }
+    // Opening some devices acts on them, so nothing but a regular file is
+    // opened, and without waiting, so that a FIFO put in its place is refused.
+    fd_.reset(found.info && found.info->regular ? open_for_reading(filename).release() : -1);
+    info = info_of_opened(fd_, filename);
   }
-  if (st.st_size > INT_MAX) {
-    fail(strprintf("File too large: \"%s\" (%lld bytes; the limit is %d bytes)\n", filename,
-                   static_cast<long long>(st.st_size), INT_MAX));
+  if (info.size > INT_MAX) {
+    fail(strprintf("File too large: \"%s\" (%lld bytes; the limit is %d bytes)\n", filename, info.size,
+                   INT_MAX));
   }
-  size_ = original_size_ = static_cast<int>(st.st_size);
+  modified_ = info.modified;
+  size_ = original_size_ = static_cast<int>(info.size);
   if constexpr (kDeflateBuilt) {
     if (deflater != nullptr) {
-      hold_whole(*deflater, st, std::move(ahead));
+      hold_whole(*deflater, info, std::move(ahead));
       return;
     }
   }
@@ -54,11 +54,11 @@ FileData::FileData(const char *filename, Deflater *deflater, FoundFile &found, s
   buffer_.reset(new unsigned char[capacity_]);
 }
 
-void FileData::hold_whole(Deflater &deflater, const struct stat &st, std::optional<PrefetchedFile> ahead)
+void FileData::hold_whole(Deflater &deflater, const FileInfo &info, std::optional<PrefetchedFile> ahead)
 {
   // Only a build with the library has a Deflater to call.
   if constexpr (kDeflateBuilt) {
-    if (ahead && ahead->stamp == FileStamp::of(st)) {
+    if (ahead && ahead->stamp == FileStamp::of(info)) {
       held_ = std::move(ahead->bytes);
       if (ahead->deflated) {
         deflater.count_kept(static_cast<std::size_t>(size_), held_->size());

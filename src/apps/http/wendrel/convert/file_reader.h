@@ -4,21 +4,21 @@
 #include "convert/deflate.h"
 #include "convert/deflate_prefetch.h"
 #include "sys/fd.h"
+#include "sys/file_info.h"
 
 #include <cstddef>
 #include <memory>
 #include <optional>
 #include <span>
-#include <sys/stat.h>
 #include <vector>
 
 // A content file as the walk found it, before it is converted.
 struct FoundFile {
   // Open already when the walk could open it as a regular file.
   Fd fd;
-  // What fstat of fd, or else stat of the name (links followed), gave;
+  // What the open fd, or else the name (links followed), told of the file;
   // none when that failed.
-  std::optional<struct stat> st;
+  std::optional<FileInfo> info;
 };
 
 // A content file of the current directory. A file that may be compressed is
@@ -45,6 +45,8 @@ public:
   int size() const { return size_; }
   int original_size() const { return original_size_; }
   bool deflated() const { return size_ != original_size_; }
+  // As the open file tells it, for the Last-Modified line.
+  FileTime modified() const { return modified_; }
 
   // The next piece of the stored bytes, valid until the next call; empty once
   // all have been handed out. Ends the run when the file ends early.
@@ -52,12 +54,13 @@ public:
 
 private:
   // Reads the whole file (or takes what a worker read) and compresses it.
-  void hold_whole(Deflater &deflater, const struct stat &st, std::optional<PrefetchedFile> ahead);
+  void hold_whole(Deflater &deflater, const FileInfo &info, std::optional<PrefetchedFile> ahead);
   void read_into(unsigned char *buf, std::size_t len);
 
   Fd fd_;
   int size_ = 0;
   int original_size_ = 0;
+  FileTime modified_;
   std::size_t done_ = 0;
   std::size_t capacity_ = 0;
   std::unique_ptr<unsigned char[]> buffer_;

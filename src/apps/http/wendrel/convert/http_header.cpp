@@ -11,7 +11,6 @@
 #include <cstring>
 #include <ctime>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
@@ -60,16 +59,13 @@ void content_length_part(HeaderWriter &w, int file_size)
   w.end_run();
 }
 
-void last_modified_part(HeaderWriter &w, const char *filename)
+void last_modified_part(HeaderWriter &w, FileTime modified)
 {
   char modbuf[256] = "Last-Modified: ";
   constexpr std::size_t kPrefix = 15;
-  struct stat st;
-  if (stat(filename, &st) != 0) {
-    fail(strprintf("stat(%s) failed with error %d\n", filename, errno));
-  }
+  const auto seconds = static_cast<std::time_t>(modified.sec);
   struct tm tm;
-  if (gmtime_r(&st.st_mtime, &tm) == nullptr) {
+  if (gmtime_r(&seconds, &tm) == nullptr) {
     fail(strprintf("gmtime() failed with error %d\n", errno));
   }
   // The tool never changes the locale, so the names are the POSIX ones.
@@ -118,8 +114,8 @@ const char *content_type_for(const Settings &settings, std::string_view filename
   return kDefaultContentType;
 }
 
-std::string file_write_http_header(Sink &data_file, const Settings &settings, const char *filename, int file_size,
-                                   bool provide_content_len, bool deflated)
+std::string file_write_http_header(Sink &data_file, const Settings &settings, const char *filename,
+                                   const StoredFile &file, bool provide_content_len)
 {
   HeaderWriter w(data_file, settings.form);
   data_file.write("\r\n/* HTTP header */");
@@ -127,15 +123,15 @@ std::string file_write_http_header(Sink &data_file, const Settings &settings, co
   w.simple_part(settings.serverID);
   const char *content_type = content_type_for(settings, filename);
   if (provide_content_len) {
-    content_length_part(w, file_size);
+    content_length_part(w, file.size);
   }
   if (settings.includeLastModified) {
-    last_modified_part(w, filename);
+    last_modified_part(w, file.modified);
   }
   if (settings.useHttp11) {
     w.simple_part(g_psHTTPHeaderStrings[provide_content_len ? HTTP_HDR_CONN_KEEPALIVE : HTTP_HDR_CONN_CLOSE]);
   }
-  if (deflated) {
+  if (file.deflated) {
     w.simple_part(kContentEncodingDeflate);
   }
   w.simple_part(content_type);

@@ -3,6 +3,7 @@
 
 #include "options/settings.h"
 #include "output/sink.h"
+#include "sys/file_info.h"
 
 #include <string>
 #include <string_view>
@@ -17,10 +18,18 @@ const char *content_type_for(const Settings &settings, std::string_view filename
 // The part that a compressed file's header carries before its content type.
 inline constexpr const char *kContentEncodingDeflate = "Content-Encoding: deflate\r\n";
 
-// Writes the header section of one file's data array; file_size is the
-// number of bytes stored, compressed ones when deflated is set. Returns the
-// header's bytes as the server sends them, for its length and checksum row.
-std::string file_write_http_header(Sink &data_file, const Settings &settings, const char *filename, int file_size,
-                                   bool provide_content_len, bool deflated);
+// What a header tells of the file it comes with.
+struct StoredFile {
+  // The bytes stored: the compressed ones when deflated.
+  int size = 0;
+  bool deflated = false;
+  // As the open file tells it, not looked up again by name.
+  FileTime modified;
+};
+
+// Writes the header section of one file's data array. Returns the header's
+// bytes as the server sends them, for its length and checksum row.
+std::string file_write_http_header(Sink &data_file, const Settings &settings, const char *filename,
+                                   const StoredFile &file, bool provide_content_len);
 
 #endif

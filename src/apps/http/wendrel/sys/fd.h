@@ -43,6 +43,8 @@ public:
   }
   Fd(const Fd &) = delete;
   Fd &operator=(const Fd &) = delete;
+  // So that an opener can hand its descriptor out.
+  Fd(Fd &&other) noexcept : fd_(other.release()) {}
 
   int get() const { return fd_; }
   bool ok() const { return fd_ >= 0; }

@@ -49,3 +49,18 @@ std::FILE *open_stream_nonblocking(const char *path)
   }
   return f;
 }
+
+Fd open_for_reading(const char *path)
+{
+  return Fd(open_read_nonblocking(path));
+}
+
+Fd open_for_reading_at(int dir, const char *path)
+{
+  return Fd(openat(dir, path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+}
+
+Fd open_for_reading_nofollow(const char *name)
+{
+  return Fd(openat(AT_FDCWD, name, O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+}

@@ -1,12 +1,16 @@
 #ifndef WENDREL_OPEN_FILE_H
 #define WENDREL_OPEN_FILE_H
 
+#include "sys/fd.h"
+
 #include <cstdio>
 
-// A port provides: opening a file for reading without waiting on a FIFO,
-// creating one (new only, or emptied, with or without following a link at
-// the name), knowing that the name was a link, and a second descriptor of
-// an open file; every descriptor closed in programs the run starts.
+// A port provides: opening a file for reading without waiting on a FIFO
+// and without making a terminal the controlling one, relative to an open
+// directory too, and where asked following no link; creating one (new only,
+// or emptied, with or without following a link at the name), knowing that
+// the name was a link, and a second descriptor of an open file; every
+// descriptor closed in programs the run starts.
 
 // Each returns a descriptor, or below 0 on failure.
 int open_read(const char *path);
@@ -38,5 +42,14 @@ int duplicate_fd(int fd);
 
 // A stream reading path, opened as open_read_nonblocking opens; null on failure.
 std::FILE *open_stream_nonblocking(const char *path);
+
+// Opens path for reading as open_read_nonblocking does, links followed.
+Fd open_for_reading(const char *path);
+
+// Opens path, relative to the open directory dir, for reading, links followed.
+Fd open_for_reading_at(int dir, const char *path);
+
+// Opens the entry name of the working directory for reading; fails on a link.
+Fd open_for_reading_nofollow(const char *name);
 
 #endif

@@ -3,14 +3,16 @@
 #include "base/path_limits.h"
 #include "convert/file_conversion.h"
 #include "output/layout.h"
-#include "rules/ext_list.h"
-#include "sys/tinydir.h"
+#include "sys/file_info.h"
+#include "sys/dir_listing.h"
+#include "walk/walk_path.h"
 
 #include <algorithm>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace {
+
+const std::vector<DirEntry> kNoEntries;
 
 struct Planner {
   const RunConfig &config;
@@ -21,13 +23,15 @@ struct Planner {
   std::string path = ".";
 
   // What the walk converts and may compress; looked at last, as that costs a stat.
-  bool wanted(const tinydir_file &file, const std::string &file_path, struct stat &st) const
+  bool wanted(const DirEntry &file, const std::string &file_path, std::optional<FileInfo> &info) const
   {
-    return !file.is_dir && std::strcmp(file.name, kDataFile) != 0 && std::strcmp(file.name, kStructFile) != 0 &&
-           !file_to_exclude(config.settings, file.name) && may_be_compressed(config, curSubdir, file.name) &&
-           stat(file_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           std::find(config.own_outputs.begin(), config.own_outputs.end(), FileId::of(st)) ==
-               config.own_outputs.end();
+    if (file.is_dir || file.name == kDataFile || file.name == kStructFile ||
+        !plan_file(config, curSubdir, file.name.c_str()).compress) {
+      return false;
+    }
+    info = file_info(file_path.c_str());
+    return info && info->regular &&
+           std::find(config.own_outputs.begin(), config.own_outputs.end(), info->id) == config.own_outputs.end();
   }
 
   // The walk's order (see the note in walk.cpp): subdirectories first, then
@@ -36,35 +40,26 @@ struct Planner {
   {
     const int number = static_cast<int>(plan.passes.size());
     plan.passes.push_back(0);
-    tinydir_dir dir;
-    if (tinydir_open_sorted(&dir, path.c_str()) != 0) {
-      plan.passes[static_cast<std::size_t>(number)] = plan.files.size();
-      return;
-    }
-    tinydir_file file;
-    for (std::size_t i = 0; config.settings.processSubs && tinydir_readfile_n(&dir, &file, i) == 0; ++i) {
-      const std::size_t freelen = kMaxSubdirLen - curSubdir.size();
-      if (file.name[0] != '.' && file.is_dir && freelen > 0) {
+    const DirListing listing(path.c_str());
+    for (const DirEntry &file : config.settings.processSubs ? listing.entries() : kNoEntries) {
+      if (file.name[0] != '.' && file.is_dir && curSubdir.size() < kMaxSubdirLen) {
         const std::size_t sublen = curSubdir.size();
         const std::size_t pathlen = path.size();
-        curSubdir += '/';
-        curSubdir.append(file.name, std::min(std::strlen(file.name), freelen - 1));
-        path += '/';
-        path += file.name;
+        curSubdir = walk_path(curSubdir, file.name, kMaxSubdirLen);
+        path = walk_path(path, file.name);
         directory();
         curSubdir.resize(sublen);
         path.resize(pathlen);
       }
     }
     plan.passes[static_cast<std::size_t>(number)] = plan.files.size();
-    for (std::size_t i = 0; tinydir_readfile_n(&dir, &file, i) == 0; ++i) {
-      struct stat st;
-      const std::string file_path = path + "/" + file.name;
-      if (wanted(file, file_path, st)) {
-        plan.files.push_back({file_path, file.name, number, static_cast<std::size_t>(st.st_size)});
+    for (const DirEntry &file : listing.entries()) {
+      std::optional<FileInfo> info;
+      const std::string file_path = walk_path(path, file.name);
+      if (wanted(file, file_path, info)) {
+        plan.files.push_back({file_path, file.name, number, static_cast<std::size_t>(info->size)});
       }
     }
-    tinydir_close(&dir);
   }
 };
 

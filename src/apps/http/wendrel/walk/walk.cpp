@@ -1,50 +1,31 @@
 #include "walk/walk.h"
 
 #include "base/console.h"
-#include "rules/ext_list.h"
 #include "base/fatal.h"
-#include "sys/fd.h"
 #include "convert/file_conversion.h"
 #include "convert/file_reader.h"
-#include "sys/file_id.h"
+#include "sys/directory.h"
+#include "sys/file_info.h"
+#include "sys/open_file.h"
 #include "output/layout.h"
 #include "base/path_limits.h"
 #include "base/text.h"
-#include "sys/tinydir.h"
+#include "sys/dir_listing.h"
+#include "walk/walk_path.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-// Order of the walk: tinydir_open_sorted puts directories before other
-// entries, each group in byte order. So in every directory the
+// Order of the walk: DirListing puts directories before other entries,
+// each group in byte order. So in every directory the
 // subdirectories are walked first, in that order, then its files; this
 // conversion order decides the C name suffixes and the record links, and the
 // last file of the content directory becomes FS_ROOT.
-
-// A listing released on every path out of its scope.
-class Listing {
-public:
-  Listing() { ok_ = tinydir_open_sorted(&dir_, ".") == 0; }
-  ~Listing() { tinydir_close(&dir_); }
-  Listing(const Listing &) = delete;
-  Listing &operator=(const Listing &) = delete;
-
-  bool ok() const { return ok_; }
-  const tinydir_dir &dir() const { return dir_; }
-
-private:
-  tinydir_dir dir_;
-  bool ok_;
-};
 
 bool is_intermediate_file(const char *name)
 {
@@ -53,60 +34,59 @@ bool is_intermediate_file(const char *name)
 
 [[noreturn]] void fail_changed(const RunState &state, const char *name)
 {
-  fail(strprintf("Directory changed during the run: \"%s/%s\"\n", state.curSubdir.c_str(), name));
+  fail(strprintf("Directory changed during the run: \"%s\"\n", walk_path(state.curSubdir, name).c_str()));
 }
 
 // Changes into the listed subdirectory entry without following what the
 // tree holds now: a link, or another directory moved into its place, would
 // lead the walk out of the content tree.
-void enter_listed(const RunState &state, const tinydir_file &entry)
+void enter_listed(const RunState &state, const DirEntry &entry)
 {
-  const Fd dir(openat(AT_FDCWD, entry.name, kDirOpenFlags | O_NOFOLLOW));
+  const char *name = entry.name.c_str();
+  bool not_a_directory = false;
+  const Fd dir = open_directory_nofollow(name, not_a_directory);
   if (!dir.ok()) {
-    if (errno == ELOOP || errno == ENOTDIR) {
-      fail_changed(state, entry.name);
+    if (not_a_directory) {
+      fail_changed(state, name);
     }
-    fail_invalid_path(entry.name);
+    fail_invalid_path(name);
   }
-  struct stat st;
-  if (fstat(dir.get(), &st) != 0) {
-    fail_invalid_path(entry.name);
+  const std::optional<FileInfo> info = file_info_of(dir.get());
+  if (!info) {
+    fail_invalid_path(name);
   }
-  if (FileId::of(st) != entry.id) {
-    fail_changed(state, entry.name);
+  if (info->id != entry.id) {
+    fail_changed(state, name);
   }
-  if (fchdir(dir.get()) != 0) {
-    fail_invalid_path(entry.name);
+  if (!enter_directory(dir)) {
+    fail_invalid_path(name);
   }
 }
 
 int walk_subdirectory(Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state,
-                      const tinydir_file &entry)
+                      const DirEntry &entry)
 {
-  const char *name = entry.name;
+  const char *name = entry.name.c_str();
   const std::size_t sublen = state.curSubdir.size();
-  const std::size_t freelen = kMaxSubdirLen - sublen;
-  if (freelen == 0) {
+  if (sublen == kMaxSubdirLen) {
     // A directory left out would make the run report success without its files.
-    fail(strprintf("WARNING: cannot process sub due to path length restrictions: \"%s/%s\"\n",
-                   state.curSubdir.c_str(), name));
+    fail(strprintf("WARNING: cannot process sub due to path length restrictions: \"%s\"\n",
+                   walk_path(state.curSubdir, name).c_str()));
   }
   // The way back, kept from before the descent: ".." follows whatever the
   // tree holds by then.
-  const Fd parent(::open(".", kDirOpenFlags));
+  const Fd parent = open_directory(".");
   if (!parent.ok()) {
     fail(strprintf("Unable to get back to parent dir of: \"%s\".\r\n", name));
   }
   enter_listed(state, entry);
-  // Only what fits of "/" and the name: at most freelen characters in all.
-  state.curSubdir += '/';
-  state.curSubdir.append(name, std::min(std::strlen(name), freelen - 1));
+  state.curSubdir = walk_path(state.curSubdir, name, kMaxSubdirLen);
   info("processing subdirectory %s/...\r\n", state.curSubdir.c_str());
   if (state.deps != nullptr) {
     state.deps->enter_dir(name);
   }
   const int files = process_sub(data_file, struct_file, config, state);
-  if (fchdir(parent.get()) != 0) {
+  if (!enter_directory(parent)) {
     fail(strprintf("Unable to get back to parent dir of: \"%s\".\r\n", name));
   }
   if (state.deps != nullptr) {
@@ -116,37 +96,29 @@ int walk_subdirectory(Sink &data_file, Sink &struct_file, const RunConfig &confi
   return files;
 }
 
-bool is_own_output(const RunConfig &config, const std::optional<struct stat> &st)
+bool is_own_output(const RunConfig &config, const std::optional<FileInfo> &info)
 {
-  return st && std::find(config.own_outputs.begin(), config.own_outputs.end(), FileId::of(*st)) !=
-                   config.own_outputs.end();
-}
-
-// Links followed, as the file will be read.
-void stat_by_name(const char *name, FoundFile &found)
-{
-  struct stat st;
-  if (stat(name, &st) == 0) {
-    found.st = st;
-  }
+  return info && std::find(config.own_outputs.begin(), config.own_outputs.end(), info->id) != config.own_outputs.end();
 }
 
 // One look per file where the listing says regular file: opened at once,
 // links not followed, its fstat standing in for a stat by name. Whatever
 // else it has become by now (a link, a FIFO, a device, gone) is looked at by
 // name as before, so that no device is opened and every message stays.
-void find_listed(const tinydir_file &entry, FoundFile &found)
+void find_listed(const DirEntry &entry, FoundFile &found)
 {
   if (entry.is_reg) {
-    found.fd.reset(openat(AT_FDCWD, entry.name, O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    struct stat st;
-    if (found.fd.ok() && fstat(found.fd.get(), &st) == 0 && S_ISREG(st.st_mode)) {
-      found.st = st;
-      return;
+    found.fd.reset(open_for_reading_nofollow(entry.name.c_str()).release());
+    if (found.fd.ok()) {
+      found.info = file_info_of(found.fd.get());
+      if (found.info && found.info->regular) {
+        return;
+      }
     }
     found.fd.reset(-1);
   }
-  stat_by_name(entry.name, found);
+  // Links followed, as the file will be read.
+  found.info = file_info(entry.name.c_str());
 }
 
 } // namespace
@@ -154,7 +126,7 @@ void find_listed(const tinydir_file &entry, FoundFile &found)
 int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state)
 {
   // One listing serves both passes; the directory does not change between them.
-  const Listing listing;
+  const DirListing listing(".");
   const int ahead_directory = state.prefetch ? state.prefetch->directory_listed() : 0;
   if (state.deps != nullptr) {
     state.deps->add_current_dir();
@@ -164,10 +136,8 @@ int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, Run
     fail(strprintf("Failed to list directory \"%s%s\"\n", config.content_dir.c_str(), state.curSubdir.c_str()));
   }
   int filesProcessed = 0;
-  const tinydir_dir &dir = listing.dir();
-  tinydir_file file;
   if (config.settings.processSubs) {
-    for (std::size_t i = 0; tinydir_readfile_n(&dir, &file, i) == 0; ++i) {
+    for (const DirEntry &file : listing.entries()) {
       // Passes over ".", ".." and every directory whose name begins with a dot.
       if (file.name[0] != '.' && file.is_dir) {
         filesProcessed += walk_subdirectory(data_file, struct_file, config, state, file);
@@ -177,31 +147,33 @@ int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, Run
   if (state.prefetch) {
     state.prefetch->file_pass(ahead_directory);
   }
-  for (std::size_t i = 0; tinydir_readfile_n(&dir, &file, i) == 0; ++i) {
-    if (file.is_dir || is_intermediate_file(file.name)) {
+  for (const DirEntry &file : listing.entries()) {
+    const char *name = file.name.c_str();
+    if (file.is_dir || is_intermediate_file(name)) {
       continue;
     }
     // A previous output is passed over silently, excluded or not; an
     // excluded file is never opened.
     FoundFile found;
-    const bool excluded = file_to_exclude(config.settings, file.name);
+    const FilePlan plan = plan_file(config, state.curSubdir, name);
+    const bool excluded = plan.excluded;
     if (excluded) {
-      stat_by_name(file.name, found);
+      found.info = file_info(name);
     } else {
       find_listed(file, found);
     }
-    if (is_own_output(config, found.st)) {
+    if (is_own_output(config, found.info)) {
       continue;
     }
     if (excluded) {
-      info("skipping %s/%s by exclude list (-x option)...\r\n", state.curSubdir.c_str(), file.name);
+      info("skipping %s by exclude list (-x option)...\r\n", walk_path(state.curSubdir, name).c_str());
       continue;
     }
     if (state.deps != nullptr) {
-      state.deps->add_file(file.name);
+      state.deps->add_file(name);
     }
-    info("processing %s/%s...\r\n", state.curSubdir.c_str(), file.name);
-    process_file(data_file, struct_file, config, state, file.name, found);
+    info("processing %s...\r\n", walk_path(state.curSubdir, name).c_str());
+    process_file(data_file, struct_file, config, state, name, plan, found);
     ++filesProcessed;
   }
   return filesProcessed;

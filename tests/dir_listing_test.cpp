@@ -1,4 +1,4 @@
-#include "sys/tinydir.h"
+#include "sys/dir_listing.h"
 
 #include "support/temp_dir.h"
 
@@ -13,11 +13,10 @@ namespace {
 std::vector<std::string> listing(const std::string &path, std::vector<int> *is_dir = nullptr,
                                  std::vector<int> *is_reg = nullptr)
 {
-  tinydir_dir dir;
-  EXPECT_EQ(tinydir_open_sorted(&dir, path.c_str()), 0);
+  const DirListing dir(path.c_str());
+  EXPECT_TRUE(dir.ok());
   std::vector<std::string> names;
-  tinydir_file file;
-  for (std::size_t i = 0; tinydir_readfile_n(&dir, &file, i) == 0; ++i) {
+  for (const DirEntry &file : dir.entries()) {
     names.push_back(file.name);
     if (is_dir != nullptr) {
       is_dir->push_back(file.is_dir);
@@ -26,12 +25,10 @@ std::vector<std::string> listing(const std::string &path, std::vector<int> *is_d
       is_reg->push_back(file.is_reg);
     }
   }
-  EXPECT_EQ(names.size(), dir.n_files);
-  tinydir_close(&dir);
   return names;
 }
 
-TEST(Tinydir, DirectoriesFirstThenByteOrder)
+TEST(DirListing, DirectoriesFirstThenByteOrder)
 {
   TempDir d;
   for (const char *f : {"b.txt", "B.txt", "a", "ab", "\xc3\xa9.txt", ".hidden", "z"}) {
@@ -51,17 +48,15 @@ TEST(Tinydir, DirectoriesFirstThenByteOrder)
   EXPECT_EQ(is_reg, (std::vector<int>{0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 1, 1}));
 }
 
-TEST(Tinydir, FailsOnAMissingDirectoryAndReadsNoEntryPastTheEnd)
+TEST(DirListing, FailsOnAMissingDirectoryAndHoldsNothing)
 {
   TempDir d;
-  tinydir_dir dir;
-  EXPECT_EQ(tinydir_open_sorted(&dir, d.at("missing").c_str()), -1);
-  EXPECT_EQ(tinydir_open_sorted(&dir, d.path().c_str()), 0);
-  tinydir_file file;
-  EXPECT_EQ(dir.n_files, 2u);
-  EXPECT_EQ(tinydir_readfile_n(&dir, &file, 2), -1);
-  tinydir_close(&dir);
-  EXPECT_EQ(dir.n_files, 0u);
+  const DirListing missing(d.at("missing").c_str());
+  EXPECT_FALSE(missing.ok());
+  EXPECT_TRUE(missing.entries().empty());
+  const DirListing empty(d.path().c_str());
+  EXPECT_TRUE(empty.ok());
+  EXPECT_EQ(empty.entries().size(), 2u) << "\".\" and \"..\" only";
 }
 
 } // namespace

@@ -1,0 +1,91 @@
+#include "sys/dir_listing.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <new>
+#include <sys/stat.h>
+
+namespace {
+
+// The longest name a listed entry may have, as the walk's buffers hold it.
+constexpr std::size_t kMaxNameLen = 255;
+
+struct DirCloser {
+  void operator()(DIR *d) const { closedir(d); }
+};
+
+// The entry's own type: from the listing when it tells, else from lstat.
+// A directory is always looked at, for its device and inode.
+bool read_type(DIR *d, const dirent *ent, DirEntry &entry)
+{
+  if (ent->d_type != DT_UNKNOWN && ent->d_type != DT_DIR) {
+    entry.is_reg = ent->d_type == DT_REG;
+    return true;
+  }
+  struct stat st;
+  if (fstatat(dirfd(d), ent->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return false;
+  }
+  entry.is_dir = S_ISDIR(st.st_mode);
+  entry.is_reg = S_ISREG(st.st_mode);
+  if (entry.is_dir) {
+    entry.id = FileId::of(st);
+  }
+  return true;
+}
+
+bool listing_order(const DirEntry &a, const DirEntry &b)
+{
+  if (a.is_dir != b.is_dir) {
+    return a.is_dir;
+  }
+  // Compares as unsigned char, as memcmp does.
+  return a.name < b.name;
+}
+
+bool list_sorted(const char *path, std::vector<DirEntry> &entries)
+{
+  std::unique_ptr<DIR, DirCloser> d(opendir(path));
+  if (!d) {
+    return false;
+  }
+  for (;;) {
+    errno = 0;
+    const dirent *ent = readdir(d.get());
+    if (ent == nullptr) {
+      if (errno != 0) {
+        return false;
+      }
+      break;
+    }
+    DirEntry entry;
+    if (std::strlen(ent->d_name) > kMaxNameLen || !read_type(d.get(), ent, entry)) {
+      return false;
+    }
+    entry.name = ent->d_name;
+    entries.push_back(std::move(entry));
+  }
+  if (entries.empty()) {
+    return false;
+  }
+  std::sort(entries.begin(), entries.end(), listing_order);
+  return true;
+}
+
+} // namespace
+
+DirListing::DirListing(const char *path)
+{
+  try {
+    ok_ = list_sorted(path, entries_);
+  } catch (const std::bad_alloc &) {
+    ok_ = false; // no memory for the entries fails the listing
+  }
+  if (!ok_) {
+    entries_.clear();
+  }
+}

@@ -1,0 +1,41 @@
+#ifndef WENDREL_DIR_LISTING_H
+#define WENDREL_DIR_LISTING_H
+
+#include "sys/file_id.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// A port provides the entries of a directory, "." and ".." included, each
+// with its own type (links not followed) and, for a directory, its identity.
+
+struct DirEntry {
+  std::string name;
+  bool is_dir = false;
+  // Set when the listing itself says regular file, links not followed: such
+  // an entry may be opened at once, without a stat by name first.
+  bool is_reg = false;
+  // Of a directory only, as listed: what entering it must find again.
+  FileId id{};
+};
+
+// A directory read whole at once and sorted for the walk: every directory
+// before every other entry, each group by name compared byte by byte as
+// unsigned values, so that a name that begins a longer one comes first.
+class DirListing {
+public:
+  // Holds nothing, and ok() is false, when the directory cannot be opened or
+  // read, yields no entry, holds a name of 256 bytes or more, or the type of
+  // any one entry cannot be read.
+  explicit DirListing(const char *path);
+
+  bool ok() const { return ok_; }
+  const std::vector<DirEntry> &entries() const { return entries_; }
+
+private:
+  std::vector<DirEntry> entries_;
+  bool ok_ = false;
+};
+
+#endif

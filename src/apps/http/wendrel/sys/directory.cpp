@@ -1,0 +1,22 @@
+#include "sys/directory.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+Fd open_directory(const char *path)
+{
+  return Fd(::open(path, kDirOpenFlags));
+}
+
+Fd open_directory_nofollow(const char *name, bool &not_a_directory)
+{
+  Fd dir(openat(AT_FDCWD, name, kDirOpenFlags | O_NOFOLLOW));
+  not_a_directory = !dir.ok() && (errno == ELOOP || errno == ENOTDIR);
+  return dir;
+}
+
+bool enter_directory(const Fd &dir)
+{
+  return fchdir(dir.get()) == 0;
+}
