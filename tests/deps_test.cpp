@@ -206,18 +206,19 @@ TEST(Deps, LinkedNamesPointAtTheirFiles)
   d.write("web/a;b.js", "1");
   d.write("web/c$d.css", "2");
   d.write("web/e|f.txt", "3");
+  d.write("web/g\\h.js", "5"); // CMake bends backslashes
   d.write("web/plain x.html", "4");
   ASSERT_EQ(run_tool(d.path(), {"web", "-f:out.c", "-deps:out.d", "-depslinks:links"}).status, 0);
-  EXPECT_EQ(read_file(d.at("out.d")), deps_text("out.c", {"web", "links/1", "links/2", "links/3", "web/plain x.html"}));
-  const std::string targets[] = {"web/a;b.js", "web/c$d.css", "web/e|f.txt"};
-  for (int n = 1; n <= 3; ++n) {
+  EXPECT_EQ(read_file(d.at("out.d")), deps_text("out.c", {"web", "links/1", "links/2", "links/3", "links/4", "web/plain x.html"}));
+  const std::string targets[] = {"web/a;b.js", "web/c$d.css", "web/e|f.txt", "web/g\\h.js"};
+  for (int n = 1; n <= 4; ++n) {
     char to[512] = {};
     ASSERT_GT(readlink(d.at("links/" + std::to_string(n)).c_str(), to, sizeof to - 1), 0);
     EXPECT_EQ(std::string(to), d.at(targets[n - 1])) << "by its absolute path";
   }
   // A second run renews the links in place; a tab still ends the run.
   ASSERT_EQ(run_tool(d.path(), {"web", "-f:out.c", "-deps:out.d", "-depslinks:links"}).status, 0);
-  EXPECT_EQ(dir_entries(d.at("links")), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(dir_entries(d.at("links")), (std::vector<std::string>{"1", "2", "3", "4"}));
   // The target cannot be linked; CMake reads its name as it stands.
   EXPECT_EQ(run_tool(d.path(), {"web", "-f:out(1).c", "-deps:out.d", "-depslinks:links"}).status, 0);
   EXPECT_EQ(run_tool(d.path(), {"web", "-f:out(1).c", "-deps:out.d"}).status, 255);

@@ -10,7 +10,7 @@
 
 bool needs_deps_link(const std::string &path)
 {
-  return path.find_first_of("$;") != std::string::npos || !deps_name_fault(path).empty();
+  return path.find_first_of("$;\\") != std::string::npos || !deps_name_fault(path).empty();
 }
 
 void prepare_deps_links(const std::string &dir)

@@ -5,9 +5,10 @@
 #include <vector>
 
 // For a build tool that reads the dependency file on its own terms (CMake
-// splits its paths at ";" and writes "$" on unescaped): every input that
-// such a reading or Make and Ninja would bend is named through a symbolic
-// link, dir/1, dir/2 and so on, made to point at it by its absolute path.
+// splits its paths at ";", writes "$" on unescaped and bends backslashes):
+// every input that such a reading or Make and Ninja would bend is named
+// through a symbolic link, dir/1, dir/2 and so on, made to point at it by
+// its absolute path.
 // Make and Ninja follow a link to the file's own time.
 
 // Whether path goes through a link.
