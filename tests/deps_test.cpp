@@ -245,6 +245,9 @@ TEST(Deps, OutputsNeverReplaceAFileOfTheTreeAListOrANonRegularFile)
       {{"-ssi:missing.txt", "-deps:./missing.txt"},
        "Dependency file \"./missing.txt\" is an SSI list file of this run; choose another name\n"},
       {{"-deps:pipe"}, "Dependency file \"pipe\" exists and is no regular file; choose another name\n"},
+      {{"-ssi:ssi.txt", "-f:ssi.txt"}, "Target file \"ssi.txt\" is an SSI list file of this run; choose another name\n"},
+      {{"-ssi:missing.txt", "-f:missing.txt"},
+       "Target file \"missing.txt\" is an SSI list file of this run; choose another name\n"},
   };
   for (const auto &c : cases) {
     TempDir d;
@@ -264,6 +267,30 @@ TEST(Deps, OutputsNeverReplaceAFileOfTheTreeAListOrANonRegularFile)
     EXPECT_EQ(read_file(d.at("ssi.txt")), "page.html\n");
     struct stat st;
     EXPECT_TRUE(stat(d.at("pipe").c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) << c.message;
+  }
+}
+
+// A second name of a content file outside the tree: the walk meets the
+// file, and the join would write the new text into it.
+TEST(Deps, AnOutputThatIsAContentFileByASecondNameEndsTheRun)
+{
+  const struct {
+    std::string option;
+    std::string message;
+  } cases[] = {
+      {"-f:out.c", "Target file \"out.c\" is a file of the content tree; choose another name\n"},
+      {"-deps:out.d", "Dependency file \"out.d\" is a file of the content tree; choose another name\n"},
+  };
+  for (const auto &c : cases) {
+    TempDir d;
+    d.write("fs/page.html", "page");
+    const std::string second = d.at(c.option.substr(c.option.find(':') + 1));
+    ASSERT_EQ(link(d.at("fs/page.html").c_str(), second.c_str()), 0);
+    const ToolResult r = run_tool(d.path(), {c.option});
+    EXPECT_EQ(r.status, 255) << c.message;
+    EXPECT_TRUE(r.out.ends_with(c.message)) << r.out;
+    EXPECT_EQ(read_file(d.at("fs/page.html")), "page");
+    EXPECT_EQ(read_file(second), "page");
   }
 }
 

@@ -72,21 +72,6 @@ int generate(const RunConfig &config, RunState &state, IntermediateFiles &files,
   return filesProcessed;
 }
 
-// The outputs of the run that stand as regular files at start (links followed).
-std::vector<FileId> existing_outputs(const std::string &targetfile, const std::optional<std::string> &depfile)
-{
-  std::vector<FileId> found;
-  for (const std::string *path : {&targetfile, depfile ? &*depfile : nullptr}) {
-    if (path == nullptr) {
-      continue;
-    }
-    if (const std::optional<FileStatus> st = file_status(*path); st && st->kind == FileKind::regular) {
-      found.push_back(st->id);
-    }
-  }
-  return found;
-}
-
 int run_checked(int argc, const char *const *argv)
 {
   CommandLine cl = parse_command_line(argc, argv);
@@ -97,7 +82,7 @@ int run_checked(int argc, const char *const *argv)
   const std::string appPath = startup_checks(cl.path);
   RunConfig &config = cl.config;
   announce(config.settings, cl.path);
-  refuse_outputs_in_tree(cl.path, cl.targetfile, cl.deps_file);
+  refuse_outputs_in_tree(cl.path, cl.targetfile, cl.deps_file, cl.given_ssi_lists);
   RunState state;
   std::optional<DepsRecorder> deps;
   if (cl.deps_file) {

@@ -42,6 +42,15 @@ struct SsiList {
   std::vector<std::string> ssi_file_lines;
 };
 
+// An output of the run that stands as a regular file at start. The walk
+// passes over an earlier output; meeting any other such file (a content file
+// with a second name that is the target) ends the run with refusal, since the
+// join would write the new text into it.
+struct OwnOutput {
+  FileId id;
+  std::string refusal;
+};
+
 // What the walk and the conversion only read during one run. The command line
 // fills the settings and the SSI list; the run adds the rest before the walk.
 struct RunConfig {
@@ -51,7 +60,7 @@ struct RunConfig {
   std::string content_dir;
   // The target and the dependency file, each when it existed as a regular
   // file at start: the walk must not convert a previous output into the new one.
-  std::vector<FileId> own_outputs;
+  std::vector<OwnOutput> own_outputs;
 };
 
 #endif

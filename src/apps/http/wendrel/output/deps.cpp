@@ -132,8 +132,8 @@ std::pair<std::string, std::string> split_path(const std::string &path)
   return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-// Whether a and b name one file, existing or not: the same file once links
-// are followed, or the same name in the same directory.
+} // namespace
+
 bool same_place(const std::string &a, const std::string &b)
 {
   if (file_id(a.c_str()) && file_id(b.c_str())) {
@@ -143,8 +143,6 @@ bool same_place(const std::string &a, const std::string &b)
   const auto [dir_b, name_b] = split_path(b);
   return name_a == name_b && same_file(dir_a.c_str(), dir_b.c_str());
 }
-
-} // namespace
 
 void check_deps_file(const std::string &depfile, const std::string &targetfile,
                      const std::vector<std::string> &ssi_lists, bool linked)

@@ -56,6 +56,10 @@ std::string deps_name_fault(std::string_view path);
 // ends the run.
 void check_deps_name(std::string_view path, bool linked);
 
+// Whether a and b name one file, existing or not: the same file once links
+// are followed, or the same name in the same directory.
+bool same_place(const std::string &a, const std::string &b);
+
 // Before anything is created: ends the run when depfile would replace the
 // target, an intermediate file, an SSI list file or anything but a regular
 // file, or cannot be created, and when the target's name cannot stand in a

@@ -1,15 +1,24 @@
 #ifndef WENDREL_TREE_OUTPUTS_H
 #define WENDREL_TREE_OUTPUTS_H
 
+#include "options/settings.h"
+
 #include <optional>
 #include <string>
+#include <vector>
 
 // Before anything is made: ends the run when the target or the dependency
 // file stands as a regular file inside the content tree (by real paths) and
 // is no output of an earlier run, which the run would replace with its own
 // text. An earlier target begins with the preamble's first line; an earlier
 // dependency file with the target's name and ":".
+// A target that is a -ssi: list file given (loaded or not) is refused too.
 void refuse_outputs_in_tree(const std::string &content_dir, const std::string &targetfile,
-                            const std::optional<std::string> &depfile);
+                            const std::optional<std::string> &depfile, const std::vector<std::string> &ssi_lists);
+
+// The target and the dependency file that stand as regular files at start
+// (links followed), each with the refusal the walk gives on meeting it when
+// it is no earlier output.
+std::vector<OwnOutput> existing_outputs(const std::string &targetfile, const std::optional<std::string> &depfile);
 
 #endif

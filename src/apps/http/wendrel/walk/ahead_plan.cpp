@@ -31,7 +31,8 @@ struct Planner {
     }
     info = file_info(file_path.c_str());
     return info && info->regular &&
-           std::find(config.own_outputs.begin(), config.own_outputs.end(), info->id) == config.own_outputs.end();
+           std::none_of(config.own_outputs.begin(), config.own_outputs.end(),
+                        [&](const OwnOutput &output) { return output.id == info->id; });
   }
 
   // The walk's order (see the note in walk.cpp): subdirectories first, then

@@ -96,9 +96,22 @@ int walk_subdirectory(Sink &data_file, Sink &struct_file, const RunConfig &confi
   return files;
 }
 
+// Whether the file is an earlier output of the run, to be passed over; any
+// other of the run's outputs met here is a content file and ends the run.
 bool is_own_output(const RunConfig &config, const std::optional<FileInfo> &info)
 {
-  return info && std::find(config.own_outputs.begin(), config.own_outputs.end(), info->id) != config.own_outputs.end();
+  if (!info) {
+    return false;
+  }
+  for (const OwnOutput &output : config.own_outputs) {
+    if (output.id == info->id) {
+      if (!output.refusal.empty()) {
+        fail(output.refusal);
+      }
+      return true;
+    }
+  }
+  return false;
 }
 
 // One look per file where the listing says regular file: opened at once,
