@@ -520,6 +520,11 @@ cmd_make()
   mk WENDREL_FLAGS=-11
   made 2
   grep -q 'FS_FILE_FLAGS_HEADER_HTTPVER_1_1' "$out" || fail "$step: -11 did not reach fsdata.c"
+  step=tree
+  cp -r "$web" "$proj/web2"
+  printf 'z\n' >"$proj/web2/img/only2.js"
+  mk WENDREL_FLAGS=-11 WEB_DIR=web2
+  made 3
   no_intermediates "$proj"
 
   # A firmware's make file around the rule, with the output in a folder that
