@@ -15,6 +15,10 @@ else()
   else()
     set(_wendrel_location ${_wendrel_host_dir}/wendrel${CMAKE_HOST_EXECUTABLE_SUFFIX})
   endif()
+  # The compilers, flags and pkg-config paths of the environment are the
+  # target's in a shell set up for a cross build: the host build sees none.
+  set(_wendrel_host_env ${CMAKE_COMMAND} -E env --unset=CC --unset=CXX --unset=CFLAGS --unset=CXXFLAGS
+    --unset=CPPFLAGS --unset=LDFLAGS --unset=PKG_CONFIG_PATH --unset=PKG_CONFIG_LIBDIR --unset=PKG_CONFIG_SYSROOT_DIR)
   # Built at every build so that an edit of wendrel's sources reaches the
   # tool; an up-to-date tool keeps its time stamp and runs nothing again.
   ExternalProject_Add(wendrel_host
@@ -23,7 +27,9 @@ else()
     BINARY_DIR ${_wendrel_host_dir}
     # An empty toolchain file, so that one named in the environment (which
     # CMake reads when the command line names none) stays the firmware's.
-    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE= -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DWENDREL_INSTALL=OFF
+    CONFIGURE_COMMAND ${_wendrel_host_env} ${CMAKE_COMMAND} -G ${CMAKE_GENERATOR} -S <SOURCE_DIR> -B <BINARY_DIR>
+      -DCMAKE_MAKE_PROGRAM=${CMAKE_MAKE_PROGRAM} -DCMAKE_TOOLCHAIN_FILE= -DCMAKE_BUILD_TYPE=Release
+      -DBUILD_TESTING=OFF -DWENDREL_INSTALL=OFF
     BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --config Release --target wendrel
     BUILD_BYPRODUCTS ${_wendrel_location}
     BUILD_ALWAYS TRUE

@@ -57,8 +57,10 @@ cp -r "$here/../consumer/include" "$src/include"
 args=(-G "$generator" "-DWENDREL_HOW=$how" "-DWENDREL_SOURCE=$source" "-DSITE=$source/example/fs")
 if [ -n "$env_toolchain" ]; then
   # CMake takes it from there when the command line names none, and so would
-  # the host build of wendrel unless it says otherwise.
+  # the host build of wendrel unless it says otherwise; so with the compilers
+  # and flags of a shell set up for the target.
   export CMAKE_TOOLCHAIN_FILE=$here/cortex-m4.cmake
+  export CC=arm-none-eabi-gcc CXX=arm-none-eabi-g++ CFLAGS=-mthumb CXXFLAGS=-mthumb
 else
   args+=("-DCMAKE_TOOLCHAIN_FILE=$here/cortex-m4.cmake")
 fi
