@@ -93,9 +93,9 @@ std::string flags_expression(u8_t flags)
   return expr.empty() ? "0" : expr;
 }
 
-Converter::Converter(Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state)
-    : data_file_(data_file), struct_file_(struct_file), config_(config),
-      deflater_(state.deflater ? &*state.deflater : nullptr), prefetch_(state.prefetch ? &*state.prefetch : nullptr)
+Converter::Converter(Sink &data_file, Sink &struct_file, const RunConfig &config, Deflater *deflater,
+                     DeflatePrefetch *prefetch)
+    : data_file_(data_file), struct_file_(struct_file), config_(config), deflater_(deflater), prefetch_(prefetch)
 {
 }
 

@@ -8,7 +8,6 @@
 #include "encode/byte_list.h"
 #include "options/settings.h"
 #include "output/sink.h"
-#include "run_state.h"
 #include "vorn/arch.h"
 
 #include <string>
@@ -24,7 +23,9 @@ std::string flags_expression(u8_t flags);
 // raw-data text buffer; it borrows the run's deflater and workers.
 class Converter {
 public:
-  Converter(Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state);
+  // deflater and prefetch are the run's, when it has them, else null.
+  Converter(Sink &data_file, Sink &struct_file, const RunConfig &config, Deflater *deflater,
+            DeflatePrefetch *prefetch);
 
   // Converts the file filename of the working directory, its path from the
   // content directory qualifiedName, as plan says; found is what the walk
