@@ -3,7 +3,9 @@
 #include "options/command_line.h"
 #include "convert/file_conversion.h"
 #include "convert/file_reader.h"
+#include "base/path_limits.h"
 #include "run_state.h"
+#include "walk/walk_path.h"
 #include "support/reference.h"
 
 #include <gtest/gtest.h>
@@ -46,13 +48,13 @@ FileStreams convert_file(const TempDir &d, const std::string &rel, const std::ve
     }
     const std::size_t slash = rel.rfind('/');
     const std::string name = slash == std::string::npos ? rel : rel.substr(slash + 1);
-    if (slash != std::string::npos) {
-      state.curSubdir = "/" + rel.substr(0, slash);
-    }
-    const InDirectory at_file(d.at("fs" + state.curSubdir));
+    const std::string dir = slash == std::string::npos ? "" : "/" + rel.substr(0, slash);
+    const InDirectory at_file(d.at("fs" + dir));
     FoundFile found;
     found.info = file_info(name.c_str());
-    process_file(data, records, config, state, name.c_str(), plan_file(config, state.curSubdir, name.c_str()), found);
+    Converter converter(data, records, config, state.deflater ? &*state.deflater : nullptr, nullptr);
+    converter.process_file(walk_path(dir, name, kPathBufferSize - 1), name.c_str(), plan_file(config, dir, name.c_str()),
+                      found);
   });
   return {data.text(), records.text()};
 }

@@ -9,7 +9,6 @@
 #include "base/path_limits.h"
 #include "encode/output_form.h"
 #include "base/text.h"
-#include "walk/walk_path.h"
 
 #include <climits>
 #include <optional>
@@ -17,9 +16,9 @@
 
 namespace {
 
-void write_array_start(Sink &data_file, RunState &state, const std::string &varname)
+void write_array_start(Sink &data_file, int alignment_counter, const std::string &varname)
 {
-  const std::string counter = std::to_string(state.payload_alingment_dummy_counter++);
+  const std::string counter = std::to_string(alignment_counter);
   data_file.write({"#if FSDATA_FILE_ALIGNMENT==1\r\nstatic const unsigned int dummy_align_", varname, " = ", counter,
                    ";\r\n#endif\r\nstatic const unsigned char FSDATA_ALIGN_PRE data_", varname,
                    "[] FSDATA_ALIGN_POST = {\r\n"});
@@ -94,28 +93,30 @@ std::string flags_expression(u8_t flags)
   return expr.empty() ? "0" : expr;
 }
 
-std::string qualified_name(const std::string &curSubdir, const char *filename)
+Converter::Converter(Sink &data_file, Sink &struct_file, const RunConfig &config, Deflater *deflater,
+                     DeflatePrefetch *prefetch)
+    : data_file_(data_file), struct_file_(struct_file), config_(config), deflater_(deflater), prefetch_(prefetch)
 {
-  return walk_path(curSubdir, filename, kPathBufferSize - 1);
 }
 
-void process_file(Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state,
-                  const char *filename, const FilePlan &plan, FoundFile &found)
+void Converter::process_file(const std::string &qualifiedName, const char *filename, const FilePlan &plan,
+                        FoundFile &found)
 {
-  const Settings &settings = config.settings;
+  Sink &data_file = data_file_;
+  Sink &struct_file = struct_file_;
+  const Settings &settings = config_.settings;
   const FormTraits &form = form_traits(settings.form);
-  const std::string qualifiedName = qualified_name(state.curSubdir, filename);
-  const std::string varname = state.names.claim(qualifiedName, kPathBufferSize);
+  const std::string varname = names_.claim(qualifiedName, kPathBufferSize);
 
-  write_array_start(data_file, state, varname);
+  write_array_start(data_file, payload_alingment_dummy_counter++, varname);
   data_file.write({"/* ", comment_safe(qualifiedName), " (", std::to_string(qualifiedName.size() + 1), " chars) */\r\n"});
   const int name_offset = form.write_name_section(data_file, qualifiedName);
 
   std::optional<PrefetchedFile> ahead;
-  if (plan.compress && state.prefetch) {
-    ahead = state.prefetch->take(filename);
+  if (plan.compress && prefetch_ != nullptr) {
+    ahead = prefetch_->take(filename);
   }
-  FileData file(filename, plan.compress && state.deflater ? &*state.deflater : nullptr, found, std::move(ahead));
+  FileData file(filename, plan.compress ? deflater_ : nullptr, found, std::move(ahead));
   const int file_size = file.size();
   if (file.deflated()) {
     info("deflated %s from %d to %d bytes\r\n", qualifiedName.c_str(), file.original_size(), file_size);
@@ -136,12 +137,12 @@ void process_file(Sink &data_file, Sink &struct_file, const RunConfig &config, R
   if (settings.precalcChksum) {
     table.emplace(struct_file, varname, http_header);
   }
-  RawDataWriter raw(data_file, state.file_buffer_c, form);
+  RawDataWriter raw(data_file, file_buffer_c, form);
   stream_bytes(file, first, raw, table ? &*table : nullptr);
 
   // The record stream gets the table, then the record; the data stream the end of the array.
   const int chksum_count = table ? table->finish() : 0;
-  write_record(struct_file, settings, state.lastFileVar, varname, name_offset, plan.flags, chksum_count);
-  state.lastFileVar = varname;
+  write_record(struct_file, settings, lastFileVar, varname, name_offset, plan.flags, chksum_count);
+  lastFileVar = varname;
   data_file.write("};\r\n\r\n");
 }

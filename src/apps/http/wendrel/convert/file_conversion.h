@@ -1,8 +1,12 @@
 #ifndef WENDREL_FILE_CONVERSION_H
 #define WENDREL_FILE_CONVERSION_H
 
+#include "convert/c_name.h"
+#include "convert/deflate.h"
+#include "convert/deflate_prefetch.h"
 #include "convert/file_plan.h"
-#include "run_state.h"
+#include "encode/byte_list.h"
+#include "options/settings.h"
 #include "output/sink.h"
 #include "vorn/arch.h"
 
@@ -13,16 +17,37 @@ struct FoundFile;
 // The flags line's expression: the names joined by " | ", or "0".
 std::string flags_expression(u8_t flags);
 
-// The qualified name: curSubdir, "/" and the name, cut to 255 characters.
-std::string qualified_name(const std::string &curSubdir, const char *filename);
+// Turns the walk's files, in walk order, into the data stream's arrays and
+// the record stream's tables and records. It owns what every file adds to:
+// the C names given out, the record chain, the alignment counter and the
+// raw-data text buffer; it borrows the run's deflater and workers.
+class Converter {
+public:
+  // deflater and prefetch are the run's, when it has them, else null.
+  Converter(Sink &data_file, Sink &struct_file, const RunConfig &config, Deflater *deflater,
+            DeflatePrefetch *prefetch);
 
-// Converts the file filename of the current directory (the walk's directory
-// curSubdir) into its data array, whose raw data goes through
-// state.file_buffer_c, and its file record, as plan says; found is what the
-// walk found of it, its descriptor taken over. Every failure ends the run. The file is
-// read by FileData, its checksum table made by ChecksumTable and its raw
-// data written by RawDataWriter.
-void process_file(Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state,
-                  const char *filename, const FilePlan &plan, FoundFile &found);
+  // Converts the file filename of the working directory, its path from the
+  // content directory qualifiedName, as plan says; found is what the walk
+  // found of it, its descriptor taken over. Every failure ends the run. The
+  // file is read by FileData, its checksum table made by ChecksumTable and
+  // its raw data written by RawDataWriter.
+  void process_file(const std::string &qualifiedName, const char *filename, const FilePlan &plan, FoundFile &found);
+
+  // The C name of the last converted file, "NULL" before the first.
+  const std::string &last_file_var() const { return lastFileVar; }
+
+private:
+  Sink &data_file_;
+  Sink &struct_file_;
+  const RunConfig &config_;
+  Deflater *deflater_;
+  DeflatePrefetch *prefetch_;
+  NameRegistry names_;
+  std::string lastFileVar = "NULL";
+  // The spelling is deliberate: it is the counter's established name.
+  int payload_alingment_dummy_counter = 0;
+  RawDataBuffer file_buffer_c;
+};
 
 #endif

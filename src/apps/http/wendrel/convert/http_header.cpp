@@ -5,11 +5,13 @@
 #include "base/fatal.h"
 #include "encode/output_form.h"
 #include "base/text.h"
+#include "sys/utc_time.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 
 namespace {
@@ -63,13 +65,12 @@ void last_modified_part(HeaderWriter &w, FileTime modified)
 {
   char modbuf[256] = "Last-Modified: ";
   constexpr std::size_t kPrefix = 15;
-  const auto seconds = static_cast<std::time_t>(modified.sec);
-  struct tm tm;
-  if (gmtime_r(&seconds, &tm) == nullptr) {
+  const std::optional<std::tm> tm = utc_time(modified.sec);
+  if (!tm) {
     fail(strprintf("gmtime() failed with error %d\n", errno));
   }
   // The tool never changes the locale, so the names are the POSIX ones.
-  std::strftime(modbuf + kPrefix, sizeof modbuf - kPrefix, "%a, %d %b %Y %H:%M:%S GMT", &tm);
+  std::strftime(modbuf + kPrefix, sizeof modbuf - kPrefix, "%a, %d %b %Y %H:%M:%S GMT", &*tm);
   w.data_file().write(strprintf("\r\n/* \"%s\"\r\n\" (%lu+ bytes) */\r\n", modbuf,
                                 static_cast<unsigned long>(std::strlen(modbuf) + 2)));
   w.piece(modbuf);

@@ -6,6 +6,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+// A port provides an owned handle of an open file that closes once, reads
+// into a buffer until it is full, and the flags that open a directory only
+// to search it.
+
 // Enough to change into, or open files of, a directory that may be searched
 // but not read.
 #ifdef O_PATH

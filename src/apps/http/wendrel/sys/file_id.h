@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+// A port provides what tells two names of one file apart from two files:
+// device and inode here, volume serial and file index on Windows.
+
 // Which file a name stands for: two names of one file (links, hard links,
 // "./" forms) have the same device and inode.
 struct FileId {

@@ -2,22 +2,21 @@
 
 #include "base/console.h"
 #include "base/fatal.h"
+#include "base/path_limits.h"
+#include "base/text.h"
 #include "convert/file_conversion.h"
 #include "convert/file_reader.h"
+#include "output/layout.h"
+#include "sys/dir_listing.h"
 #include "sys/directory.h"
 #include "sys/file_info.h"
 #include "sys/open_file.h"
-#include "output/layout.h"
-#include "base/path_limits.h"
-#include "base/text.h"
-#include "sys/dir_listing.h"
 #include "walk/walk_path.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <optional>
-#include <vector>
+#include <string>
 
 namespace {
 
@@ -30,70 +29,6 @@ namespace {
 bool is_intermediate_file(const char *name)
 {
   return std::strcmp(name, kDataFile) == 0 || std::strcmp(name, kStructFile) == 0;
-}
-
-[[noreturn]] void fail_changed(const RunState &state, const char *name)
-{
-  fail(strprintf("Directory changed during the run: \"%s\"\n", walk_path(state.curSubdir, name).c_str()));
-}
-
-// Changes into the listed subdirectory entry without following what the
-// tree holds now: a link, or another directory moved into its place, would
-// lead the walk out of the content tree.
-void enter_listed(const RunState &state, const DirEntry &entry)
-{
-  const char *name = entry.name.c_str();
-  bool not_a_directory = false;
-  const Fd dir = open_directory_nofollow(name, not_a_directory);
-  if (!dir.ok()) {
-    if (not_a_directory) {
-      fail_changed(state, name);
-    }
-    fail_invalid_path(name);
-  }
-  const std::optional<FileInfo> info = file_info_of(dir.get());
-  if (!info) {
-    fail_invalid_path(name);
-  }
-  if (info->id != entry.id) {
-    fail_changed(state, name);
-  }
-  if (!enter_directory(dir)) {
-    fail_invalid_path(name);
-  }
-}
-
-int walk_subdirectory(Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state,
-                      const DirEntry &entry)
-{
-  const char *name = entry.name.c_str();
-  const std::size_t sublen = state.curSubdir.size();
-  if (sublen == kMaxSubdirLen) {
-    // A directory left out would make the run report success without its files.
-    fail(strprintf("WARNING: cannot process sub due to path length restrictions: \"%s\"\n",
-                   walk_path(state.curSubdir, name).c_str()));
-  }
-  // The way back, kept from before the descent: ".." follows whatever the
-  // tree holds by then.
-  const Fd parent = open_directory(".");
-  if (!parent.ok()) {
-    fail(strprintf("Unable to get back to parent dir of: \"%s\".\r\n", name));
-  }
-  enter_listed(state, entry);
-  state.curSubdir = walk_path(state.curSubdir, name, kMaxSubdirLen);
-  info("processing subdirectory %s/...\r\n", state.curSubdir.c_str());
-  if (state.deps != nullptr) {
-    state.deps->enter_dir(name);
-  }
-  const int files = process_sub(data_file, struct_file, config, state);
-  if (!enter_directory(parent)) {
-    fail(strprintf("Unable to get back to parent dir of: \"%s\".\r\n", name));
-  }
-  if (state.deps != nullptr) {
-    state.deps->leave_dir();
-  }
-  state.curSubdir.resize(sublen);
-  return files;
 }
 
 // Whether the file is an earlier output of the run, to be passed over; any
@@ -134,60 +69,162 @@ void find_listed(const DirEntry &entry, FoundFile &found)
   found.info = file_info(entry.name.c_str());
 }
 
+// Where the walk stands, and what it hands each file to.
+class Walk {
+public:
+  Walk(const RunConfig &config, RunState &state, Converter &converter)
+      : config_(config), state_(state), converter_(converter)
+  {
+  }
+
+  // The working directory (curSubdir relative to the content directory):
+  // every subdirectory first, then its own files. Returns the number of
+  // files converted; on return the working directory is as on entry.
+  int directory();
+
+private:
+  [[noreturn]] void fail_changed(const char *name) const
+  {
+    fail(strprintf("Directory changed during the run: \"%s\"\n", walk_path(curSubdir, name).c_str()));
+  }
+
+  void enter_listed(const DirEntry &entry) const;
+  int subdirectory(const DirEntry &entry);
+  bool file(const DirEntry &entry);
+
+  const RunConfig &config_;
+  RunState &state_;
+  Converter &converter_;
+  // The walked directory relative to the content directory: empty there,
+  // else "/" and a name per level; at most kMaxSubdirLen characters.
+  std::string curSubdir;
+};
+
+// Changes into the listed subdirectory entry without following what the
+// tree holds now: a link, or another directory moved into its place, would
+// lead the walk out of the content tree.
+void Walk::enter_listed(const DirEntry &entry) const
+{
+  const char *name = entry.name.c_str();
+  bool not_a_directory = false;
+  const Fd dir = open_directory_nofollow(name, not_a_directory);
+  if (!dir.ok()) {
+    if (not_a_directory) {
+      fail_changed(name);
+    }
+    fail_invalid_path(name);
+  }
+  const std::optional<FileInfo> info = file_info_of(dir.get());
+  if (!info) {
+    fail_invalid_path(name);
+  }
+  if (info->id != entry.id) {
+    fail_changed(name);
+  }
+  if (!enter_directory(dir)) {
+    fail_invalid_path(name);
+  }
+}
+
+int Walk::subdirectory(const DirEntry &entry)
+{
+  const char *name = entry.name.c_str();
+  const std::size_t sublen = curSubdir.size();
+  if (sublen == kMaxSubdirLen) {
+    // A directory left out would make the run report success without its files.
+    fail(strprintf("WARNING: cannot process sub due to path length restrictions: \"%s\"\n",
+                   walk_path(curSubdir, name).c_str()));
+  }
+  // The way back, kept from before the descent: ".." follows whatever the
+  // tree holds by then.
+  const Fd parent = open_directory(".");
+  if (!parent.ok()) {
+    fail(strprintf("Unable to get back to parent dir of: \"%s\".\r\n", name));
+  }
+  enter_listed(entry);
+  curSubdir = walk_path(curSubdir, name, kMaxSubdirLen);
+  info("processing subdirectory %s/...\r\n", curSubdir.c_str());
+  if (state_.deps != nullptr) {
+    state_.deps->enter_dir(name);
+  }
+  const int files = directory();
+  if (!enter_directory(parent)) {
+    fail(strprintf("Unable to get back to parent dir of: \"%s\".\r\n", name));
+  }
+  if (state_.deps != nullptr) {
+    state_.deps->leave_dir();
+  }
+  curSubdir.resize(sublen);
+  return files;
+}
+
+// Converts the listed file unless it is a previous output, which is passed
+// over silently, excluded or not, or excluded, which is never opened.
+// Returns whether it was converted.
+bool Walk::file(const DirEntry &entry)
+{
+  const char *name = entry.name.c_str();
+  FoundFile found;
+  const FilePlan plan = plan_file(config_, curSubdir, name);
+  if (plan.excluded) {
+    found.info = file_info(name);
+  } else {
+    find_listed(entry, found);
+  }
+  if (is_own_output(config_, found.info)) {
+    return false;
+  }
+  if (plan.excluded) {
+    info("skipping %s by exclude list (-x option)...\r\n", walk_path(curSubdir, name).c_str());
+    return false;
+  }
+  if (state_.deps != nullptr) {
+    state_.deps->add_file(name);
+  }
+  info("processing %s...\r\n", walk_path(curSubdir, name).c_str());
+  converter_.process_file(walk_path(curSubdir, name, kPathBufferSize - 1), name, plan, found);
+  return true;
+}
+
+int Walk::directory()
+{
+  // One listing serves both passes; the directory does not change between them.
+  const DirListing listing(".");
+  const int ahead_directory = state_.prefetch ? state_.prefetch->directory_listed() : 0;
+  if (state_.deps != nullptr) {
+    state_.deps->add_current_dir();
+  }
+  if (!listing.ok()) {
+    // Left out, its files would be missing from a run that reports success.
+    fail(strprintf("Failed to list directory \"%s%s\"\n", config_.content_dir.c_str(), curSubdir.c_str()));
+  }
+  int filesProcessed = 0;
+  if (config_.settings.processSubs) {
+    for (const DirEntry &entry : listing.entries()) {
+      // Passes over ".", ".." and every directory whose name begins with a dot.
+      if (entry.name[0] != '.' && entry.is_dir) {
+        filesProcessed += subdirectory(entry);
+      }
+    }
+  }
+  if (state_.prefetch) {
+    state_.prefetch->file_pass(ahead_directory);
+  }
+  for (const DirEntry &entry : listing.entries()) {
+    if (!entry.is_dir && !is_intermediate_file(entry.name.c_str()) && file(entry)) {
+      ++filesProcessed;
+    }
+  }
+  return filesProcessed;
+}
+
 } // namespace
 
 int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state)
 {
-  // One listing serves both passes; the directory does not change between them.
-  const DirListing listing(".");
-  const int ahead_directory = state.prefetch ? state.prefetch->directory_listed() : 0;
-  if (state.deps != nullptr) {
-    state.deps->add_current_dir();
-  }
-  if (!listing.ok()) {
-    // Left out, its files would be missing from a run that reports success.
-    fail(strprintf("Failed to list directory \"%s%s\"\n", config.content_dir.c_str(), state.curSubdir.c_str()));
-  }
-  int filesProcessed = 0;
-  if (config.settings.processSubs) {
-    for (const DirEntry &file : listing.entries()) {
-      // Passes over ".", ".." and every directory whose name begins with a dot.
-      if (file.name[0] != '.' && file.is_dir) {
-        filesProcessed += walk_subdirectory(data_file, struct_file, config, state, file);
-      }
-    }
-  }
-  if (state.prefetch) {
-    state.prefetch->file_pass(ahead_directory);
-  }
-  for (const DirEntry &file : listing.entries()) {
-    const char *name = file.name.c_str();
-    if (file.is_dir || is_intermediate_file(name)) {
-      continue;
-    }
-    // A previous output is passed over silently, excluded or not; an
-    // excluded file is never opened.
-    FoundFile found;
-    const FilePlan plan = plan_file(config, state.curSubdir, name);
-    const bool excluded = plan.excluded;
-    if (excluded) {
-      found.info = file_info(name);
-    } else {
-      find_listed(file, found);
-    }
-    if (is_own_output(config, found.info)) {
-      continue;
-    }
-    if (excluded) {
-      info("skipping %s by exclude list (-x option)...\r\n", walk_path(state.curSubdir, name).c_str());
-      continue;
-    }
-    if (state.deps != nullptr) {
-      state.deps->add_file(name);
-    }
-    info("processing %s...\r\n", walk_path(state.curSubdir, name).c_str());
-    process_file(data_file, struct_file, config, state, name, plan, found);
-    ++filesProcessed;
-  }
-  return filesProcessed;
+  Converter converter(data_file, struct_file, config, state.deflater ? &*state.deflater : nullptr,
+                      state.prefetch ? &*state.prefetch : nullptr);
+  const int files = Walk(config, state, converter).directory();
+  state.lastFileVar = converter.last_file_var();
+  return files;
 }

@@ -1,14 +1,15 @@
 #ifndef WENDREL_WALK_H
 #define WENDREL_WALK_H
 
-#include "run_state.h"
+#include "options/settings.h"
 #include "output/sink.h"
+#include "run_state.h"
 
-// Walks the current directory (curSubdir relative to the content
-// directory): every subdirectory first, then its own files, converting each
-// that the exclude list keeps. Returns the number of files converted; on
-// return the working directory and curSubdir are as on entry. The order of
-// the walk is explained in walk.cpp.
+// Walks the working directory, the content directory, into data_file and
+// struct_file: every subdirectory first, then its own files, converting each
+// that the exclude list keeps. Returns the number of files converted and
+// leaves the last one's C name in state.lastFileVar; on return the working
+// directory is as on entry. The order of the walk is explained in walk.cpp.
 int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state);
 
 #endif

@@ -1,0 +1,13 @@
+#ifndef WENDREL_UTC_TIME_H
+#define WENDREL_UTC_TIME_H
+
+#include <ctime>
+#include <optional>
+
+// A port provides the broken-down UTC time of a count of seconds since the
+// epoch without a shared buffer (gmtime_r here, gmtime_s on Windows), and
+// sets errno when it fails.
+
+std::optional<std::tm> utc_time(long long seconds);
+
+#endif
