@@ -1,22 +1,13 @@
 #ifndef WENDREL_DEFLATE_H
 #define WENDREL_DEFLATE_H
 
+#include "options/deflate_levels.h"
+
 #include <cstddef>
 #include <memory>
 #include <optional>
 #include <span>
 #include <vector>
-
-#ifndef WENDREL_HAVE_LIBDEFLATE
-#define WENDREL_HAVE_LIBDEFLATE 0
-#endif
-
-// Whether this build compresses with libdeflate. Without it the Deflater
-// below is never made, and its members are used only under if constexpr.
-constexpr bool kDeflateBuilt = WENDREL_HAVE_LIBDEFLATE != 0;
-
-constexpr int kDeflateMinLevel = 1;
-constexpr int kDeflateMaxLevel = 12;
 
 struct libdeflate_compressor;
 

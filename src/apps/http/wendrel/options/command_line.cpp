@@ -1,7 +1,7 @@
 #include "options/command_line.h"
 
 #include "base/console.h"
-#include "convert/deflate.h"
+#include "options/deflate_levels.h"
 #include "base/fatal.h"
 #include "options/mime_types.h"
 #include "options/output_form_choice.h"

@@ -1,0 +1,17 @@
+#ifndef WENDREL_DEFLATE_LEVELS_H
+#define WENDREL_DEFLATE_LEVELS_H
+
+#ifndef WENDREL_HAVE_LIBDEFLATE
+#define WENDREL_HAVE_LIBDEFLATE 0
+#endif
+
+// Whether this build compresses with libdeflate. Without it the Deflater is
+// never made, and its members are used only under if constexpr; "-defl"
+// then only warns.
+constexpr bool kDeflateBuilt = WENDREL_HAVE_LIBDEFLATE != 0;
+
+// The levels "-defl:<level>" takes; "-defl" alone is the highest.
+constexpr int kDeflateMinLevel = 1;
+constexpr int kDeflateMaxLevel = 12;
+
+#endif
