@@ -259,8 +259,6 @@ bool check_path(std::string &path, std::size_t size)
   if (path.empty() || path.size() >= size) {
     return false;
   }
-  while (!path.empty() && (path.back() == '/' || path.back() == '\\')) {
-    path.pop_back();
-  }
+  path.resize(trimmed_path(path).size());
   return !path.empty();
 }
