@@ -1,4 +1,4 @@
-#include "walk/walk_path.h"
+#include "base/walk_path.h"
 
 #include "base/path_limits.h"
 

@@ -5,7 +5,7 @@
 #include "convert/file_reader.h"
 #include "base/path_limits.h"
 #include "run_state.h"
-#include "walk/walk_path.h"
+#include "base/walk_path.h"
 #include "support/reference.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "output/layout.h"
 #include "sys/file_info.h"
 #include "sys/dir_listing.h"
-#include "walk/walk_path.h"
+#include "base/walk_path.h"
 
 #include <algorithm>
 #include <cstring>

@@ -11,7 +11,7 @@
 #include "sys/directory.h"
 #include "sys/file_info.h"
 #include "sys/open_file.h"
-#include "walk/walk_path.h"
+#include "base/walk_path.h"
 
 #include <algorithm>
 #include <cstring>
