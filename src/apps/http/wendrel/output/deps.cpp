@@ -6,6 +6,7 @@
 #include "output/layout.h"
 #include "output/sink.h"
 #include "base/text.h"
+#include "base/walk_path.h"
 #include "sys/file_status.h"
 #include "sys/io.h"
 #include "sys/open_file.h"
@@ -187,8 +188,7 @@ void DepsRecorder::add_input(const std::string &path)
 void DepsRecorder::enter_dir(const char *name)
 {
   depths_.push_back(walked_dir_.size());
-  walked_dir_ += '/';
-  walked_dir_ += name;
+  walked_dir_ = walk_path(walked_dir_, name);
 }
 
 void DepsRecorder::leave_dir()
@@ -204,7 +204,7 @@ void DepsRecorder::add_current_dir()
 
 void DepsRecorder::add_file(const char *name)
 {
-  add_input(walked_dir_ + '/' + name);
+  add_input(walk_path(walked_dir_, name));
 }
 
 void write_deps_file(const std::string &depfile, std::string_view target, const std::vector<std::string> &inputs)

@@ -2,10 +2,10 @@
 
 #include "apps/http/httpd_structs.h"
 #include "base/path_limits.h"
+#include "base/walk_path.h"
 #include "sys/file_status.h"
 #include "sys/open_file.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -93,12 +93,8 @@ bool is_ssi_file(const Settings &settings, const std::optional<SsiList> &list, c
     }
     return false;
   }
-  // The list path: "/"-joined directory and name, cut as curSubdir would
-  // cut it, compared without its leading "/".
-  std::string composed = curSubdir;
-  composed += '/';
-  composed += filename;
-  composed.resize(std::min(composed.size(), kMaxSubdirLen));
+  // The list path: cut as curSubdir would cut it, compared without its leading "/".
+  const std::string composed = walk_path(curSubdir, filename, kMaxSubdirLen);
   const std::string_view list_path = std::string_view(composed).substr(1);
   for (const std::string &line : list->ssi_file_lines) {
     if (line == list_path) {
