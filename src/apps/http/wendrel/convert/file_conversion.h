@@ -4,7 +4,7 @@
 #include "convert/c_name.h"
 #include "convert/deflate.h"
 #include "convert/deflate_prefetch.h"
-#include "convert/file_plan.h"
+#include "rules/file_plan.h"
 #include "encode/byte_list.h"
 #include "options/settings.h"
 #include "output/sink.h"

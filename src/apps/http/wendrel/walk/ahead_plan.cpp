@@ -1,7 +1,7 @@
 #include "walk/ahead_plan.h"
 
 #include "base/path_limits.h"
-#include "convert/file_plan.h"
+#include "rules/file_plan.h"
 #include "output/layout.h"
 #include "sys/file_info.h"
 #include "sys/dir_listing.h"

@@ -1,4 +1,4 @@
-#include "convert/file_plan.h"
+#include "rules/file_plan.h"
 
 #include "rules/ext_list.h"
 #include "rules/ssi.h"
