@@ -2,6 +2,7 @@
 // plain split of the same bytes, then asks detection about every line.
 #include "fuzz_support.h"
 #include "options/settings.h"
+#include "options/ssi_list.h"
 #include "rules/ssi.h"
 
 #include <cstddef>

@@ -5,7 +5,7 @@
 #include "base/fatal.h"
 #include "options/mime_types.h"
 #include "options/output_form_choice.h"
-#include "rules/ssi.h"
+#include "options/ssi_list.h"
 #include "base/path_limits.h"
 #include "base/text.h"
 

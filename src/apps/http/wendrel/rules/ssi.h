@@ -7,10 +7,6 @@
 #include <string>
 #include <string_view>
 
-// Loads the SSI list file; an empty optional when it cannot be loaded, after
-// the loader's own message where the loading rules give one.
-std::optional<SsiList> checkSsiByFilelist(const char *filename_listfile);
-
 // Whether the file filename of the directory curSubdir is an SSI file: by
 // the list when one is loaded, else by the SSI extensions anywhere in the
 // name. Never with SSI support off.
