@@ -4,7 +4,7 @@
 #include "convert/file_conversion.h"
 #include "convert/file_reader.h"
 #include "base/path_limits.h"
-#include "run_state.h"
+#include "walk/run_state.h"
 #include "base/walk_path.h"
 #include "support/reference.h"
 

@@ -10,7 +10,7 @@
 #include "output/layout.h"
 #include "output/tree_outputs.h"
 #include "base/path_limits.h"
-#include "run_state.h"
+#include "walk/run_state.h"
 #include "base/text.h"
 #include "options/version.h"
 #include "sys/file_status.h"

@@ -3,7 +3,7 @@
 
 #include "options/settings.h"
 #include "output/sink.h"
-#include "run_state.h"
+#include "walk/run_state.h"
 
 // Walks the working directory, the content directory, into data_file and
 // struct_file: every subdirectory first, then its own files, converting each
