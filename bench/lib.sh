@@ -31,15 +31,9 @@ reset_outputs=""
 run_median() {
   local n=$1 dir=$2
   shift 2
-  local times=() peak=0 k wall rss status
+  local times=() peak=0 k
   for ((k = 0; k <= n; ++k)); do
-    if [ -n "$reset_outputs" ]; then (cd "$dir" && eval "$reset_outputs"); fi
-    (cd "$dir" && "$measure" "$work/result" "$@" >/dev/null)
-    read -r wall rss status <"$work/result"
-    if [ "$status" != 0 ]; then
-      echo "command failed with status $status: $*" >&2
-      exit 1
-    fi
+    time_once "$dir" "$@"
     if [ "$k" -gt 0 ]; then
       times+=("$wall")
       if [ "$rss" -gt "$peak" ]; then peak=$rss; fi
@@ -67,9 +61,10 @@ goals_summary() {
   fi
 }
 
-# time_once DIR CMD...: one run of CMD in DIR (after reset_outputs); sets $wall.
+# time_once DIR CMD...: one run of CMD in DIR (after reset_outputs); sets
+# $wall (seconds) and $rss (peak resident size, KiB).
 time_once() {
-  local dir=$1 rss status
+  local dir=$1 status
   shift
   if [ -n "$reset_outputs" ]; then (cd "$dir" && eval "$reset_outputs"); fi
   (cd "$dir" && "$measure" "$work/result" "$@" >/dev/null)
