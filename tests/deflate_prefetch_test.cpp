@@ -201,7 +201,7 @@ TEST(DeflatePrefetch, FileDataTakesAResultOnlyWhenTheFileIsUnchanged)
     const bool taken = ahead.stamp == now;
     Deflater deflater(kDeflateMaxLevel);
     FoundFile found{Fd(), info};
-    FileData file(path.c_str(), &deflater, found, ahead);
+    FileReader file(path.c_str(), &deflater, found, ahead);
     const std::span<const unsigned char> piece = file.next_piece();
     const std::vector<unsigned char> served(piece.begin(), piece.end());
     EXPECT_EQ(served, taken ? marker : *fresh) << c.what;
@@ -214,7 +214,7 @@ TEST(DeflatePrefetch, FileDataTakesAResultOnlyWhenTheFileIsUnchanged)
   Deflater deflater(kDeflateMaxLevel);
   const std::vector<unsigned char> raw(5000, 'r');
   FoundFile found{Fd(), info};
-  FileData file(path.c_str(), &deflater, found, PrefetchedFile{now, raw, false});
+  FileReader file(path.c_str(), &deflater, found, PrefetchedFile{now, raw, false});
   EXPECT_FALSE(file.deflated());
   const std::span<const unsigned char> piece = file.next_piece();
   EXPECT_EQ(std::vector<unsigned char>(piece.begin(), piece.end()), raw);

@@ -224,7 +224,7 @@ TEST(HttpHeader, LastModifiedAtTheEpochFromTheOpenFile)
     const InDirectory in(dir.path());
     FoundFile found;
     found.info = file_info("a.txt");
-    const FileData file("a.txt", nullptr, found);
+    const FileReader file("a.txt", nullptr, found);
     ASSERT_EQ(std::rename("b.txt", "a.txt"), 0);
     text = header(s, "a.txt", file.size(), true, file.modified()).text;
   });

@@ -54,7 +54,7 @@ void refuse_oversized_array(const char *filename, int file_size, int head_size, 
   }
 }
 
-void write_raw_data_comment(Sink &data_file, const FileData &file)
+void write_raw_data_comment(Sink &data_file, const FileReader &file)
 {
   if (file.deflated()) {
     data_file.write(strprintf("\r\n/* raw file data (%d bytes, deflated from %d bytes) */\r\n", file.size(),
@@ -66,7 +66,7 @@ void write_raw_data_comment(Sink &data_file, const FileData &file)
 
 // Sends the file's bytes, from the piece already read on, to the raw data
 // and, when table is set, to the checksum table.
-void stream_bytes(FileData &file, std::span<const unsigned char> piece, RawDataWriter &raw, ChecksumTable *table)
+void stream_bytes(FileReader &file, std::span<const unsigned char> piece, RawDataWriter &raw, ChecksumTable *table)
 {
   for (; !piece.empty(); piece = file.next_piece()) {
     if (table != nullptr) {
@@ -116,7 +116,7 @@ void Converter::process_file(const std::string &qualifiedName, const char *filen
   if (plan.compress && prefetch_ != nullptr) {
     ahead = prefetch_->take(filename);
   }
-  FileData file(filename, plan.compress ? deflater_ : nullptr, found, std::move(ahead));
+  FileReader file(filename, plan.compress ? deflater_ : nullptr, found, std::move(ahead));
   const int file_size = file.size();
   if (file.deflated()) {
     info("deflated %s from %d to %d bytes\r\n", qualifiedName.c_str(), file.original_size(), file_size);

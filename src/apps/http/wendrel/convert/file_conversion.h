@@ -30,7 +30,7 @@ public:
   // Converts the file filename of the working directory, its path from the
   // content directory qualifiedName, as plan says; found is what the walk
   // found of it, its descriptor taken over. Every failure ends the run. The
-  // file is read by FileData, its checksum table made by ChecksumTable and
+  // file is read by FileReader, its checksum table made by ChecksumTable and
   // its raw data written by RawDataWriter.
   void process_file(const std::string &qualifiedName, const char *filename, const FilePlan &plan, FoundFile &found);
 

@@ -25,7 +25,7 @@ FileInfo info_of_opened(const Fd &fd, const char *filename)
 
 } // namespace
 
-FileData::FileData(const char *filename, Deflater *deflater, FoundFile &found, std::optional<PrefetchedFile> ahead)
+FileReader::FileReader(const char *filename, Deflater *deflater, FoundFile &found, std::optional<PrefetchedFile> ahead)
 {
   FileInfo info;
   if (found.fd.ok()) {
@@ -54,7 +54,7 @@ FileData::FileData(const char *filename, Deflater *deflater, FoundFile &found, s
   buffer_.reset(new unsigned char[capacity_]);
 }
 
-void FileData::hold_whole(Deflater &deflater, const FileInfo &info, std::optional<PrefetchedFile> ahead)
+void FileReader::hold_whole(Deflater &deflater, const FileInfo &info, std::optional<PrefetchedFile> ahead)
 {
   // Only a build with the library has a Deflater to call.
   if constexpr (kDeflateBuilt) {
@@ -74,14 +74,14 @@ void FileData::hold_whole(Deflater &deflater, const FileInfo &info, std::optiona
   }
 }
 
-void FileData::read_into(unsigned char *buf, std::size_t len)
+void FileReader::read_into(unsigned char *buf, std::size_t len)
 {
   if (!read_all(fd_.get(), buf, len)) {
     fail_assertion("r == fsize", __LINE__, __FILE__);
   }
 }
 
-std::span<const unsigned char> FileData::next_piece()
+std::span<const unsigned char> FileReader::next_piece()
 {
   if (held_) {
     const std::size_t len = done_ == 0 ? held_->size() : 0;

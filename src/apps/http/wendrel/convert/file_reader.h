@@ -25,7 +25,7 @@ struct FoundFile {
 // read whole and held, compressed when that makes it strictly smaller; every
 // other file is read from start to end in pieces into the reader's own
 // buffer, so that it is never held in memory whole.
-class FileData {
+class FileReader {
 public:
   // Files are read in pieces of this size, a multiple of the checksum chunk.
   static constexpr std::size_t kPiece = 1024 * 1024;
@@ -38,8 +38,8 @@ public:
   // file that was no regular file then is not opened at all. ahead is what a worker
   // made of the file; it stands in for reading and compressing only when the
   // file opened now has the stamp the worker saw.
-  FileData(const char *filename, Deflater *deflater, FoundFile &found,
-           std::optional<PrefetchedFile> ahead = std::nullopt);
+  FileReader(const char *filename, Deflater *deflater, FoundFile &found,
+             std::optional<PrefetchedFile> ahead = std::nullopt);
 
   // The bytes stored and served: the compressed ones when deflated().
   int size() const { return size_; }
