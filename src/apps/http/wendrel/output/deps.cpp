@@ -217,7 +217,7 @@ void write_deps_file(const std::string &depfile, std::string_view target, const 
   }
   const bool written = write_all(fd.get(), text.data(), text.size());
   if (!fd.close() || !written || !rename_replacing(temp, depfile)) {
-    std::remove(temp.c_str());
+    remove_name(temp);
     fail_file("write", depfile);
   }
 }

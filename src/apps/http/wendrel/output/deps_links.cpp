@@ -30,9 +30,9 @@ namespace {
 void renew_link(const std::string &target, const std::string &link)
 {
   const std::string temp = strprintf("%s.%ld.tmp", link.c_str(), process_id());
-  std::remove(temp.c_str());
+  remove_name(temp);
   if (!make_symlink(target, temp) || !rename_replacing(temp, link)) {
-    std::remove(temp.c_str());
+    remove_name(temp);
     fail_file("create", link);
   }
 }

@@ -6,6 +6,7 @@
 #include "sys/file_status.h"
 #include "sys/lock.h"
 #include "sys/open_file.h"
+#include "sys/paths.h"
 
 #include <cstdio>
 #include <optional>
@@ -121,8 +122,8 @@ void IntermediateFiles::remove()
 {
   // fshdr.tmp first: once fsdata.tmp is gone a waiting run may go on and
   // create its own fshdr.tmp, which must not be deleted here.
-  const bool struct_removed = std::remove(kStructFile) == 0;
-  const bool data_removed = std::remove(kDataFile) == 0;
+  const bool struct_removed = remove_name(kStructFile);
+  const bool data_removed = remove_name(kDataFile);
   if (!data_removed) {
     std::printf("Warning: failed to delete %s\n", kDataFile);
   }

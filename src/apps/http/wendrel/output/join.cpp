@@ -57,7 +57,7 @@ void remove_if_regular(const std::string &path)
 {
   const std::string doomed = removal_path(path);
   if (!doomed.empty()) {
-    std::remove(doomed.c_str());
+    remove_name(doomed);
   }
 }
 
