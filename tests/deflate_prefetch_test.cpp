@@ -169,7 +169,7 @@ TEST(DeflatePrefetch, AFileBeyondTheBudgetIsLeftToTheWalk)
   EXPECT_FALSE(prefetch.take("big.html"));
 }
 
-TEST(DeflatePrefetch, FileDataTakesAResultOnlyWhenTheFileIsUnchanged)
+TEST(DeflatePrefetch, FileReaderTakesAResultOnlyWhenTheFileIsUnchanged)
 {
   TempDir d;
   const std::string text = page_text(5000, 3);
