@@ -223,7 +223,7 @@ TEST(HttpHeader, LastModifiedAtTheEpochFromTheOpenFile)
   capture_stdout([&] {
     const InDirectory in(dir.path());
     FoundFile found;
-    found.info = file_info("a.txt");
+    found.info = file_status("a.txt");
     const FileReader file("a.txt", nullptr, found);
     ASSERT_EQ(std::rename("b.txt", "a.txt"), 0);
     text = header(s, "a.txt", file.size(), true, file.modified()).text;

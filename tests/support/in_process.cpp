@@ -51,7 +51,7 @@ FileStreams convert_file(const TempDir &d, const std::string &rel, const std::ve
     const std::string dir = slash == std::string::npos ? "" : "/" + rel.substr(0, slash);
     const InDirectory at_file(d.at("fs" + dir));
     FoundFile found;
-    found.info = file_info(name.c_str());
+    found.info = file_status(name.c_str());
     Converter converter(data, records, config, state.deflater ? &*state.deflater : nullptr, nullptr);
     converter.process_file(walk_path(dir, name, kPathBufferSize - 1), name.c_str(), plan_file(config, dir, name.c_str()),
                       found);

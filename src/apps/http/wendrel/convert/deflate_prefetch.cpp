@@ -224,15 +224,15 @@ std::optional<PrefetchedFile> DeflatePrefetch::prefetch(const Job &job, Deflater
   const int dir = content_->get();
   const char *path = job.path.c_str();
   // Only the size it was counted at: more would go beyond the budget.
-  const auto fits = [&](const std::optional<FileInfo> &info) {
-    return info && info->regular && static_cast<unsigned long long>(info->size) == job.size;
+  const auto fits = [&](const std::optional<FileStatus> &info) {
+    return info && info->kind == FileKind::regular && static_cast<unsigned long long>(info->size) == job.size;
   };
   // Looked at before it is opened: opening a device or a FIFO can act on it.
-  if (!fits(file_info_at(dir, path))) {
+  if (!fits(file_status_at(dir, path))) {
     return std::nullopt;
   }
   const Fd fd = open_for_reading_at(dir, path);
-  const std::optional<FileInfo> info = fd.ok() ? file_info_of(fd.get()) : std::nullopt;
+  const std::optional<FileStatus> info = fd.ok() ? fd_status(fd.get()) : std::nullopt;
   if (!fits(info)) {
     return std::nullopt;
   }

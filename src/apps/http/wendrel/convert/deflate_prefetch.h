@@ -3,7 +3,7 @@
 
 #include "convert/deflate.h"
 #include "sys/fd.h"
-#include "sys/file_info.h"
+#include "sys/file_status.h"
 
 #include <condition_variable>
 #include <cstddef>
@@ -25,7 +25,7 @@ struct FileStamp {
   FileTime modified;
   FileTime changed;
 
-  static FileStamp of(const FileInfo &info) { return {info.id, info.size, info.modified, info.changed}; }
+  static FileStamp of(const FileStatus &info) { return {info.id, info.size, info.modified, info.changed}; }
   bool operator==(const FileStamp &) const = default;
 };
 

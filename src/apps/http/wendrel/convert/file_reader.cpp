@@ -11,13 +11,13 @@
 namespace {
 
 // Checked again on the open file: the entry can change after the first look.
-FileInfo info_of_opened(const Fd &fd, const char *filename)
+FileStatus info_of_opened(const Fd &fd, const char *filename)
 {
-  std::optional<FileInfo> info;
+  std::optional<FileStatus> info;
   if (fd.ok()) {
-    info = file_info_of(fd.get());
+    info = fd_status(fd.get());
   }
-  if (!info || !info->regular) {
+  if (!info || info->kind != FileKind::regular) {
     fail_file("open", filename);
   }
   return *info;
@@ -27,18 +27,18 @@ FileInfo info_of_opened(const Fd &fd, const char *filename)
 
 FileReader::FileReader(const char *filename, Deflater *deflater, FoundFile &found, std::optional<PrefetchedFile> ahead)
 {
-  FileInfo info;
+  FileStatus info;
   if (found.fd.ok()) {
     fd_.reset(found.fd.release());
     info = *found.info;
   } else {
     // Opening some devices acts on them, so nothing but a regular file is
     // opened, and without waiting, so that a FIFO put in its place is refused.
-    fd_.reset(found.info && found.info->regular ? open_for_reading(filename).release() : -1);
+    fd_.reset(found.info && found.info->kind == FileKind::regular ? open_for_reading(filename).release() : -1);
     info = info_of_opened(fd_, filename);
   }
   if (info.size > INT_MAX) {
-    fail(strprintf("File too large: \"%s\" (%lld bytes; the limit is %d bytes)\n", filename, info.size,
+    fail(strprintf("File too large: \"%s\" (%lld bytes; the limit is %d bytes)\n", filename, static_cast<long long>(info.size),
                    INT_MAX));
   }
   modified_ = info.modified;
@@ -54,7 +54,7 @@ FileReader::FileReader(const char *filename, Deflater *deflater, FoundFile &foun
   buffer_.reset(new unsigned char[capacity_]);
 }
 
-void FileReader::hold_whole(Deflater &deflater, const FileInfo &info, std::optional<PrefetchedFile> ahead)
+void FileReader::hold_whole(Deflater &deflater, const FileStatus &info, std::optional<PrefetchedFile> ahead)
 {
   // Only a build with the library has a Deflater to call.
   if constexpr (kDeflateBuilt) {

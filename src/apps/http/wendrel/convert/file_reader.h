@@ -4,7 +4,7 @@
 #include "convert/deflate.h"
 #include "convert/deflate_prefetch.h"
 #include "sys/fd.h"
-#include "sys/file_info.h"
+#include "sys/file_status.h"
 
 #include <cstddef>
 #include <memory>
@@ -18,7 +18,7 @@ struct FoundFile {
   Fd fd;
   // What the open fd, or else the name (links followed), told of the file;
   // none when that failed.
-  std::optional<FileInfo> info;
+  std::optional<FileStatus> info;
 };
 
 // A content file of the current directory. A file that may be compressed is
@@ -54,7 +54,7 @@ public:
 
 private:
   // Reads the whole file (or takes what a worker read) and compresses it.
-  void hold_whole(Deflater &deflater, const FileInfo &info, std::optional<PrefetchedFile> ahead);
+  void hold_whole(Deflater &deflater, const FileStatus &info, std::optional<PrefetchedFile> ahead);
   void read_into(unsigned char *buf, std::size_t len);
 
   Fd fd_;

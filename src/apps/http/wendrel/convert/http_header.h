@@ -3,7 +3,7 @@
 
 #include "options/settings.h"
 #include "output/sink.h"
-#include "sys/file_info.h"
+#include "sys/file_status.h"
 
 #include <string>
 #include <string_view>

@@ -7,6 +7,15 @@
 
 namespace {
 
+// macOS names the time fields st_mtimespec and st_ctimespec.
+#ifdef __APPLE__
+#define WENDREL_MTIME st_mtimespec
+#define WENDREL_CTIME st_ctimespec
+#else
+#define WENDREL_MTIME st_mtim
+#define WENDREL_CTIME st_ctim
+#endif
+
 FileKind kind_of(const struct stat &st)
 {
   if (S_ISREG(st.st_mode)) {
@@ -23,7 +32,9 @@ FileStatus status_of(const struct stat &st)
           static_cast<std::uint32_t>(st.st_uid),
           static_cast<std::uint32_t>(st.st_gid),
           static_cast<std::uint64_t>(st.st_nlink),
-          static_cast<std::int64_t>(st.st_size)};
+          static_cast<std::int64_t>(st.st_size),
+          {static_cast<long long>(st.WENDREL_MTIME.tv_sec), static_cast<long>(st.WENDREL_MTIME.tv_nsec)},
+          {static_cast<long long>(st.WENDREL_CTIME.tv_sec), static_cast<long>(st.WENDREL_CTIME.tv_nsec)}};
 }
 
 } // namespace
@@ -53,6 +64,15 @@ LinkStatus link_status_or_absent(const std::string &path)
     return {std::nullopt, errno == ENOENT};
   }
   return {status_of(st), false};
+}
+
+std::optional<FileStatus> file_status_at(int dir, const char *path)
+{
+  struct stat st;
+  if (fstatat(dir, path, &st, 0) != 0) {
+    return std::nullopt;
+  }
+  return status_of(st);
 }
 
 std::optional<FileStatus> fd_status(int fd)

@@ -9,21 +9,32 @@
 #include <string>
 
 // A port provides: a file's identity, kind, permission bits, owner, group,
-// link count and size, by name (links followed or not), by descriptor and by stdio stream;
+// link count, size and the times of its last change of content and of
+// status (to the nanosecond where the system keeps them), by name (links
+// followed or not, relative to an open directory too), by descriptor and by
+// stdio stream;
 // the access checks, the creation mode and the process's user and group;
 // and changing an open file's size, group and mode.
 
 enum class FileKind { regular, directory, other };
 
+struct FileTime {
+  long long sec = 0;
+  long nsec = 0;
+  bool operator==(const FileTime &) const = default;
+};
+
 struct FileStatus {
-  FileId id;
-  FileKind kind;
+  FileId id{};
+  FileKind kind = FileKind::other;
   // The permission bits with set-user-ID, set-group-ID and sticky (07777).
-  unsigned perms;
-  std::uint32_t uid;
-  std::uint32_t gid;
-  std::uint64_t links;
-  std::int64_t size;
+  unsigned perms = 0;
+  std::uint32_t uid = 0;
+  std::uint32_t gid = 0;
+  std::uint64_t links = 0;
+  std::int64_t size = 0;
+  FileTime modified;
+  FileTime changed;
 };
 
 inline constexpr unsigned kSetGroupIdBit = 02000;
@@ -32,6 +43,8 @@ inline constexpr unsigned kSetGroupIdBit = 02000;
 std::optional<FileStatus> file_status(const std::string &path);
 // The name itself, a link not followed.
 std::optional<FileStatus> link_status(const std::string &path);
+// Relative to the open directory dir, links followed.
+std::optional<FileStatus> file_status_at(int dir, const char *path);
 std::optional<FileStatus> fd_status(int fd);
 std::optional<FileStatus> stream_status(std::FILE *stream);
 

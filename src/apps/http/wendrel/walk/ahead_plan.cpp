@@ -3,7 +3,7 @@
 #include "base/path_limits.h"
 #include "rules/file_plan.h"
 #include "output/layout.h"
-#include "sys/file_info.h"
+#include "sys/file_status.h"
 #include "sys/dir_listing.h"
 #include "base/walk_path.h"
 
@@ -23,14 +23,14 @@ struct Planner {
   std::string path = ".";
 
   // What the walk converts and may compress; looked at last, as that costs a stat.
-  bool wanted(const DirEntry &file, const std::string &file_path, std::optional<FileInfo> &info) const
+  bool wanted(const DirEntry &file, const std::string &file_path, std::optional<FileStatus> &info) const
   {
     if (file.is_dir || file.name == kDataFile || file.name == kStructFile ||
         !plan_file(config, curSubdir, file.name.c_str()).compress) {
       return false;
     }
-    info = file_info(file_path.c_str());
-    return info && info->regular &&
+    info = file_status(file_path.c_str());
+    return info && info->kind == FileKind::regular &&
            std::none_of(config.own_outputs.begin(), config.own_outputs.end(),
                         [&](const OwnOutput &output) { return output.id == info->id; });
   }
@@ -55,7 +55,7 @@ struct Planner {
     }
     plan.passes[static_cast<std::size_t>(number)] = plan.files.size();
     for (const DirEntry &file : listing.entries()) {
-      std::optional<FileInfo> info;
+      std::optional<FileStatus> info;
       const std::string file_path = walk_path(path, file.name);
       if (wanted(file, file_path, info)) {
         plan.files.push_back({file_path, file.name, number, static_cast<std::size_t>(info->size)});

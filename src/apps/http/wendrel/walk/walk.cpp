@@ -9,7 +9,7 @@
 #include "output/layout.h"
 #include "sys/dir_listing.h"
 #include "sys/directory.h"
-#include "sys/file_info.h"
+#include "sys/file_status.h"
 #include "sys/open_file.h"
 #include "base/walk_path.h"
 
@@ -33,7 +33,7 @@ bool is_intermediate_file(const char *name)
 
 // Whether the file is an earlier output of the run, to be passed over; any
 // other of the run's outputs met here is a content file and ends the run.
-bool is_own_output(const RunConfig &config, const std::optional<FileInfo> &info)
+bool is_own_output(const RunConfig &config, const std::optional<FileStatus> &info)
 {
   if (!info) {
     return false;
@@ -58,15 +58,15 @@ void find_listed(const DirEntry &entry, FoundFile &found)
   if (entry.is_reg) {
     found.fd.reset(open_for_reading_nofollow(entry.name.c_str()).release());
     if (found.fd.ok()) {
-      found.info = file_info_of(found.fd.get());
-      if (found.info && found.info->regular) {
+      found.info = fd_status(found.fd.get());
+      if (found.info && found.info->kind == FileKind::regular) {
         return;
       }
     }
     found.fd.reset(-1);
   }
   // Links followed, as the file will be read.
-  found.info = file_info(entry.name.c_str());
+  found.info = file_status(entry.name.c_str());
 }
 
 // Where the walk stands, and what it hands each file to.
@@ -114,7 +114,7 @@ void Walk::enter_listed(const DirEntry &entry) const
     }
     fail_invalid_path(name);
   }
-  const std::optional<FileInfo> info = file_info_of(dir.get());
+  const std::optional<FileStatus> info = fd_status(dir.get());
   if (!info) {
     fail_invalid_path(name);
   }
@@ -167,7 +167,7 @@ bool Walk::file(const DirEntry &entry)
   FoundFile found;
   const FilePlan plan = plan_file(config_, curSubdir, name);
   if (plan.excluded) {
-    found.info = file_info(name);
+    found.info = file_status(name);
   } else {
     find_listed(entry, found);
   }
