@@ -1,5 +1,7 @@
 #include "sys/dir_listing.h"
 
+#include "sys/file_status.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -7,7 +9,6 @@
 #include <fcntl.h>
 #include <memory>
 #include <new>
-#include <sys/stat.h>
 
 namespace {
 
@@ -26,14 +27,14 @@ bool read_type(DIR *d, const dirent *ent, DirEntry &entry)
     entry.is_reg = ent->d_type == DT_REG;
     return true;
   }
-  struct stat st;
-  if (fstatat(dirfd(d), ent->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+  const std::optional<FileStatus> st = link_status_at(dirfd(d), ent->d_name);
+  if (!st) {
     return false;
   }
-  entry.is_dir = S_ISDIR(st.st_mode);
-  entry.is_reg = S_ISREG(st.st_mode);
+  entry.is_dir = st->kind == FileKind::directory;
+  entry.is_reg = st->kind == FileKind::regular;
   if (entry.is_dir) {
-    entry.id = FileId::of(st);
+    entry.id = st->id;
   }
   return true;
 }

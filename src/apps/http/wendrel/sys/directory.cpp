@@ -4,6 +4,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace {
+
+// Enough to change into, or open files of, a directory that may be searched
+// but not read.
+#ifdef O_PATH
+constexpr int kDirOpenFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kDirOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+} // namespace
+
 Fd open_directory(const char *path)
 {
   return Fd(::open(path, kDirOpenFlags));

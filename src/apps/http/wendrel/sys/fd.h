@@ -1,50 +1,20 @@
 #ifndef WENDREL_FD_H
 #define WENDREL_FD_H
 
-#include <cerrno>
 #include <cstddef>
-#include <fcntl.h>
-#include <unistd.h>
 
-// A port provides an owned handle of an open file that closes once, reads
-// into a buffer until it is full, and the flags that open a directory only
-// to search it.
-
-// Enough to change into, or open files of, a directory that may be searched
-// but not read.
-#ifdef O_PATH
-inline constexpr int kDirOpenFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
-#else
-inline constexpr int kDirOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-#endif
+// A port provides an owned handle of an open file that closes once, and
+// reads into a buffer until it is full.
 
 // Reads exactly len bytes into buf, retrying short reads and interruptions;
 // false when the file ends first or a read fails.
-inline bool read_all(int fd, unsigned char *buf, std::size_t len)
-{
-  for (std::size_t r = 0; r < len;) {
-    const ssize_t n = ::read(fd, buf + r, len - r);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      return false;
-    }
-    r += static_cast<std::size_t>(n);
-  }
-  return true;
-}
+bool read_all(int fd, unsigned char *buf, std::size_t len);
 
 // Owns one open file descriptor (or none, below 0).
 class Fd {
 public:
   explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd()
-  {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
+  ~Fd() { reset(-1); }
   Fd(const Fd &) = delete;
   Fd &operator=(const Fd &) = delete;
   // So that an opener can hand its descriptor out.
@@ -60,20 +30,9 @@ public:
     return fd;
   }
   // Owns fd from now on, closing the one held before.
-  void reset(int fd)
-  {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-    fd_ = fd;
-  }
+  void reset(int fd);
   // Closes now; false when the close reports an error.
-  bool close()
-  {
-    const int rc = ::close(fd_);
-    fd_ = -1;
-    return rc == 0;
-  }
+  bool close();
 
 private:
   int fd_;

@@ -16,6 +16,11 @@ namespace {
 #define WENDREL_CTIME st_ctim
 #endif
 
+FileId id_of(const struct stat &st)
+{
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 FileKind kind_of(const struct stat &st)
 {
   if (S_ISREG(st.st_mode)) {
@@ -26,7 +31,7 @@ FileKind kind_of(const struct stat &st)
 
 FileStatus status_of(const struct stat &st)
 {
-  return {FileId::of(st),
+  return {id_of(st),
           kind_of(st),
           static_cast<unsigned>(st.st_mode & 07777),
           static_cast<std::uint32_t>(st.st_uid),
@@ -70,6 +75,15 @@ std::optional<FileStatus> file_status_at(int dir, const char *path)
 {
   struct stat st;
   if (fstatat(dir, path, &st, 0) != 0) {
+    return std::nullopt;
+  }
+  return status_of(st);
+}
+
+std::optional<FileStatus> link_status_at(int dir, const char *name)
+{
+  struct stat st;
+  if (fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
     return std::nullopt;
   }
   return status_of(st);

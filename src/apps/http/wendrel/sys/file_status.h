@@ -45,6 +45,8 @@ std::optional<FileStatus> file_status(const std::string &path);
 std::optional<FileStatus> link_status(const std::string &path);
 // Relative to the open directory dir, links followed.
 std::optional<FileStatus> file_status_at(int dir, const char *path);
+// The entry name of the open directory dir itself, a link not followed.
+std::optional<FileStatus> link_status_at(int dir, const char *name);
 std::optional<FileStatus> fd_status(int fd);
 std::optional<FileStatus> stream_status(std::FILE *stream);
 
