@@ -1,7 +1,10 @@
 #include "run.h"
 
+#include "sys/arguments.h"
 #include "sys/signals.h"
 #include "sys/std_fds.h"
+
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
@@ -13,5 +16,15 @@ int main(int argc, char **argv)
   // A file size limit then fails the write, which the run reports and cleans
   // up after, instead of killing the process mid-file.
   ignore_file_size_limit_signal();
-  return run(argc, argv);
+  const std::optional<std::vector<std::string>> args = utf8_arguments(argc, argv);
+  if (!args) {
+    std::printf("An argument cannot be written as UTF-8\n");
+    return -1;
+  }
+  std::vector<const char *> utf8_argv;
+  for (const std::string &arg : *args) {
+    utf8_argv.push_back(arg.c_str());
+  }
+  utf8_argv.push_back(nullptr);
+  return run(static_cast<int>(args->size()), utf8_argv.data());
 }

@@ -1,6 +1,8 @@
 #ifndef WENDREL_CONSOLE_H
 #define WENDREL_CONSOLE_H
 
+#include "base/compiler.h"
+
 // Every message of a run goes to standard output. Progress and information
 // go through info(), which quiet mode silences; warnings and failures are
 // printed directly, so that they are never lost. The line ends are part of
@@ -11,7 +13,7 @@
 void set_quiet(bool quiet);
 
 // printf to standard output, unless the run is quiet.
-void info(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+void info(const char *fmt, ...) WENDREL_PRINTF_FORMAT(1, 2);
 
 // puts to standard output (the text and a line feed), unless the run is quiet.
 void info_line(const char *text);

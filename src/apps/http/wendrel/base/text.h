@@ -1,11 +1,13 @@
 #ifndef WENDREL_TEXT_H
 #define WENDREL_TEXT_H
 
+#include "base/compiler.h"
+
 #include <string>
 #include <string_view>
 
 // printf into a std::string, for messages and short generated lines.
-std::string strprintf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string strprintf(const char *fmt, ...) WENDREL_PRINTF_FORMAT(1, 2);
 
 // Text shown inside a generated /* ... */ comment, so that no outside text
 // can end the comment (or open a nested one) and turn the rest into code:

@@ -3,8 +3,11 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#if defined(__x86_64__)
+#if defined(WENDREL_X86_64)
 #include <immintrin.h>
+#if defined(_MSC_VER)
+#include <intrin.h>
+#endif
 #endif
 
 namespace {
@@ -41,7 +44,7 @@ char *format_lines_portable(char *out, const unsigned char *bytes, std::size_t l
   return out;
 }
 
-#if defined(__x86_64__)
+#if defined(WENDREL_X86_64)
 namespace {
 
 // Shuffle masks for the five 16-byte pieces of a line's 80 entry bytes:
@@ -79,10 +82,16 @@ constexpr LineMasks kLineMasks = make_line_masks();
 
 bool cpu_has_ssse3()
 {
+#if defined(_MSC_VER) && !defined(__clang__)
+  int regs[4];
+  __cpuid(regs, 1);
+  return (regs[2] & (1 << 9)) != 0; // ECX bit 9
+#else
   return __builtin_cpu_supports("ssse3");
+#endif
 }
 
-__attribute__((target("ssse3"))) char *format_lines_ssse3(char *out, const unsigned char *bytes,
+WENDREL_TARGET_SSSE3 char *format_lines_ssse3(char *out, const unsigned char *bytes,
                                                           std::size_t lines)
 {
   const auto load = [](const unsigned char *p) { return _mm_load_si128(reinterpret_cast<const __m128i *>(p)); };
@@ -114,7 +123,7 @@ __attribute__((target("ssse3"))) char *format_lines_ssse3(char *out, const unsig
 
 char *format_lines(char *out, const unsigned char *bytes, std::size_t lines)
 {
-#if defined(__x86_64__)
+#if defined(WENDREL_X86_64)
   static const bool has_ssse3 = cpu_has_ssse3();
   if (has_ssse3) {
     return format_lines_ssse3(out, bytes, lines);

@@ -1,6 +1,8 @@
 #ifndef WENDREL_HEX_LINE_FORMATTER_H
 #define WENDREL_HEX_LINE_FORMATTER_H
 
+#include "base/compiler.h"
+
 #include <array>
 #include <cstddef>
 
@@ -32,7 +34,7 @@ char *format_lines(char *out, const unsigned char *bytes, std::size_t lines);
 
 // The ways format_lines picks from, for tests that compare them.
 char *format_lines_portable(char *out, const unsigned char *bytes, std::size_t lines);
-#if defined(__x86_64__)
+#if defined(WENDREL_X86_64)
 bool cpu_has_ssse3();
 char *format_lines_ssse3(char *out, const unsigned char *bytes, std::size_t lines);
 #endif

@@ -8,7 +8,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#if defined(__x86_64__)
+#if defined(WENDREL_X86_64)
 #include <immintrin.h>
 #endif
 
@@ -54,7 +54,7 @@ char *escape_bytes(char *out, const unsigned char *bytes, std::size_t n)
   return out;
 }
 
-#if defined(__x86_64__)
+#if defined(WENDREL_X86_64)
 // For four bytes whose escaped texts stand in four 4-byte slots: the shuffle
 // that keeps all of a slot whose byte is escaped and the first character of a
 // slot whose byte stands as itself, packed to the front, and the text's
@@ -98,13 +98,13 @@ char *escape_lines_portable(char *out, const unsigned char *bytes, std::size_t l
   return out;
 }
 
-#if defined(__x86_64__)
+#if defined(WENDREL_X86_64)
 namespace {
 
 static_assert(kLiteralLine == 16, "one vector holds one line");
 
 // One line of 16 bytes, without its quotes.
-__attribute__((target("ssse3"))) inline char *escape_line_ssse3(char *out, const unsigned char *bytes)
+WENDREL_TARGET_SSSE3 inline char *escape_line_ssse3(char *out, const unsigned char *bytes)
 {
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes));
   // Bytes of 0x80 and above are negative here, so two signed compares bound
@@ -143,7 +143,7 @@ __attribute__((target("ssse3"))) inline char *escape_line_ssse3(char *out, const
 
 } // namespace
 
-__attribute__((target("ssse3"))) char *escape_lines_ssse3(char *out, const unsigned char *bytes, std::size_t lines)
+WENDREL_TARGET_SSSE3 char *escape_lines_ssse3(char *out, const unsigned char *bytes, std::size_t lines)
 {
   for (; lines > 0; --lines, bytes += kLiteralLine) {
     *out++ = '"';
@@ -161,7 +161,7 @@ namespace {
 // way this processor has.
 char *escape_lines(char *out, const unsigned char *bytes, std::size_t lines)
 {
-#if defined(__x86_64__)
+#if defined(WENDREL_X86_64)
   static const bool has_ssse3 = cpu_has_ssse3();
   if (has_ssse3) {
     return escape_lines_ssse3(out, bytes, lines);

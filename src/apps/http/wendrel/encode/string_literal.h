@@ -1,6 +1,7 @@
 #ifndef WENDREL_STRING_LITERAL_H
 #define WENDREL_STRING_LITERAL_H
 
+#include "base/compiler.h"
 #include "output/sink.h"
 
 #include <cstddef>
@@ -31,7 +32,7 @@ char *format_string_literal(char *out, const unsigned char *bytes, std::size_t l
 // returns the end of the text. The ways format_string_literal picks from,
 // for tests that compare them (cpu_has_ssse3 tells whether the second can run).
 char *escape_lines_portable(char *out, const unsigned char *bytes, std::size_t lines);
-#if defined(__x86_64__)
+#if defined(WENDREL_X86_64)
 char *escape_lines_ssse3(char *out, const unsigned char *bytes, std::size_t lines);
 #endif
 

@@ -1,0 +1,6 @@
+#include "sys/arguments.h"
+
+std::optional<std::vector<std::string>> utf8_arguments(int argc, char **argv)
+{
+  return std::vector<std::string>(argv, argv + argc);
+}

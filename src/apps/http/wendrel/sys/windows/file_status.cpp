@@ -1,0 +1,198 @@
+#include "sys/file_status.h"
+
+#include "sys/windows/native.h"
+
+#include <io.h>
+
+namespace {
+
+// 100 ns ticks from 1601 to 1970.
+constexpr long long kEpochTicks = 116444736000000000LL;
+
+FileTime unix_time(LARGE_INTEGER ticks)
+{
+  const long long t = ticks.QuadPart - kEpochTicks;
+  long long sec = t / 10000000;
+  long long rest = t % 10000000;
+  if (rest < 0) {
+    --sec;
+    rest += 10000000;
+  }
+  return {sec, static_cast<long>(rest * 100)};
+}
+
+// A symbolic link or a junction: what POSIX systems call a link. Other
+// reparse points (cloud and deduplicated files) stand as the file they hold.
+bool is_link(HANDLE h, DWORD attributes)
+{
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    return false;
+  }
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  return GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag) &&
+         IsReparseTagNameSurrogate(tag.ReparseTag);
+}
+
+std::optional<FileStatus> status_of(HANDLE h)
+{
+  BY_HANDLE_FILE_INFORMATION info;
+  if (h == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(h, &info)) {
+    return std::nullopt;
+  }
+  FileStatus st;
+  st.id = {info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  const bool directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  if (is_link(h, info.dwFileAttributes)) {
+    st.kind = FileKind::other;
+  } else if (directory) {
+    st.kind = FileKind::directory;
+  } else {
+    st.kind = GetFileType(h) == FILE_TYPE_DISK ? FileKind::regular : FileKind::other;
+  }
+  const bool read_only = !directory && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+  st.perms = directory ? 0777 : read_only ? 0444 : 0666;
+  st.links = info.nNumberOfLinks;
+  st.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+  FILE_BASIC_INFO basic{};
+  if (GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic)) {
+    st.modified = unix_time(basic.LastWriteTime);
+    st.changed = unix_time(basic.ChangeTime);
+  } else {
+    LARGE_INTEGER write;
+    write.LowPart = info.ftLastWriteTime.dwLowDateTime;
+    write.HighPart = static_cast<LONG>(info.ftLastWriteTime.dwHighDateTime);
+    st.modified = unix_time(write);
+    st.changed = st.modified;
+  }
+  return st;
+}
+
+std::optional<FileStatus> status_by_name(const std::optional<std::wstring> &path, bool follow, bool *absent)
+{
+  if (!path) {
+    return std::nullopt;
+  }
+  const HANDLE h = open_for_status(*path, follow);
+  if (h == INVALID_HANDLE_VALUE) {
+    if (absent != nullptr) {
+      const DWORD err = GetLastError();
+      *absent = err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
+    }
+    return std::nullopt;
+  }
+  std::optional<FileStatus> st = status_of(h);
+  CloseHandle(h);
+  return st;
+}
+
+} // namespace
+
+std::optional<FileStatus> file_status(const std::string &path)
+{
+  return status_by_name(native_path(path), true, nullptr);
+}
+
+std::optional<FileStatus> link_status(const std::string &path)
+{
+  return status_by_name(native_path(path), false, nullptr);
+}
+
+LinkStatus link_status_or_absent(const std::string &path)
+{
+  bool absent = false;
+  std::optional<FileStatus> st = status_by_name(native_path(path), false, &absent);
+  const bool missing = !st && absent;
+  return {std::move(st), missing};
+}
+
+std::optional<FileStatus> file_status_at(int dir, const char *path)
+{
+  return status_by_name(native_path_at(dir, path), true, nullptr);
+}
+
+std::optional<FileStatus> link_status_at(int dir, const char *name)
+{
+  return status_by_name(native_path_at(dir, name), false, nullptr);
+}
+
+std::optional<FileStatus> fd_status(int fd)
+{
+  return status_of(handle_of(fd));
+}
+
+std::optional<FileStatus> stream_status(std::FILE *stream)
+{
+  return fd_status(_fileno(stream));
+}
+
+bool is_regular_file(const std::string &path)
+{
+  const std::optional<FileStatus> st = file_status(path);
+  return st && st->kind == FileKind::regular;
+}
+
+// Windows has no permission bits: a file may be written unless it is read-only,
+// a directory always (its read-only attribute is a hint for the shell only).
+bool may_write(const std::string &path, bool, Ids)
+{
+  const std::optional<std::wstring> native = native_path(path);
+  if (!native) {
+    return false;
+  }
+  const DWORD attributes = GetFileAttributesW(native->c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return false;
+  }
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+}
+
+unsigned creation_perms()
+{
+  return 0666;
+}
+
+// No owner or group ids: every file is the process's own.
+std::uint32_t effective_uid()
+{
+  return 0;
+}
+
+std::uint32_t effective_gid()
+{
+  return 0;
+}
+
+bool truncate_fd(int fd, std::int64_t size)
+{
+  return _chsize_s(fd, size) == 0;
+}
+
+std::int64_t seek_end(int fd)
+{
+  return _lseeki64(fd, 0, SEEK_END);
+}
+
+bool set_fd_group(int, std::uint32_t)
+{
+  return true;
+}
+
+// Only the write bits carry over, as the read-only attribute.
+bool set_fd_perms(int fd, unsigned perms)
+{
+  const HANDLE h = handle_of(fd);
+  FILE_BASIC_INFO basic{};
+  if (!GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic)) {
+    return false;
+  }
+  const DWORD before = basic.FileAttributes;
+  if ((perms & 0222) == 0) {
+    basic.FileAttributes |= FILE_ATTRIBUTE_READONLY;
+  } else {
+    basic.FileAttributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+  }
+  if (basic.FileAttributes == before) {
+    return true;
+  }
+  return SetFileInformationByHandle(h, FileBasicInfo, &basic, sizeof basic) != 0;
+}

@@ -1,0 +1,270 @@
+#include "sys/windows/native.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+constexpr std::wstring_view kLongPrefix = L"\\\\?\\";
+constexpr std::wstring_view kUncPrefix = L"\\\\?\\UNC\\";
+
+std::mutex cwd_mutex;
+std::wstring cwd; // empty until first asked for
+
+bool is_separator(wchar_t c)
+{
+  return c == L'\\' || c == L'/';
+}
+
+bool has_drive(std::wstring_view p)
+{
+  return p.size() >= 2 && p[1] == L':' && ((p[0] >= L'A' && p[0] <= L'Z') || (p[0] >= L'a' && p[0] <= L'z'));
+}
+
+// The length of the root of a "\\?\" path: "\\?\C:\" or "\\?\UNC\server\share\".
+std::size_t root_length(std::wstring_view p)
+{
+  if (p.starts_with(kUncPrefix)) {
+    std::size_t at = kUncPrefix.size();
+    for (int part = 0; part < 2 && at < p.size(); ++part) {
+      const std::size_t sep = p.find(L'\\', at);
+      at = sep == std::wstring_view::npos ? p.size() : sep + 1;
+    }
+    return at;
+  }
+  const std::size_t sep = p.find(L'\\', kLongPrefix.size());
+  return sep == std::wstring_view::npos ? p.size() : sep + 1;
+}
+
+// Appends rel to the "\\?\" path base part by part, "." dropped and ".."
+// taking one part off, never the root.
+std::wstring resolve(std::wstring base, std::wstring_view rel)
+{
+  if (base.back() != L'\\') {
+    base += L'\\';
+  }
+  const std::size_t root = root_length(base);
+  std::size_t at = 0;
+  while (at <= rel.size()) {
+    std::size_t end = at;
+    while (end < rel.size() && !is_separator(rel[end])) {
+      ++end;
+    }
+    const std::wstring_view part = rel.substr(at, end - at);
+    if (part == L"..") {
+      if (base.size() > root) {
+        base.pop_back();
+        base.resize(std::max(base.rfind(L'\\') + 1, root));
+      }
+    } else if (!part.empty() && part != L".") {
+      base.append(part);
+      base += L'\\';
+    }
+    at = end + 1;
+  }
+  if (base.size() > root && base.back() == L'\\') {
+    base.pop_back();
+  }
+  return base;
+}
+
+// A full path of Windows' own forms ("C:\x", "\\server\share\x") as a "\\?\" path.
+std::wstring long_form(std::wstring_view full)
+{
+  if (full.starts_with(kLongPrefix)) {
+    const std::wstring base(full.substr(0, root_length(full)));
+    return resolve(base, full.substr(base.size()));
+  }
+  if (full.size() >= 2 && is_separator(full[0]) && is_separator(full[1])) {
+    std::wstring unc(kUncPrefix);
+    const std::wstring_view rest = full.substr(2);
+    const std::size_t server = rest.find_first_of(L"\\/");
+    const std::size_t share = server == std::wstring_view::npos ? server : rest.find_first_of(L"\\/", server + 1);
+    const std::wstring_view head = rest.substr(0, share);
+    for (wchar_t c : head) {
+      unc += is_separator(c) ? L'\\' : c;
+    }
+    return resolve(unc + L'\\', share == std::wstring_view::npos ? L"" : rest.substr(share + 1));
+  }
+  std::wstring drive(kLongPrefix);
+  drive.append(full.substr(0, 2));
+  drive += L'\\';
+  return resolve(drive, full.substr(2));
+}
+
+// What the process was started in, asked once.
+std::wstring start_dir()
+{
+  std::vector<wchar_t> buf(MAX_PATH);
+  for (;;) {
+    const DWORD n = GetCurrentDirectoryW(static_cast<DWORD>(buf.size()), buf.data());
+    if (n == 0) {
+      return L"";
+    }
+    if (n < buf.size()) {
+      return long_form(std::wstring_view(buf.data(), n));
+    }
+    buf.resize(n);
+  }
+}
+
+} // namespace
+
+std::optional<std::wstring> to_wide(std::string_view text)
+{
+  if (text.empty()) {
+    return std::wstring();
+  }
+  if (text.size() > 0x7fffffff) {
+    return std::nullopt;
+  }
+  const int len = static_cast<int>(text.size());
+  const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), len, nullptr, 0);
+  if (n <= 0) {
+    return std::nullopt;
+  }
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), len, wide.data(), n);
+  return wide;
+}
+
+std::optional<std::string> to_utf8(std::wstring_view text)
+{
+  if (text.empty()) {
+    return std::string();
+  }
+  if (text.size() > 0x7fffffff) {
+    return std::nullopt;
+  }
+  const int len = static_cast<int>(text.size());
+  const int n = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), len, nullptr, 0, nullptr, nullptr);
+  if (n <= 0) {
+    return std::nullopt;
+  }
+  std::string utf8(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), len, utf8.data(), n, nullptr, nullptr);
+  return utf8;
+}
+
+std::wstring working_dir()
+{
+  const std::lock_guard<std::mutex> lock(cwd_mutex);
+  if (cwd.empty()) {
+    cwd = start_dir();
+  }
+  return cwd;
+}
+
+void set_working_dir(std::wstring dir)
+{
+  const std::lock_guard<std::mutex> lock(cwd_mutex);
+  cwd = std::move(dir);
+}
+
+namespace {
+
+std::optional<std::wstring> native_from(const std::wstring &base, std::string_view path)
+{
+  const std::optional<std::wstring> wide = to_wide(path);
+  if (!wide || wide->empty() || wide->find(L'\0') != std::wstring::npos) {
+    return std::nullopt;
+  }
+  const std::wstring_view p = *wide;
+  if ((p.size() >= 2 && is_separator(p[0]) && is_separator(p[1])) || (has_drive(p) && p.size() > 2 && is_separator(p[2]))) {
+    return long_form(p);
+  }
+  if (has_drive(p)) {
+    // "C:x", from that drive's own current directory: Windows keeps it.
+    std::vector<wchar_t> buf(32768);
+    const DWORD n = GetFullPathNameW(wide->c_str(), static_cast<DWORD>(buf.size()), buf.data(), nullptr);
+    if (n == 0 || n >= buf.size()) {
+      return std::nullopt;
+    }
+    return long_form(std::wstring_view(buf.data(), n));
+  }
+  if (base.empty()) {
+    return std::nullopt;
+  }
+  if (is_separator(p[0])) {
+    // Rooted on the drive (or share) of the base.
+    return resolve(base.substr(0, root_length(base)), p.substr(1));
+  }
+  return resolve(base, p);
+}
+
+} // namespace
+
+std::optional<std::wstring> native_path(std::string_view path)
+{
+  return native_from(working_dir(), path);
+}
+
+std::optional<std::wstring> native_path_at(int dir, std::string_view path)
+{
+  return native_from(final_path(handle_of(dir)), path);
+}
+
+std::wstring final_path(HANDLE h)
+{
+  if (h == INVALID_HANDLE_VALUE) {
+    return L"";
+  }
+  std::vector<wchar_t> buf(MAX_PATH);
+  for (;;) {
+    const DWORD n = GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()),
+                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0) {
+      return L"";
+    }
+    if (n < buf.size()) {
+      return long_form(std::wstring_view(buf.data(), n));
+    }
+    buf.resize(n + 1);
+  }
+}
+
+std::string user_form(std::wstring_view path)
+{
+  std::wstring shown;
+  if (path.starts_with(kUncPrefix)) {
+    shown = L"\\\\" + std::wstring(path.substr(kUncPrefix.size()));
+  } else if (path.starts_with(kLongPrefix)) {
+    shown = path.substr(kLongPrefix.size());
+  } else {
+    shown = path;
+  }
+  for (wchar_t &c : shown) {
+    if (c == L'\\') {
+      c = L'/';
+    }
+  }
+  return to_utf8(shown).value_or(std::string());
+}
+
+HANDLE handle_of(int fd)
+{
+  if (fd < 0) {
+    return INVALID_HANDLE_VALUE;
+  }
+  return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+}
+
+int adopt_handle(HANDLE h, bool read_only)
+{
+  if (h == INVALID_HANDLE_VALUE) {
+    return -1;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), read_only ? _O_RDONLY : 0);
+  if (fd < 0) {
+    CloseHandle(h);
+  }
+  return fd;
+}
+
+HANDLE open_for_status(const std::wstring &path, bool follow)
+{
+  return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
+}

@@ -1,0 +1,55 @@
+#ifndef WENDREL_WINDOWS_NATIVE_H
+#define WENDREL_WINDOWS_NATIVE_H
+
+// What every file of the Windows port shares: UTF-8 to and from UTF-16,
+// the run's working directory, paths in the form the wide APIs take, and
+// the handle behind a C runtime descriptor.
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// None when text is no valid UTF-8 (or UTF-16): no name is ever guessed
+// through a code page.
+std::optional<std::wstring> to_wide(std::string_view text);
+std::optional<std::string> to_utf8(std::wstring_view text);
+
+// path as the wide APIs take it: absolute, "\\?\" before it so that no
+// length limit or reserved device name applies, "\" between parts, "." and
+// ".." resolved; a relative path is taken from the working directory.
+// None when path is no valid UTF-8.
+std::optional<std::wstring> native_path(std::string_view path);
+// The same, a relative path taken from the directory open as dir.
+std::optional<std::wstring> native_path_at(int dir, std::string_view path);
+
+// The working directory, kept by the port so that no length limit of the
+// process's own applies: absolute, in the "\\?\" form.
+std::wstring working_dir();
+void set_working_dir(std::wstring dir);
+
+// The final path of the open handle h, in the "\\?\" form; empty on failure.
+std::wstring final_path(HANDLE h);
+// A "\\?\" form as users write it: "C:/dir" or "//server/share/dir".
+std::string user_form(std::wstring_view path);
+
+// The handle behind descriptor fd, or INVALID_HANDLE_VALUE.
+HANDLE handle_of(int fd);
+// A descriptor owning h (closed when h is invalid or on failure), or -1.
+int adopt_handle(HANDLE h, bool read_only);
+
+// The sharing every handle of the port allows, so that a file open here can
+// still be renamed or deleted, as on POSIX systems.
+inline constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Opens path for attributes only: its identity, kind, size and times.
+HANDLE open_for_status(const std::wstring &path, bool follow);
+
+#endif

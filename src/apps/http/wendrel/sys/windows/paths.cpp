@@ -1,0 +1,148 @@
+#include "sys/paths.h"
+
+#include "sys/file_status.h"
+#include "sys/windows/native.h"
+
+std::optional<std::string> current_dir(std::size_t max)
+{
+  const std::wstring dir = working_dir();
+  std::string shown = user_form(dir);
+  if (dir.empty() || shown.empty() || shown.size() + 1 > max) {
+    return std::nullopt;
+  }
+  return shown;
+}
+
+// The port's own working directory changes; the process's stays, so that
+// no length limit of Windows applies.
+bool change_dir(const std::string &path)
+{
+  const std::optional<std::wstring> native = native_path(path);
+  if (!native) {
+    return false;
+  }
+  const HANDLE h = open_for_status(*native, true);
+  if (h == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool is_dir = GetFileInformationByHandle(h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  std::wstring final = is_dir ? final_path(h) : std::wstring();
+  CloseHandle(h);
+  if (final.empty()) {
+    return false;
+  }
+  set_working_dir(std::move(final));
+  return true;
+}
+
+std::optional<std::string> real_path(const std::string &path)
+{
+  const std::optional<std::wstring> native = native_path(path);
+  if (!native) {
+    return std::nullopt;
+  }
+  const HANDLE h = open_for_status(*native, true);
+  if (h == INVALID_HANDLE_VALUE) {
+    return std::nullopt;
+  }
+  const std::wstring final = final_path(h);
+  CloseHandle(h);
+  if (final.empty()) {
+    return std::nullopt;
+  }
+  return user_form(final);
+}
+
+bool make_dir(const std::string &path)
+{
+  const std::optional<std::wstring> native = native_path(path);
+  if (!native) {
+    return false;
+  }
+  if (CreateDirectoryW(native->c_str(), nullptr)) {
+    return true;
+  }
+  if (GetLastError() != ERROR_ALREADY_EXISTS) {
+    return false;
+  }
+  const std::optional<FileStatus> st = file_status(path);
+  return st && st->kind == FileKind::directory;
+}
+
+bool make_symlink(const std::string &target, const std::string &link)
+{
+  std::optional<std::wstring> to = to_wide(target);
+  const std::optional<std::wstring> at = native_path(link);
+  if (!to || !at) {
+    return false;
+  }
+  for (wchar_t &c : *to) {
+    if (c == L'/') {
+      c = L'\\';
+    }
+  }
+  const std::optional<FileStatus> st = file_status(target);
+  DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+  if (st && st->kind == FileKind::directory) {
+    flags |= SYMBOLIC_LINK_FLAG_DIRECTORY;
+  }
+  return CreateSymbolicLinkW(at->c_str(), to->c_str(), flags) != 0;
+}
+
+namespace {
+
+// FileDispositionInfoEx (Windows 10 1607), by value: older SDK headers lack the name.
+constexpr auto kDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+
+// Removes the name at once, as unlink does, while the file is still open
+// (here or elsewhere with delete sharing), where the file system can; else
+// the name goes when the last handle closes.
+bool delete_now(const std::wstring &path)
+{
+  const HANDLE h = CreateFileW(path.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  FILE_DISPOSITION_INFO_EX posix{FILE_DISPOSITION_FLAG_DELETE | FILE_DISPOSITION_FLAG_POSIX_SEMANTICS |
+                                 FILE_DISPOSITION_FLAG_IGNORE_READONLY_ATTRIBUTE};
+  bool done = SetFileInformationByHandle(h, kDispositionInfoEx, &posix, sizeof posix) != 0;
+  if (!done) {
+    FILE_DISPOSITION_INFO legacy{TRUE};
+    done = SetFileInformationByHandle(h, FileDispositionInfo, &legacy, sizeof legacy) != 0;
+  }
+  CloseHandle(h);
+  return done;
+}
+
+} // namespace
+
+bool remove_name(const std::string &path)
+{
+  const std::optional<std::wstring> native = native_path(path);
+  if (!native) {
+    return false;
+  }
+  const DWORD attributes = GetFileAttributesW(native->c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return false;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    // Only a link or junction to a directory is a name to remove here.
+    return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && RemoveDirectoryW(native->c_str());
+  }
+  return delete_now(*native);
+}
+
+bool rename_replacing(const std::string &from, const std::string &to)
+{
+  const std::optional<std::wstring> a = native_path(from);
+  const std::optional<std::wstring> b = native_path(to);
+  return a && b && MoveFileExW(a->c_str(), b->c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+long process_id()
+{
+  return static_cast<long>(GetCurrentProcessId());
+}
