@@ -22,6 +22,8 @@ namespace {
 
 constexpr std::size_t kBlockSize = 1024 * 1024;
 
+} // namespace
+
 void block_copy(const char *filename_in, int in, int out, const std::string &out_name)
 {
   std::unique_ptr<char[]> block(new (std::nothrow) char[kBlockSize]);
@@ -41,6 +43,8 @@ void block_copy(const char *filename_in, int in, int out, const std::string &out
     }
   }
 }
+
+namespace {
 
 // The file to remove for a half-written target: the regular file that path
 // names, through a symbolic link too (what would mislead the next build is

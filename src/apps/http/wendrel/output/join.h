@@ -9,6 +9,10 @@
 // fout_name in messages. Ends the run on any failure.
 void copy_file(const char *filename_in, int fout, const std::string &fout_name);
 
+// Copies the open file in from its offset to its end onto fout by blocks;
+// a failure ends the run with the read's or the write's message.
+void block_copy(const char *filename_in, int in, int fout, const std::string &fout_name);
+
 // Creates targetfile as the bytes of file1 followed by those of file2.
 // After any failure once the target
 // was created, a regular target file is removed so that no truncated output

@@ -77,7 +77,11 @@ void restore_struct_file(int fd, std::int64_t data_len)
   }
   std::int64_t from = data_len;
   if (!kernel_copy_from(fd, from, struct_file.get())) {
-    fail_file("write", kStructFile);
+    // From where the kernel stopped, or from the start where it copies nothing.
+    if (!seek_to(fd, from)) {
+      fail_file("write", kStructFile);
+    }
+    block_copy(kDataFile, fd, struct_file.get(), kStructFile);
   }
   if (!cut_back(fd, data_len)) {
     fail_file("write", kDataFile);

@@ -10,8 +10,9 @@
 // for any reason; both offsets then stand where it stopped.
 bool kernel_copy(int in, int out);
 
-// Copies in from offset from (moved on) to out's offset until in ends;
-// false on a failure.
+// Copies in from offset from (moved on) to out's offset until in ends.
+// False when it stops short for any reason; from and out's offset then
+// stand where it stopped.
 bool kernel_copy_from(int in, std::int64_t &from, int out);
 
 #endif

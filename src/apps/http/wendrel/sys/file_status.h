@@ -72,6 +72,7 @@ std::uint32_t effective_gid();
 bool truncate_fd(int fd, std::int64_t size);
 // The offset of fd moved to its end, or below 0 on failure.
 std::int64_t seek_end(int fd);
+bool seek_to(int fd, std::int64_t offset);
 bool set_fd_group(int fd, std::uint32_t gid);
 bool set_fd_perms(int fd, unsigned perms);
 

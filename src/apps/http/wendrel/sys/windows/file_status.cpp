@@ -172,6 +172,11 @@ std::int64_t seek_end(int fd)
   return _lseeki64(fd, 0, SEEK_END);
 }
 
+bool seek_to(int fd, std::int64_t offset)
+{
+  return _lseeki64(fd, offset, SEEK_SET) == offset;
+}
+
 bool set_fd_group(int, std::uint32_t)
 {
   return true;
