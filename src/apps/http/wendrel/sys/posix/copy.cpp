@@ -1,5 +1,8 @@
 #include "sys/copy.h"
 
+#include "sys/posix/fast_paths.h"
+
+#if WENDREL_LINUX_FAST_PATHS
 #include <cerrno>
 #include <unistd.h>
 
@@ -30,3 +33,16 @@ bool kernel_copy_from(int in, std::int64_t &from, int out)
     }
   }
 }
+#else
+// POSIX has no copy inside the kernel: the callers copy by blocks.
+
+bool kernel_copy(int, int)
+{
+  return false;
+}
+
+bool kernel_copy_from(int, std::int64_t &, int)
+{
+  return false;
+}
+#endif

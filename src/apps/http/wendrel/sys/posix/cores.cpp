@@ -1,12 +1,16 @@
 #include "sys/cores.h"
 
-#include <sched.h>
+#include "sys/posix/fast_paths.h"
+
 #include <thread>
+#if WENDREL_LINUX_FAST_PATHS
+#include <sched.h>
+#endif
 
 int usable_cores()
 {
   int n = 0;
-#ifdef CPU_COUNT
+#if WENDREL_LINUX_FAST_PATHS
   cpu_set_t set;
   if (sched_getaffinity(0, sizeof set, &set) == 0) {
     n = CPU_COUNT(&set);

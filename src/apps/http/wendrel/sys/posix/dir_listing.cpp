@@ -1,6 +1,7 @@
 #include "sys/dir_listing.h"
 
 #include "sys/file_status.h"
+#include "sys/posix/fast_paths.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,14 +20,17 @@ struct DirCloser {
   void operator()(DIR *d) const { closedir(d); }
 };
 
-// The entry's own type: from the listing when it tells, else from lstat.
+// The entry's own type: from the listing when it tells (d_type is no part
+// of POSIX), else from lstat.
 // A directory is always looked at, for its device and inode.
 bool read_type(DIR *d, const dirent *ent, DirEntry &entry)
 {
+#if WENDREL_LINUX_FAST_PATHS
   if (ent->d_type != DT_UNKNOWN && ent->d_type != DT_DIR) {
     entry.is_reg = ent->d_type == DT_REG;
     return true;
   }
+#endif
   const std::optional<FileStatus> st = link_status_at(dirfd(d), ent->d_name);
   if (!st) {
     return false;

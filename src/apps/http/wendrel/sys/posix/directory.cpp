@@ -7,8 +7,11 @@
 namespace {
 
 // Enough to change into, or open files of, a directory that may be searched
-// but not read.
-#ifdef O_PATH
+// but not read: POSIX's O_SEARCH, which Linux spells O_PATH. Without
+// either, a directory that cannot be read cannot be entered.
+#if defined(O_SEARCH)
+constexpr int kDirOpenFlags = O_SEARCH | O_DIRECTORY | O_CLOEXEC;
+#elif defined(O_PATH)
 constexpr int kDirOpenFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 #else
 constexpr int kDirOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
