@@ -25,22 +25,39 @@ bool is_plain_directory(HANDLE h)
 
 } // namespace
 
+namespace {
+
+// A descriptor of the directory open as h, by the path it was opened by.
+Fd directory_fd(HANDLE h, const std::wstring &path)
+{
+  Fd dir(adopt_handle(h, true));
+  if (dir.ok()) {
+    remember_path(dir.get(), path);
+  }
+  return dir;
+}
+
+} // namespace
+
 Fd open_directory(const char *path)
 {
-  const HANDLE h = open_dir_handle(native_path(path), true);
+  const std::optional<std::wstring> native = native_path(path);
+  const HANDLE h = open_dir_handle(native, true);
   BY_HANDLE_FILE_INFORMATION info;
   if (h != INVALID_HANDLE_VALUE &&
       (!GetFileInformationByHandle(h, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)) {
     CloseHandle(h);
     return Fd();
   }
-  return Fd(adopt_handle(h, true));
+  // Links resolved, as a POSIX directory descriptor stands for the directory itself.
+  return h == INVALID_HANDLE_VALUE ? Fd() : directory_fd(h, final_path(h, *native));
 }
 
 Fd open_directory_nofollow(const char *name, bool &not_a_directory)
 {
   not_a_directory = false;
-  const HANDLE h = open_dir_handle(native_path(name), false);
+  const std::optional<std::wstring> native = native_path(name);
+  const HANDLE h = open_dir_handle(native, false);
   if (h == INVALID_HANDLE_VALUE) {
     return Fd();
   }
@@ -49,12 +66,12 @@ Fd open_directory_nofollow(const char *name, bool &not_a_directory)
     not_a_directory = true;
     return Fd();
   }
-  return Fd(adopt_handle(h, true));
+  return directory_fd(h, *native);
 }
 
 bool enter_directory(const Fd &dir)
 {
-  std::wstring path = final_path(handle_of(dir.get()));
+  std::wstring path = remembered_path(dir.get());
   if (path.empty()) {
     return false;
   }

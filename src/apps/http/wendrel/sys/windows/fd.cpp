@@ -1,5 +1,7 @@
 #include "sys/fd.h"
 
+#include "sys/windows/native.h"
+
 #include <algorithm>
 #include <io.h>
 
@@ -25,14 +27,14 @@ bool read_all(int fd, unsigned char *buf, std::size_t len)
 void Fd::reset(int fd)
 {
   if (fd_ >= 0) {
-    _close(fd_);
+    close_descriptor(fd_);
   }
   fd_ = fd;
 }
 
 bool Fd::close()
 {
-  const int rc = _close(fd_);
+  const int rc = close_descriptor(fd_);
   fd_ = -1;
   return rc == 0;
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -203,26 +204,52 @@ std::optional<std::wstring> native_path(std::string_view path)
 
 std::optional<std::wstring> native_path_at(int dir, std::string_view path)
 {
-  return native_from(final_path(handle_of(dir)), path);
+  return native_from(remembered_path(dir), path);
 }
 
-std::wstring final_path(HANDLE h)
+std::wstring final_path(HANDLE h, const std::wstring &fallback)
 {
-  if (h == INVALID_HANDLE_VALUE) {
-    return L"";
-  }
   std::vector<wchar_t> buf(MAX_PATH);
   for (;;) {
     const DWORD n = GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()),
                                               FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (n == 0) {
-      return L"";
+    if (n == 0 || buf.size() > 32768) {
+      return fallback;
     }
     if (n < buf.size()) {
       return long_form(std::wstring_view(buf.data(), n));
     }
     buf.resize(n + 1);
   }
+}
+
+namespace {
+
+std::mutex paths_mutex;
+std::map<int, std::wstring> dir_paths;
+
+} // namespace
+
+void remember_path(int fd, const std::wstring &path)
+{
+  const std::lock_guard<std::mutex> lock(paths_mutex);
+  dir_paths[fd] = path;
+}
+
+std::wstring remembered_path(int fd)
+{
+  const std::lock_guard<std::mutex> lock(paths_mutex);
+  const auto it = dir_paths.find(fd);
+  return it == dir_paths.end() ? std::wstring() : it->second;
+}
+
+int close_descriptor(int fd)
+{
+  {
+    const std::lock_guard<std::mutex> lock(paths_mutex);
+    dir_paths.erase(fd);
+  }
+  return _close(fd);
 }
 
 std::string user_form(std::wstring_view path)

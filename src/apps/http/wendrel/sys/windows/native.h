@@ -35,8 +35,16 @@ std::optional<std::wstring> native_path_at(int dir, std::string_view path);
 std::wstring working_dir();
 void set_working_dir(std::wstring dir);
 
-// The final path of the open handle h, in the "\\?\" form; empty on failure.
-std::wstring final_path(HANDLE h);
+// The final path of the open handle h, links resolved, in the "\\?\" form;
+// fallback where Windows cannot tell (wine, past 260 characters).
+std::wstring final_path(HANDLE h, const std::wstring &fallback);
+
+// The path a directory descriptor was opened by, kept until it is closed:
+// what entering it, and opening files relative to it, start from.
+void remember_path(int fd, const std::wstring &path);
+std::wstring remembered_path(int fd);
+// Closes fd and forgets its path.
+int close_descriptor(int fd);
 // A "\\?\" form as users write it: "C:/dir" or "//server/share/dir".
 std::string user_form(std::wstring_view path);
 

@@ -27,7 +27,7 @@ bool change_dir(const std::string &path)
   }
   BY_HANDLE_FILE_INFORMATION info;
   const bool is_dir = GetFileInformationByHandle(h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  std::wstring final = is_dir ? final_path(h) : std::wstring();
+  std::wstring final = is_dir ? final_path(h, *native) : std::wstring();
   CloseHandle(h);
   if (final.empty()) {
     return false;
@@ -46,7 +46,7 @@ std::optional<std::string> real_path(const std::string &path)
   if (h == INVALID_HANDLE_VALUE) {
     return std::nullopt;
   }
-  const std::wstring final = final_path(h);
+  const std::wstring final = final_path(h, *native);
   CloseHandle(h);
   if (final.empty()) {
     return std::nullopt;
