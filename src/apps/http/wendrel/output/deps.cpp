@@ -17,8 +17,18 @@
 #include <optional>
 #include <utility>
 
-std::string make_escape(std::string_view path)
+std::string deps_form(std::string_view path)
 {
+  std::string form(path);
+  if (backslash_separates()) {
+    std::replace(form.begin(), form.end(), '\\', '/');
+  }
+  return form;
+}
+
+std::string make_escape(std::string_view raw)
+{
+  const std::string path = deps_form(raw);
   std::string out;
   out.reserve(path.size());
   std::size_t backslashes = 0; // directly before the current byte
@@ -81,8 +91,10 @@ std::string line_break_fault(std::string_view path)
 
 } // namespace
 
-std::string deps_name_fault(std::string_view path)
+std::string deps_name_fault(std::string_view raw)
 {
+  const std::string form = deps_form(raw);
+  const std::string_view path = form;
   // Line breaks and tabs first: their refusal is the oldest and keeps its words.
   if (std::string fault = line_break_fault(path); !fault.empty()) {
     return fault;

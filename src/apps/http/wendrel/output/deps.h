@@ -5,6 +5,9 @@
 #include <string_view>
 #include <vector>
 
+// The path as a dependency file names it: where "\\" separates parts (Windows), "/".
+std::string deps_form(std::string_view path);
+
 // A path as a name in a Make rule, as Make and Ninja read it: a blank, "#"
 // or ":" gets a backslash (and the backslashes just before it are doubled, so
 // that they stay themselves), "$" becomes "$$".

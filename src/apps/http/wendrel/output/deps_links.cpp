@@ -10,7 +10,7 @@
 
 bool needs_deps_link(const std::string &path)
 {
-  return path.find_first_of("$;\\") != std::string::npos || !deps_name_fault(path).empty();
+  return deps_form(path).find_first_of("$;\\") != std::string::npos || !deps_name_fault(path).empty();
 }
 
 void prepare_deps_links(const std::string &dir)
@@ -51,7 +51,13 @@ std::vector<std::string> link_deps_inputs(const std::vector<std::string> &inputs
       continue;
     }
     const std::string link = dir + '/' + std::to_string(++links);
-    renew_link(input.starts_with('/') ? input : startDir + '/' + input, link);
+    if (build_tools_follow_links()) {
+      renew_link(input.starts_with('/') ? input : startDir + '/' + input, link);
+    } else {
+      // No link would show the build tool a change: a name that never
+      // exists has it run wendrel again at every build instead.
+      remove_name(link);
+    }
     named.push_back(link);
   }
   return named;

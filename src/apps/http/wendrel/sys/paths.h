@@ -29,4 +29,10 @@ bool rename_replacing(const std::string &from, const std::string &to);
 
 long process_id();
 
+// Whether "\" separates the parts of a path as "/" does (Windows).
+bool backslash_separates();
+// Whether build tools (Make, Ninja) take a symbolic link's time from what
+// it names; on Windows they take the link's own.
+bool build_tools_follow_links();
+
 #endif

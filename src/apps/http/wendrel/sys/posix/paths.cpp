@@ -64,3 +64,13 @@ long process_id()
 {
   return static_cast<long>(getpid());
 }
+
+bool backslash_separates()
+{
+  return false;
+}
+
+bool build_tools_follow_links()
+{
+  return true;
+}

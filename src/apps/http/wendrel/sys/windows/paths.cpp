@@ -146,3 +146,13 @@ long process_id()
 {
   return static_cast<long>(GetCurrentProcessId());
 }
+
+bool backslash_separates()
+{
+  return true;
+}
+
+bool build_tools_follow_links()
+{
+  return false;
+}

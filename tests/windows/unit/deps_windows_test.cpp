@@ -1,0 +1,28 @@
+// The dependency file on Windows: "\" separates parts, so it is written
+// as "/"; a drive letter's colon is escaped like any other; paths that need
+// a link there are named by a file that never exists.
+#include "output/deps.h"
+#include "output/deps_links.h"
+#include "sys/file_status.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+TEST(WindowsDeps, BackslashesAreSeparators)
+{
+  EXPECT_EQ(make_escape("C:\\web\\a b#.html"), "C\\:/web/a\\ b\\#.html");
+  EXPECT_EQ(deps_name_fault("C:\\web\\"), "");
+  EXPECT_EQ(deps_name_fault("C:\\web\\#x"), "");
+  EXPECT_FALSE(needs_deps_link("C:\\web\\index.html"));
+  EXPECT_TRUE(needs_deps_link("C:/web/a;b.html"));
+  EXPECT_TRUE(needs_deps_link("C:/web/$x.html"));
+}
+
+TEST(WindowsDeps, UnholdableNamesAreNamedByAMissingFile)
+{
+  const std::vector<std::string> named = link_deps_inputs({"web", "web/a;b.html", "web/c.html"}, "links", "C:/build");
+  EXPECT_EQ(named, (std::vector<std::string>{"web", "links/1", "web/c.html"}));
+  EXPECT_FALSE(link_status("links/1")) << "a link there would hide every change";
+}
