@@ -350,7 +350,10 @@ function(wendrel_add_fsdata name)
     set(relfiles "")
     # CMake splits a dependency file's paths at ";" and writes "$" on
     # unescaped: wendrel names such paths, and those Make and Ninja cannot
-    # read, through links of its own in the scratch directory.
+    # read, through links of its own in the scratch directory. On Windows,
+    # where Make and Ninja take a link's own time, it names them by files
+    # that never exist instead: no link (nor Developer Mode) is needed, and
+    # wendrel runs at every build while the tree holds such a name.
     set(deps_option "-deps:${depfile}" "-depslinks:${scratch}/links")
     if(CMAKE_GENERATOR MATCHES "Makefiles")
       # CMake (checked with 3.25) adds each new dependency file to the ones

@@ -5,7 +5,8 @@
 #include <optional>
 
 // A port provides the broken-down UTC time of a count of seconds since the
-// epoch without a shared buffer (gmtime_r here, gmtime_s on Windows), and
+// epoch without a shared buffer (gmtime_r on POSIX systems; on Windows, whose
+// gmtime_s refuses times before 1970, by the calendar's own arithmetic), and
 // sets errno when it fails.
 
 std::optional<std::tm> utc_time(long long seconds);
