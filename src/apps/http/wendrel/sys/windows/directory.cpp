@@ -49,8 +49,7 @@ Fd open_directory(const char *path)
     CloseHandle(h);
     return Fd();
   }
-  // Links resolved, as a POSIX directory descriptor stands for the directory itself.
-  return h == INVALID_HANDLE_VALUE ? Fd() : directory_fd(h, final_path(h, *native));
+  return h == INVALID_HANDLE_VALUE ? Fd() : directory_fd(h, *native);
 }
 
 Fd open_directory_nofollow(const char *name, bool &not_a_directory)

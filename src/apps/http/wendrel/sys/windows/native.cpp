@@ -207,6 +207,24 @@ std::optional<std::wstring> native_path_at(int dir, std::string_view path)
   return native_from(remembered_path(dir), path);
 }
 
+namespace {
+
+bool same_object(HANDLE h, const std::wstring &path)
+{
+  BY_HANDLE_FILE_INFORMATION a;
+  BY_HANDLE_FILE_INFORMATION b;
+  const HANDLE other = open_for_status(path, true);
+  const bool same = other != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &a) &&
+                    GetFileInformationByHandle(other, &b) && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+                    a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+  if (other != INVALID_HANDLE_VALUE) {
+    CloseHandle(other);
+  }
+  return same;
+}
+
+} // namespace
+
 std::wstring final_path(HANDLE h, const std::wstring &fallback)
 {
   std::vector<wchar_t> buf(MAX_PATH);
@@ -217,7 +235,9 @@ std::wstring final_path(HANDLE h, const std::wstring &fallback)
       return fallback;
     }
     if (n < buf.size()) {
-      return long_form(std::wstring_view(buf.data(), n));
+      // Checked: wine cuts a trailing dot off a name in it.
+      std::wstring path = long_form(std::wstring_view(buf.data(), n));
+      return same_object(h, path) ? path : fallback;
     }
     buf.resize(n + 1);
   }

@@ -36,7 +36,8 @@ std::wstring working_dir();
 void set_working_dir(std::wstring dir);
 
 // The final path of the open handle h, links resolved, in the "\\?\" form;
-// fallback where Windows cannot tell (wine, past 260 characters).
+// fallback where Windows cannot tell (wine, past 260 characters) or tells
+// of another file.
 std::wstring final_path(HANDLE h, const std::wstring &fallback);
 
 // The path a directory descriptor was opened by, kept until it is closed:

@@ -38,9 +38,10 @@ int read_descriptor(HANDLE h)
 
 } // namespace
 
+// A directory opens too, as on POSIX systems, and reads nothing.
 int open_read(const char *path)
 {
-  return read_descriptor(open_native(native_path(path), GENERIC_READ, OPEN_EXISTING));
+  return read_descriptor(open_native(native_path(path), GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
 }
 
 int open_read_nonblocking(const char *path)

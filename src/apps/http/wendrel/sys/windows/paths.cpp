@@ -27,12 +27,11 @@ bool change_dir(const std::string &path)
   }
   BY_HANDLE_FILE_INFORMATION info;
   const bool is_dir = GetFileInformationByHandle(h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  std::wstring final = is_dir ? final_path(h, *native) : std::wstring();
   CloseHandle(h);
-  if (final.empty()) {
+  if (!is_dir) {
     return false;
   }
-  set_working_dir(std::move(final));
+  set_working_dir(*native);
   return true;
 }
 
