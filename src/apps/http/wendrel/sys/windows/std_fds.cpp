@@ -1,13 +1,28 @@
 #include "sys/std_fds.h"
 
-#include <cstdio>
+#include "sys/windows/native.h"
+
 #include <fcntl.h>
 #include <io.h>
+
+namespace {
+
+constexpr DWORD kStdHandles[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+
+// Asked of Windows itself: the C runtime's own check of a descriptor it
+// never opened calls the invalid parameter handler, which ends the process.
+bool is_open(int fd)
+{
+  const HANDLE h = GetStdHandle(kStdHandles[fd]);
+  return h != nullptr && h != INVALID_HANDLE_VALUE;
+}
+
+} // namespace
 
 bool open_standard_descriptors()
 {
   for (int fd = 0; fd <= 2; ++fd) {
-    if (_get_osfhandle(fd) == -1 || _get_osfhandle(fd) == -2) {
+    if (!is_open(fd)) {
       const int nul = _wopen(L"NUL", _O_RDWR | _O_BINARY);
       if (nul < 0) {
         return false;
