@@ -34,9 +34,8 @@ BOOL WINAPI remove_file_and_end(DWORD event)
 
 } // namespace
 
-struct RemoveFileOnSignal::State {
-  bool armed = false;
-};
+// The handler's state is the statics above.
+struct RemoveFileOnSignal::State {};
 
 RemoveFileOnSignal::RemoveFileOnSignal(bool hold) : state_(std::make_unique<State>())
 {
@@ -45,8 +44,10 @@ RemoveFileOnSignal::RemoveFileOnSignal(bool hold) : state_(std::make_unique<Stat
   }
   if (hold) {
     ResetEvent(gate);
-    SetConsoleCtrlHandler(remove_file_and_end, TRUE);
   }
+  // Registered once, here: the handler waits at the gate while Windows holds
+  // its list of handlers, so registering again while held would never return.
+  SetConsoleCtrlHandler(remove_file_and_end, TRUE);
 }
 
 RemoveFileOnSignal::~RemoveFileOnSignal()
@@ -59,11 +60,10 @@ RemoveFileOnSignal::~RemoveFileOnSignal()
 
 void RemoveFileOnSignal::arm(const std::string &doomed)
 {
+  ResetEvent(gate);
   const std::optional<std::wstring> native = native_path(doomed);
   if (native && native->size() < std::size(doomed_file)) {
     std::memcpy(doomed_file, native->c_str(), (native->size() + 1) * sizeof(wchar_t));
   }
-  SetConsoleCtrlHandler(remove_file_and_end, TRUE);
-  state_->armed = true;
   SetEvent(gate);
 }
