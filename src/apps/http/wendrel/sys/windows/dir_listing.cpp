@@ -1,9 +1,9 @@
 #include "sys/dir_listing.h"
 
-#include "sys/file_status.h"
 #include "sys/windows/native.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 namespace {
@@ -11,43 +11,58 @@ namespace {
 // The longest name a listed entry may have, in bytes of UTF-8, as the walk's
 // buffers hold it.
 constexpr std::size_t kMaxNameLen = 255;
+constexpr std::size_t kBatchBytes = 64 * 1024;
 
-struct FindCloser {
+struct HandleCloser {
   HANDLE h;
-  ~FindCloser() { FindClose(h); }
+  ~HandleCloser() { CloseHandle(h); }
 };
 
-bool is_link(const WIN32_FIND_DATAW &data)
+bool is_link(const FILE_ID_BOTH_DIR_INFO &info)
 {
-  return (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsReparseTagNameSurrogate(data.dwReserved0);
+  // A reparse point's tag stands where the extended attributes' size would.
+  return (info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsReparseTagNameSurrogate(info.EaSize);
 }
 
 // The entry's own type, links and junctions not followed: they are listed
-// as neither, as a POSIX listing lists a link. A directory is opened for
-// its identity.
-bool read_type(const std::wstring &dir, const WIN32_FIND_DATAW &data, DirEntry &entry)
+// as neither, as a POSIX listing lists a link. A directory is opened from
+// the listed one for its identity.
+bool read_type(HANDLE dir, std::wstring_view name, const FILE_ID_BOTH_DIR_INFO &info, DirEntry &entry)
 {
-  if (is_link(data)) {
+  if (is_link(info)) {
     return true;
   }
-  if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+  if ((info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     entry.is_reg = true;
     return true;
   }
   entry.is_dir = true;
-  // A "\\?\" path takes "." and ".." as names; the walk never enters them.
-  if (std::wstring_view(data.cFileName) == L"." || std::wstring_view(data.cFileName) == L"..") {
+  // An NT name takes "." and ".." as names; the walk never enters them.
+  if (name == L"." || name == L"..") {
     return true;
   }
-  const HANDLE h = open_for_status(dir + L'\\' + data.cFileName, false);
+  const HANDLE h = open_relative(dir, name, status_only(false));
   if (h == INVALID_HANDLE_VALUE) {
     return false;
   }
-  BY_HANDLE_FILE_INFORMATION info;
-  const bool ok = GetFileInformationByHandle(h, &info) != 0;
+  BY_HANDLE_FILE_INFORMATION found;
+  const bool ok = GetFileInformationByHandle(h, &found) != 0;
   CloseHandle(h);
-  entry.id = {info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  entry.id = {found.dwVolumeSerialNumber, (static_cast<std::uint64_t>(found.nFileIndexHigh) << 32) | found.nFileIndexLow};
   return ok;
+}
+
+bool add_entry(HANDLE dir, const FILE_ID_BOTH_DIR_INFO &info, std::vector<DirEntry> &entries)
+{
+  const std::wstring_view name(info.FileName, info.FileNameLength / sizeof(wchar_t));
+  DirEntry entry;
+  std::optional<std::string> utf8 = to_utf8(name);
+  if (!utf8 || utf8->size() > kMaxNameLen || !read_type(dir, name, info, entry)) {
+    return false;
+  }
+  entry.name = std::move(*utf8);
+  entries.push_back(std::move(entry));
+  return true;
 }
 
 bool listing_order(const DirEntry &a, const DirEntry &b)
@@ -59,37 +74,31 @@ bool listing_order(const DirEntry &a, const DirEntry &b)
   return a.name < b.name;
 }
 
-bool add_entry(const std::wstring &dir, const WIN32_FIND_DATAW &data, std::vector<DirEntry> &entries)
-{
-  DirEntry entry;
-  std::optional<std::string> name = to_utf8(data.cFileName);
-  if (!name || name->size() > kMaxNameLen || !read_type(dir, data, entry)) {
-    return false;
-  }
-  entry.name = std::move(*name);
-  entries.push_back(std::move(entry));
-  return true;
-}
-
+// Read from the directory's handle, opened from the working directory's:
+// "." is the directory the walk entered, wherever it is now.
 bool list_sorted(const char *path, std::vector<DirEntry> &entries)
 {
-  const std::optional<std::wstring> dir = native_path(path);
-  if (!dir) {
+  const HANDLE dir = open_path(path, {FILE_LIST_DIRECTORY, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS});
+  if (dir == INVALID_HANDLE_VALUE) {
     return false;
   }
-  const std::wstring base = dir->back() == L'\\' ? dir->substr(0, dir->size() - 1) : *dir;
-  WIN32_FIND_DATAW data;
-  const HANDLE h = FindFirstFileExW((base + L"\\*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
-                                    FIND_FIRST_EX_LARGE_FETCH);
-  if (h == INVALID_HANDLE_VALUE) {
-    return false;
-  }
-  const FindCloser closer{h};
-  do {
-    if (!add_entry(base, data, entries)) {
-      return false;
+  const HandleCloser closer{dir};
+  const std::unique_ptr<LONGLONG[]> batch(new LONGLONG[kBatchBytes / sizeof(LONGLONG)]);
+  FILE_INFO_BY_HANDLE_CLASS what = FileIdBothDirectoryRestartInfo;
+  while (GetFileInformationByHandleEx(dir, what, batch.get(), kBatchBytes)) {
+    what = FileIdBothDirectoryInfo;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(batch.get());
+    for (std::size_t at = 0;;) {
+      const auto &info = *reinterpret_cast<const FILE_ID_BOTH_DIR_INFO *>(bytes + at);
+      if (!add_entry(dir, info, entries)) {
+        return false;
+      }
+      if (info.NextEntryOffset == 0) {
+        break;
+      }
+      at += info.NextEntryOffset;
     }
-  } while (FindNextFileW(h, &data));
+  }
   if (GetLastError() != ERROR_NO_MORE_FILES || entries.empty()) {
     return false;
   }

@@ -4,14 +4,6 @@
 
 namespace {
 
-HANDLE open_dir_handle(const std::optional<std::wstring> &path, bool follow)
-{
-  if (!path) {
-    return INVALID_HANDLE_VALUE;
-  }
-  return open_for_status(*path, follow);
-}
-
 // A directory itself: no link or junction, no file.
 bool is_plain_directory(HANDLE h)
 {
@@ -23,16 +15,18 @@ bool is_plain_directory(HANDLE h)
   return !link && (tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-} // namespace
+bool is_directory(HANDLE h)
+{
+  BY_HANDLE_FILE_INFORMATION info;
+  return GetFileInformationByHandle(h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
 
-namespace {
-
-// A descriptor of the directory open as h, by the path it was opened by.
-Fd directory_fd(HANDLE h, const std::wstring &path)
+// A descriptor of the directory open as h, remembering the path it was opened by.
+Fd directory_fd(HANDLE h, const char *path)
 {
   Fd dir(adopt_handle(h, true));
   if (dir.ok()) {
-    remember_path(dir.get(), path);
+    remember_path(dir.get(), native_path(path).value_or(std::wstring()));
   }
   return dir;
 }
@@ -41,22 +35,22 @@ Fd directory_fd(HANDLE h, const std::wstring &path)
 
 Fd open_directory(const char *path)
 {
-  const std::optional<std::wstring> native = native_path(path);
-  const HANDLE h = open_dir_handle(native, true);
-  BY_HANDLE_FILE_INFORMATION info;
-  if (h != INVALID_HANDLE_VALUE &&
-      (!GetFileInformationByHandle(h, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)) {
+  const HANDLE h = open_path(path, kDirectoryHandle);
+  if (h == INVALID_HANDLE_VALUE) {
+    return Fd();
+  }
+  if (!is_directory(h)) {
     CloseHandle(h);
     return Fd();
   }
-  return h == INVALID_HANDLE_VALUE ? Fd() : directory_fd(h, *native);
+  return directory_fd(h, path);
 }
 
 Fd open_directory_nofollow(const char *name, bool &not_a_directory)
 {
   not_a_directory = false;
-  const std::optional<std::wstring> native = native_path(name);
-  const HANDLE h = open_dir_handle(native, false);
+  const HANDLE h = open_path(name, {kDirectoryHandle.access, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT});
   if (h == INVALID_HANDLE_VALUE) {
     return Fd();
   }
@@ -65,15 +59,18 @@ Fd open_directory_nofollow(const char *name, bool &not_a_directory)
     not_a_directory = true;
     return Fd();
   }
-  return directory_fd(h, *native);
+  return directory_fd(h, name);
 }
 
+// The working directory becomes the directory open as dir, by its handle:
+// names are then opened from it wherever it is moved.
 bool enter_directory(const Fd &dir)
 {
-  std::wstring path = remembered_path(dir.get());
-  if (path.empty()) {
+  HANDLE copy = INVALID_HANDLE_VALUE;
+  if (!DuplicateHandle(GetCurrentProcess(), handle_of(dir.get()), GetCurrentProcess(), &copy, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS)) {
     return false;
   }
-  set_working_dir(std::move(path));
+  set_working_dir(remembered_path(dir.get()), copy);
   return true;
 }

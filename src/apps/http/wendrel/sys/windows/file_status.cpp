@@ -67,12 +67,8 @@ std::optional<FileStatus> status_of(HANDLE h)
   return st;
 }
 
-std::optional<FileStatus> status_by_name(const std::optional<std::wstring> &path, bool follow, bool *absent)
+std::optional<FileStatus> status_of_open(HANDLE h, bool *absent)
 {
-  if (!path) {
-    return std::nullopt;
-  }
-  const HANDLE h = open_for_status(*path, follow);
   if (h == INVALID_HANDLE_VALUE) {
     if (absent != nullptr) {
       const DWORD err = GetLastError();
@@ -89,30 +85,30 @@ std::optional<FileStatus> status_by_name(const std::optional<std::wstring> &path
 
 std::optional<FileStatus> file_status(const std::string &path)
 {
-  return status_by_name(native_path(path), true, nullptr);
+  return status_of_open(open_for_status(path, true), nullptr);
 }
 
 std::optional<FileStatus> link_status(const std::string &path)
 {
-  return status_by_name(native_path(path), false, nullptr);
+  return status_of_open(open_for_status(path, false), nullptr);
 }
 
 LinkStatus link_status_or_absent(const std::string &path)
 {
   bool absent = false;
-  std::optional<FileStatus> st = status_by_name(native_path(path), false, &absent);
+  std::optional<FileStatus> st = status_of_open(open_for_status(path, false), &absent);
   const bool missing = !st && absent;
   return {std::move(st), missing};
 }
 
 std::optional<FileStatus> file_status_at(int dir, const char *path)
 {
-  return status_by_name(native_path_at(dir, path), true, nullptr);
+  return status_of_open(open_path_at(dir, path, status_only(true)), nullptr);
 }
 
 std::optional<FileStatus> link_status_at(int dir, const char *name)
 {
-  return status_by_name(native_path_at(dir, name), false, nullptr);
+  return status_of_open(open_path_at(dir, name, status_only(false)), nullptr);
 }
 
 std::optional<FileStatus> fd_status(int fd)

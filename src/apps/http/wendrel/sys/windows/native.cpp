@@ -1,5 +1,7 @@
 #include "sys/windows/native.h"
 
+#include <winternl.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <map>
@@ -13,6 +15,7 @@ constexpr std::wstring_view kUncPrefix = L"\\\\?\\UNC\\";
 
 std::mutex cwd_mutex;
 std::wstring cwd; // empty until first asked for
+HANDLE cwd_handle = INVALID_HANDLE_VALUE; // opened when first needed
 
 bool is_separator(wchar_t c)
 {
@@ -158,10 +161,14 @@ std::wstring working_dir()
   return cwd;
 }
 
-void set_working_dir(std::wstring dir)
+void set_working_dir(std::wstring path, HANDLE dir)
 {
   const std::lock_guard<std::mutex> lock(cwd_mutex);
-  cwd = std::move(dir);
+  if (cwd_handle != INVALID_HANDLE_VALUE) {
+    CloseHandle(cwd_handle);
+  }
+  cwd = std::move(path);
+  cwd_handle = dir;
 }
 
 namespace {
@@ -202,9 +209,123 @@ std::optional<std::wstring> native_path(std::string_view path)
   return native_from(working_dir(), path);
 }
 
-std::optional<std::wstring> native_path_at(int dir, std::string_view path)
+namespace {
+
+// The NT form of a relative path without "." or ".." parts, "" for "."
+// itself; none for any other path.
+std::optional<std::wstring> plain_relative(std::string_view path)
 {
-  return native_from(remembered_path(dir), path);
+  if (path == ".") {
+    return std::wstring();
+  }
+  std::optional<std::wstring> wide = to_wide(path);
+  if (!wide || wide->empty() || is_separator(wide->front()) || has_drive(*wide)) {
+    return std::nullopt;
+  }
+  std::size_t at = 0;
+  for (;;) {
+    std::size_t end = at;
+    while (end < wide->size() && !is_separator((*wide)[end])) {
+      ++end;
+    }
+    const std::wstring_view part = std::wstring_view(*wide).substr(at, end - at);
+    if (part.empty() || part == L"." || part == L"..") {
+      return std::nullopt;
+    }
+    if (end == wide->size()) {
+      break;
+    }
+    (*wide)[end] = L'\\';
+    at = end + 1;
+  }
+  return wide;
+}
+
+ULONG nt_disposition(DWORD disposition)
+{
+  switch (disposition) {
+  case OPEN_ALWAYS:
+    return FILE_OPEN_IF;
+  case CREATE_NEW:
+    return FILE_CREATE;
+  default:
+    return FILE_OPEN;
+  }
+}
+
+HANDLE open_native(const std::optional<std::wstring> &path, const OpenHow &how)
+{
+  if (!path) {
+    SetLastError(ERROR_INVALID_NAME);
+    return INVALID_HANDLE_VALUE;
+  }
+  return CreateFileW(path->c_str(), how.access, kShareAll, nullptr, how.disposition, FILE_ATTRIBUTE_NORMAL | how.flags,
+                     nullptr);
+}
+
+HANDLE working_dir_handle()
+{
+  if (cwd.empty()) {
+    cwd = start_dir();
+  }
+  if (cwd_handle == INVALID_HANDLE_VALUE) {
+    cwd_handle = open_native(cwd, kDirectoryHandle);
+  }
+  return cwd_handle;
+}
+
+} // namespace
+
+HANDLE open_relative(HANDLE root, std::wstring_view name, const OpenHow &how)
+{
+  if (name.size() * sizeof(wchar_t) > 0xfffe) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return INVALID_HANDLE_VALUE;
+  }
+  UNICODE_STRING nt_name;
+  nt_name.Length = static_cast<USHORT>(name.size() * sizeof(wchar_t));
+  nt_name.MaximumLength = nt_name.Length;
+  nt_name.Buffer = const_cast<wchar_t *>(name.data());
+  OBJECT_ATTRIBUTES attributes;
+  InitializeObjectAttributes(&attributes, &nt_name, OBJ_CASE_INSENSITIVE, root, nullptr);
+  // As CreateFileW asks: a directory only with backup semantics.
+  ULONG options = FILE_SYNCHRONOUS_IO_NONALERT;
+  options |= (how.flags & FILE_FLAG_BACKUP_SEMANTICS) != 0 ? FILE_OPEN_FOR_BACKUP_INTENT : FILE_NON_DIRECTORY_FILE;
+  if ((how.flags & FILE_FLAG_OPEN_REPARSE_POINT) != 0) {
+    options |= FILE_OPEN_REPARSE_POINT;
+  }
+  HANDLE h = INVALID_HANDLE_VALUE;
+  IO_STATUS_BLOCK status;
+  const NTSTATUS result = NtCreateFile(&h, how.access | SYNCHRONIZE | FILE_READ_ATTRIBUTES, &attributes, &status,
+                                       nullptr, FILE_ATTRIBUTE_NORMAL, kShareAll, nt_disposition(how.disposition),
+                                       options, nullptr, 0);
+  if (result < 0) {
+    SetLastError(RtlNtStatusToDosError(result));
+    return INVALID_HANDLE_VALUE;
+  }
+  return h;
+}
+
+HANDLE open_path(std::string_view path, const OpenHow &how)
+{
+  if (const std::optional<std::wstring> name = plain_relative(path)) {
+    const std::lock_guard<std::mutex> lock(cwd_mutex);
+    return open_relative(working_dir_handle(), *name, how);
+  }
+  return open_native(native_path(path), how);
+}
+
+HANDLE open_path_at(int dir, std::string_view path, const OpenHow &how)
+{
+  if (const std::optional<std::wstring> name = plain_relative(path)) {
+    return open_relative(handle_of(dir), *name, how);
+  }
+  return open_native(native_from(remembered_path(dir), path), how);
+}
+
+HANDLE open_for_status(std::string_view path, bool follow)
+{
+  return open_path(path, status_only(follow));
 }
 
 namespace {
@@ -213,7 +334,7 @@ bool same_object(HANDLE h, const std::wstring &path)
 {
   BY_HANDLE_FILE_INFORMATION a;
   BY_HANDLE_FILE_INFORMATION b;
-  const HANDLE other = open_for_status(path, true);
+  const HANDLE other = open_native(path, {FILE_READ_ATTRIBUTES, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS});
   const bool same = other != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &a) &&
                     GetFileInformationByHandle(other, &b) && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
                     a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
@@ -310,8 +431,3 @@ int adopt_handle(HANDLE h, bool read_only)
   return fd;
 }
 
-HANDLE open_for_status(const std::wstring &path, bool follow)
-{
-  return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                     FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
-}

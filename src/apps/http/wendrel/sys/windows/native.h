@@ -24,16 +24,40 @@ std::optional<std::string> to_utf8(std::wstring_view text);
 
 // path as the wide APIs take it: absolute, "\\?\" before it so that no
 // length limit or reserved device name applies, "\" between parts, "." and
-// ".." resolved; a relative path is taken from the working directory.
+// ".." resolved; a relative path is taken from the working directory's path.
 // None when path is no valid UTF-8.
 std::optional<std::wstring> native_path(std::string_view path);
-// The same, a relative path taken from the directory open as dir.
-std::optional<std::wstring> native_path_at(int dir, std::string_view path);
 
-// The working directory, kept by the port so that no length limit of the
-// process's own applies: absolute, in the "\\?\" form.
+// How a file is opened: CreateFileW's access, disposition (OPEN_EXISTING,
+// OPEN_ALWAYS, CREATE_NEW) and flags (FILE_FLAG_BACKUP_SEMANTICS for a
+// directory too, FILE_FLAG_OPEN_REPARSE_POINT for a link itself).
+struct OpenHow {
+  DWORD access;
+  DWORD disposition;
+  DWORD flags;
+};
+
+// Opens path as CreateFileW would. A relative path without "." or ".."
+// parts (and "." itself) is opened from the working directory's handle, as
+// openat does: the walk stays in the directory it entered, moved or not.
+HANDLE open_path(std::string_view path, const OpenHow &how);
+// The same, a relative path taken from the directory open as dir.
+HANDLE open_path_at(int dir, std::string_view path, const OpenHow &how);
+// Opens name ("\" between parts, "" for root itself) from the directory root.
+HANDLE open_relative(HANDLE root, std::wstring_view name, const OpenHow &how);
+// For attributes only: identity, kind, size and times, of a link itself
+// unless follow.
+constexpr OpenHow status_only(bool follow)
+{
+  return {FILE_READ_ATTRIBUTES, OPEN_EXISTING,
+          static_cast<DWORD>(FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT))};
+}
+HANDLE open_for_status(std::string_view path, bool follow);
+
+// The working directory: its "\\?\" path, for paths with "." or ".." parts
+// and for showing, and its handle, which set_working_dir takes over.
 std::wstring working_dir();
-void set_working_dir(std::wstring dir);
+void set_working_dir(std::wstring path, HANDLE dir);
 
 // The final path of the open handle h, links resolved, in the "\\?\" form;
 // fallback where Windows cannot tell (wine, past 260 characters) or tells
@@ -41,7 +65,8 @@ void set_working_dir(std::wstring dir);
 std::wstring final_path(HANDLE h, const std::wstring &fallback);
 
 // The path a directory descriptor was opened by, kept until it is closed:
-// what entering it, and opening files relative to it, start from.
+// where paths with "." or ".." parts start from it, and the working
+// directory's path once it is entered.
 void remember_path(int fd, const std::wstring &path);
 std::wstring remembered_path(int fd);
 // Closes fd and forgets its path.
@@ -58,7 +83,9 @@ int adopt_handle(HANDLE h, bool read_only);
 // still be renamed or deleted, as on POSIX systems.
 inline constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// Opens path for attributes only: its identity, kind, size and times.
-HANDLE open_for_status(const std::wstring &path, bool follow);
+// What a directory descriptor is opened with: enough to open names from it
+// and to enter it, not to list it, as O_PATH.
+inline constexpr OpenHow kDirectoryHandle = {FILE_TRAVERSE | FILE_READ_ATTRIBUTES, OPEN_EXISTING,
+                                             FILE_FLAG_BACKUP_SEMANTICS};
 
 #endif

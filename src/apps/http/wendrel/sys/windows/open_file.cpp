@@ -8,13 +8,9 @@ namespace {
 
 // Windows has no FIFOs to wait on and no controlling terminal, and a
 // "\\?\" path opens no device by a reserved name.
-HANDLE open_native(const std::optional<std::wstring> &path, DWORD access, DWORD disposition, DWORD flags = 0)
+HANDLE open_as(const char *path, DWORD access, DWORD disposition, DWORD flags = 0)
 {
-  if (!path) {
-    SetLastError(ERROR_INVALID_NAME);
-    return INVALID_HANDLE_VALUE;
-  }
-  return CreateFileW(path->c_str(), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+  return open_path(path, {access, disposition, flags});
 }
 
 bool empty_file(HANDLE h)
@@ -41,7 +37,7 @@ int read_descriptor(HANDLE h)
 // A directory opens too, as on POSIX systems, and reads nothing.
 int open_read(const char *path)
 {
-  return read_descriptor(open_native(native_path(path), GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
+  return read_descriptor(open_as(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
 }
 
 int open_read_nonblocking(const char *path)
@@ -51,7 +47,7 @@ int open_read_nonblocking(const char *path)
 
 int create_truncated(const char *path)
 {
-  const HANDLE h = open_native(native_path(path), GENERIC_WRITE, OPEN_ALWAYS);
+  const HANDLE h = open_as(path, GENERIC_WRITE, OPEN_ALWAYS);
   if (h != INVALID_HANDLE_VALUE && !empty_file(h)) {
     CloseHandle(h);
     return -1;
@@ -61,13 +57,13 @@ int create_truncated(const char *path)
 
 int create_new(const char *path)
 {
-  return adopt_handle(open_native(native_path(path), GENERIC_WRITE, CREATE_NEW), false);
+  return adopt_handle(open_as(path, GENERIC_WRITE, CREATE_NEW), false);
 }
 
 NoFollowOpen open_no_follow(const char *path, NoFollowMode mode)
 {
   const DWORD access = GENERIC_WRITE | (mode.read_too ? GENERIC_READ : 0);
-  const HANDLE h = open_native(native_path(path), access, OPEN_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT);
+  const HANDLE h = open_as(path, access, OPEN_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT);
   if (h == INVALID_HANDLE_VALUE) {
     return {-1, false};
   }
@@ -107,12 +103,12 @@ Fd open_for_reading(const char *path)
 
 Fd open_for_reading_at(int dir, const char *path)
 {
-  return Fd(read_descriptor(open_native(native_path_at(dir, path), GENERIC_READ, OPEN_EXISTING)));
+  return Fd(read_descriptor(open_path_at(dir, path, {GENERIC_READ, OPEN_EXISTING, 0})));
 }
 
 Fd open_for_reading_nofollow(const char *name)
 {
-  const HANDLE h = open_native(native_path(name), GENERIC_READ, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
+  const HANDLE h = open_as(name, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
   if (h != INVALID_HANDLE_VALUE && names_link(h)) {
     CloseHandle(h);
     return Fd();

@@ -13,43 +13,33 @@ std::optional<std::string> current_dir(std::size_t max)
   return shown;
 }
 
-// The port's own working directory changes; the process's stays, so that
-// no length limit of Windows applies.
+// The port's own working directory changes, to the directory's handle and
+// path; the process's stays, so that no length limit of Windows applies.
 bool change_dir(const std::string &path)
 {
   const std::optional<std::wstring> native = native_path(path);
-  if (!native) {
-    return false;
-  }
-  const HANDLE h = open_for_status(*native, true);
+  const HANDLE h = native ? open_path(path, kDirectoryHandle) : INVALID_HANDLE_VALUE;
   if (h == INVALID_HANDLE_VALUE) {
     return false;
   }
   BY_HANDLE_FILE_INFORMATION info;
-  const bool is_dir = GetFileInformationByHandle(h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  CloseHandle(h);
-  if (!is_dir) {
+  if (!GetFileInformationByHandle(h, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    CloseHandle(h);
     return false;
   }
-  set_working_dir(*native);
+  set_working_dir(*native, h);
   return true;
 }
 
 std::optional<std::string> real_path(const std::string &path)
 {
   const std::optional<std::wstring> native = native_path(path);
-  if (!native) {
-    return std::nullopt;
-  }
-  const HANDLE h = open_for_status(*native, true);
+  const HANDLE h = native ? open_for_status(path, true) : INVALID_HANDLE_VALUE;
   if (h == INVALID_HANDLE_VALUE) {
     return std::nullopt;
   }
   const std::wstring final = final_path(h, *native);
   CloseHandle(h);
-  if (final.empty()) {
-    return std::nullopt;
-  }
   return user_form(final);
 }
 
@@ -94,44 +84,40 @@ namespace {
 // FileDispositionInfoEx (Windows 10 1607), by value: older SDK headers lack the name.
 constexpr auto kDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
 
-// Removes the name at once, as unlink does, while the file is still open
-// (here or elsewhere with delete sharing), where the file system can; else
-// the name goes when the last handle closes.
-bool delete_now(const std::wstring &path)
+// A file, or a link or junction to a directory: a name to remove.
+bool is_removable(HANDLE h)
 {
-  const HANDLE h = CreateFileW(path.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
-                               FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  if (!GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag)) {
     return false;
   }
-  FILE_DISPOSITION_INFO_EX posix{FILE_DISPOSITION_FLAG_DELETE | FILE_DISPOSITION_FLAG_POSIX_SEMANTICS |
-                                 FILE_DISPOSITION_FLAG_IGNORE_READONLY_ATTRIBUTE};
-  bool done = SetFileInformationByHandle(h, kDispositionInfoEx, &posix, sizeof posix) != 0;
-  if (!done) {
-    FILE_DISPOSITION_INFO legacy{TRUE};
-    done = SetFileInformationByHandle(h, FileDispositionInfo, &legacy, sizeof legacy) != 0;
-  }
-  CloseHandle(h);
-  return done;
+  const bool link = (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsReparseTagNameSurrogate(tag.ReparseTag);
+  return link || (tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 } // namespace
 
+// Removes the name at once, as unlink does, while the file is still open
+// (here or elsewhere with delete sharing), where the file system can; else
+// the name goes when the last handle closes.
 bool remove_name(const std::string &path)
 {
-  const std::optional<std::wstring> native = native_path(path);
-  if (!native) {
+  const HANDLE h = open_path(path, {DELETE, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS});
+  if (h == INVALID_HANDLE_VALUE) {
     return false;
   }
-  const DWORD attributes = GetFileAttributesW(native->c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    return false;
+  bool done = false;
+  if (is_removable(h)) {
+    FILE_DISPOSITION_INFO_EX posix{FILE_DISPOSITION_FLAG_DELETE | FILE_DISPOSITION_FLAG_POSIX_SEMANTICS |
+                                   FILE_DISPOSITION_FLAG_IGNORE_READONLY_ATTRIBUTE};
+    done = SetFileInformationByHandle(h, kDispositionInfoEx, &posix, sizeof posix) != 0;
+    if (!done) {
+      FILE_DISPOSITION_INFO legacy{TRUE};
+      done = SetFileInformationByHandle(h, FileDispositionInfo, &legacy, sizeof legacy) != 0;
+    }
   }
-  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    // Only a link or junction to a directory is a name to remove here.
-    return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && RemoveDirectoryW(native->c_str());
-  }
-  return delete_now(*native);
+  CloseHandle(h);
+  return done;
 }
 
 bool rename_replacing(const std::string &from, const std::string &to)
