@@ -18,6 +18,11 @@ TEST(WindowsDeps, BackslashesAreSeparators)
   EXPECT_FALSE(needs_deps_link("C:\\web\\index.html"));
   EXPECT_TRUE(needs_deps_link("C:/web/a;b.html"));
   EXPECT_TRUE(needs_deps_link("C:/web/$x.html"));
+  // Ninja on Windows finds no path past 260 bytes: every later build would fail.
+  const std::string at_limit = "C:/" + std::string(257, 'a');
+  EXPECT_EQ(deps_name_fault(at_limit), "");
+  EXPECT_EQ(deps_name_fault(at_limit + "b"), "is longer than 260 bytes");
+  EXPECT_TRUE(needs_deps_link(at_limit + "b"));
 }
 
 TEST(WindowsDeps, UnholdableNamesAreNamedByAMissingFile)

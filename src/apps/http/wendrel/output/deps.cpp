@@ -121,6 +121,9 @@ std::string deps_name_fault(std::string_view raw)
   if (!path.empty() && (path.back() == ' ' || path.back() == '\\' || path.back() == ':')) {
     return strprintf("ends in \"%c\"", path.back());
   }
+  if (const std::size_t limit = build_tools_path_limit(); limit != 0 && path.size() > limit) {
+    return strprintf("is longer than %zu bytes", limit);
+  }
   return "";
 }
 

@@ -34,5 +34,8 @@ bool backslash_separates();
 // Whether build tools (Make, Ninja) take a symbolic link's time from what
 // it names; on Windows they take the link's own.
 bool build_tools_follow_links();
+// The longest path in bytes that build tools find by a dependency file, or
+// 0 where there is no such limit (Ninja on Windows stats none past MAX_PATH).
+std::size_t build_tools_path_limit();
 
 #endif

@@ -74,3 +74,8 @@ bool build_tools_follow_links()
 {
   return true;
 }
+
+std::size_t build_tools_path_limit()
+{
+  return 0;
+}

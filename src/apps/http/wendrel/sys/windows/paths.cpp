@@ -141,3 +141,8 @@ bool build_tools_follow_links()
 {
   return false;
 }
+
+std::size_t build_tools_path_limit()
+{
+  return MAX_PATH;
+}
