@@ -10,6 +10,9 @@
 # A script sets GROUP to its name, sources this file, runs its cases and
 # ends with end_group. Exit status 0 when every case passed, 1 when one
 # failed, 77 when the group cannot run here (the reason is printed).
+#
+# Linux only: the cases take setpriv, /dev/full, `ulimit -f`, FIFOs and
+# permission bits; the Windows build's own cases are tests/windows/windows_cases.py.
 set -u
 
 TOOL=$1
