@@ -656,6 +656,19 @@ class Driver:
 
     # --- all ----------------------------------------------------------------
 
+    # 6. What Windows itself decides ----------------------------------------
+
+    def case_exit_status(self):
+        """A failed run must read as failed in a batch file: -1 would stay
+        -1 there, which "if errorlevel 1" takes for success."""
+        d = self.case_dir('exit status')
+        script = '"%s" missing >NUL & if errorlevel 255 (echo failed) else (echo succeeded %%errorlevel%%)' % (
+            windows_path(self.exe))
+        r = subprocess.run(['wine', 'cmd', '/c', script], cwd=d, env=self.env, stdin=subprocess.DEVNULL,
+                           capture_output=True, timeout=RUN_TIMEOUT)
+        said = r.stdout.decode(errors='replace').strip()
+        return [] if said == 'failed' else ['cmd saw: %r' % said]
+
     def all_cases(self):
         for name, change, message in self.SWAP_CASES:
             self.report('swap: ' + name, self.case_swap, name, change, message)
@@ -666,6 +679,7 @@ class Driver:
         self.report('Ctrl-C: a target with a second name, written in place, is removed', self.case_ctrl_c_in_place)
         for name, *rest in self.leftover_cases():
             self.report('leftovers: ' + name, self.case_leftovers, name, *rest)
+        self.report('a failed run ends with status 255, which a batch file sees', self.case_exit_status)
 
 
 def main():

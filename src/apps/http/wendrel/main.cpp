@@ -6,12 +6,20 @@
 
 #include <cstdio>
 
+namespace {
+
+// The status a run ends with, 0 or 255 on every system: Windows would keep
+// -1 whole, which "if errorlevel 1" takes for success.
+constexpr int kFailed = 255;
+
+} // namespace
+
 int main(int argc, char **argv)
 {
   // A closed standard descriptor would be taken by the first file the run
   // creates, and the messages would be written into the generated source.
   if (!open_standard_descriptors()) {
-    return -1;
+    return kFailed;
   }
   // A file size limit then fails the write, which the run reports and cleans
   // up after, instead of killing the process mid-file.
@@ -19,12 +27,12 @@ int main(int argc, char **argv)
   const std::optional<std::vector<std::string>> args = utf8_arguments(argc, argv);
   if (!args) {
     std::printf("An argument cannot be written as UTF-8\n");
-    return -1;
+    return kFailed;
   }
   std::vector<const char *> utf8_argv;
   for (const std::string &arg : *args) {
     utf8_argv.push_back(arg.c_str());
   }
   utf8_argv.push_back(nullptr);
-  return run(static_cast<int>(args->size()), utf8_argv.data());
+  return run(static_cast<int>(args->size()), utf8_argv.data()) & kFailed;
 }
