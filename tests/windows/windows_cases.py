@@ -669,6 +669,20 @@ class Driver:
         said = r.stdout.decode(errors='replace').strip()
         return [] if said == 'failed' else ['cmd saw: %r' % said]
 
+    def case_folded_intermediate(self):
+        """FSDATA.TMP is fsdata.tmp where names fold case: it is passed over as
+        the intermediate file, as a file of that very name is on Linux."""
+        d = self.case_dir('folded intermediate name')
+        write(d / 'a.html', 'a')
+        write(d / 'FSDATA.TMP', 'old intermediate')
+        rc, out = self.run(d, ['.'])
+        problems = [] if rc == 0 else ['exit status %s' % rc]
+        if b'/FSDATA.TMP' in out or b'FSDATA_TMP' in (d / 'fsdata.c').read_bytes():
+            problems.append('FSDATA.TMP was converted')
+        if b'processing /a.html' not in out:
+            problems.append('a.html was not converted')
+        return problems
+
     def all_cases(self):
         for name, change, message in self.SWAP_CASES:
             self.report('swap: ' + name, self.case_swap, name, change, message)
@@ -680,6 +694,7 @@ class Driver:
         for name, *rest in self.leftover_cases():
             self.report('leftovers: ' + name, self.case_leftovers, name, *rest)
         self.report('a failed run ends with status 255, which a batch file sees', self.case_exit_status)
+        self.report('FSDATA.TMP in the tree is the intermediate file', self.case_folded_intermediate)
 
 
 def main():

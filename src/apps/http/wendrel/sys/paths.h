@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // A port provides: the current directory and changing it, a path with
 // every link resolved, making a directory and a symbolic link, removing a
@@ -28,6 +29,10 @@ bool remove_name(const std::string &path);
 bool rename_replacing(const std::string &from, const std::string &to);
 
 long process_id();
+
+// Whether a and b name the same entry of one directory: byte for byte on
+// POSIX systems; on Windows, whose file systems fold case, ignoring case.
+bool same_name(std::string_view a, std::string_view b);
 
 // Whether "\" separates the parts of a path as "/" does (Windows).
 bool backslash_separates();

@@ -11,10 +11,10 @@
 #include "sys/directory.h"
 #include "sys/file_status.h"
 #include "sys/open_file.h"
+#include "sys/paths.h"
 #include "base/walk_path.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -26,9 +26,10 @@ namespace {
 // conversion order decides the C name suffixes and the record links, and the
 // last file of the content directory becomes FS_ROOT.
 
+// By name, as the directory names them: on Windows "FSDATA.TMP" is fsdata.tmp.
 bool is_intermediate_file(const char *name)
 {
-  return std::strcmp(name, kDataFile) == 0 || std::strcmp(name, kStructFile) == 0;
+  return same_name(name, kDataFile) || same_name(name, kStructFile);
 }
 
 // Whether the file is an earlier output of the run, to be passed over; any

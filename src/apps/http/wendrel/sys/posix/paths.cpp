@@ -65,6 +65,11 @@ long process_id()
   return static_cast<long>(getpid());
 }
 
+bool same_name(std::string_view a, std::string_view b)
+{
+  return a == b;
+}
+
 bool backslash_separates()
 {
   return false;

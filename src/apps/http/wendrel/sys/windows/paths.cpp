@@ -132,6 +132,17 @@ long process_id()
   return static_cast<long>(GetCurrentProcessId());
 }
 
+bool same_name(std::string_view a, std::string_view b)
+{
+  const std::optional<std::wstring> wa = to_wide(a);
+  const std::optional<std::wstring> wb = to_wide(b);
+  if (!wa || !wb || wa->size() > 0x7fffffff || wb->size() > 0x7fffffff) {
+    return a == b;
+  }
+  return CompareStringOrdinal(wa->c_str(), static_cast<int>(wa->size()), wb->c_str(), static_cast<int>(wb->size()),
+                              TRUE) == CSTR_EQUAL;
+}
+
 bool backslash_separates()
 {
   return true;
