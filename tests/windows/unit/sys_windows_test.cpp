@@ -137,6 +137,9 @@ TEST(WindowsPort, WorkingDirectoryAndPathsPastTheOldLimit)
   const DirListing listing((deep + "/..").c_str());
   EXPECT_TRUE(listing.ok());
   EXPECT_FALSE(change_dir(deep + "/f.txt")) << "a file is no directory";
+  // A drive's own current directory is the shell's hidden state.
+  EXPECT_FALSE(change_dir(d.path().substr(0, 2)));
+  EXPECT_FALSE(file_status(d.path().substr(0, 2) + "f.txt"));
 }
 
 TEST(WindowsPort, IdentityNamesOneFile)

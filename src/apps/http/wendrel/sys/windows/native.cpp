@@ -184,13 +184,10 @@ std::optional<std::wstring> native_from(const std::wstring &base, std::string_vi
     return long_form(p);
   }
   if (has_drive(p)) {
-    // "C:x", from that drive's own current directory: Windows keeps it.
-    std::vector<wchar_t> buf(32768);
-    const DWORD n = GetFullPathNameW(wide->c_str(), static_cast<DWORD>(buf.size()), buf.data(), nullptr);
-    if (n == 0 || n >= buf.size()) {
-      return std::nullopt;
-    }
-    return long_form(std::wstring_view(buf.data(), n));
+    // "C:" and "C:x" name the current directory of that drive, hidden
+    // state of the shell: refused, as "C:\" would otherwise become "C:"
+    // once its trailing separator is trimmed.
+    return std::nullopt;
   }
   if (base.empty()) {
     return std::nullopt;
