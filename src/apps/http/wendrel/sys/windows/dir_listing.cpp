@@ -45,11 +45,12 @@ bool read_type(HANDLE dir, std::wstring_view name, const FILE_ID_BOTH_DIR_INFO &
   if (h == INVALID_HANDLE_VALUE) {
     return false;
   }
-  BY_HANDLE_FILE_INFORMATION found;
-  const bool ok = GetFileInformationByHandle(h, &found) != 0;
+  const std::optional<FileId> id = file_id_of(h);
   CloseHandle(h);
-  entry.id = {found.dwVolumeSerialNumber, (static_cast<std::uint64_t>(found.nFileIndexHigh) << 32) | found.nFileIndexLow};
-  return ok;
+  if (id) {
+    entry.id = *id;
+  }
+  return id.has_value();
 }
 
 bool add_entry(HANDLE dir, const FILE_ID_BOTH_DIR_INFO &info, std::vector<DirEntry> &entries)

@@ -34,6 +34,10 @@ void Fd::reset(int fd)
 
 bool Fd::close()
 {
+  // MSVC's C runtime ends the process on a close of no descriptor.
+  if (fd_ < 0) {
+    return false;
+  }
   const int rc = close_descriptor(fd_);
   fd_ = -1;
   return rc == 0;

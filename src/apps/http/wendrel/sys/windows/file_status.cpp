@@ -39,8 +39,12 @@ std::optional<FileStatus> status_of(HANDLE h)
   if (h == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(h, &info)) {
     return std::nullopt;
   }
+  const std::optional<FileId> id = file_id_of(h);
+  if (!id) {
+    return std::nullopt;
+  }
   FileStatus st;
-  st.id = {info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  st.id = *id;
   const bool directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   if (is_link(h, info.dwFileAttributes)) {
     st.kind = FileKind::other;

@@ -2,6 +2,8 @@
 
 #include <winternl.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fcntl.h>
 #include <io.h>
 #include <map>
@@ -329,15 +331,13 @@ namespace {
 
 bool same_object(HANDLE h, const std::wstring &path)
 {
-  BY_HANDLE_FILE_INFORMATION a;
-  BY_HANDLE_FILE_INFORMATION b;
   const HANDLE other = open_native(path, {FILE_READ_ATTRIBUTES, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS});
-  const bool same = other != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &a) &&
-                    GetFileInformationByHandle(other, &b) && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
-                    a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
-  if (other != INVALID_HANDLE_VALUE) {
-    CloseHandle(other);
+  if (other == INVALID_HANDLE_VALUE) {
+    return false;
   }
+  const std::optional<FileId> a = file_id_of(h);
+  const bool same = a && a == file_id_of(other);
+  CloseHandle(other);
   return same;
 }
 
@@ -428,3 +428,20 @@ int adopt_handle(HANDLE h, bool read_only)
   return fd;
 }
 
+
+std::optional<FileId> file_id_of(HANDLE h)
+{
+  FILE_ID_INFO id;
+  if (GetFileInformationByHandleEx(h, FileIdInfo, &id, sizeof id)) {
+    FileId found{id.VolumeSerialNumber, 0, 0};
+    std::memcpy(&found.ino, id.FileId.Identifier, sizeof found.ino);
+    std::memcpy(&found.ino_high, id.FileId.Identifier + sizeof found.ino, sizeof found.ino_high);
+    return found;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(h, &info)) {
+    return std::nullopt;
+  }
+  return FileId{info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+                0};
+}

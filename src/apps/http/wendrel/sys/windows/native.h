@@ -13,6 +13,8 @@
 #endif
 #include <windows.h>
 
+#include "sys/file_id.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,6 +75,10 @@ std::wstring remembered_path(int fd);
 int close_descriptor(int fd);
 // A "\\?\" form as users write it: "C:/dir" or "//server/share/dir".
 std::string user_form(std::wstring_view path);
+
+// The identity of the file open as h: the 128-bit file id where the file
+// system has one (ReFS, whose 64-bit index may repeat), else the index.
+std::optional<FileId> file_id_of(HANDLE h);
 
 // The handle behind descriptor fd, or INVALID_HANDLE_VALUE.
 HANDLE handle_of(int fd);
