@@ -20,6 +20,11 @@ struct DirEntry {
   FileId id{};
 };
 
+// What a port provides: every entry of the directory path, in any order;
+// false when the directory cannot be opened or read, holds a name of 256
+// bytes or more, or the type of any one entry cannot be read.
+bool read_dir_entries(const char *path, std::vector<DirEntry> &entries);
+
 // A directory read whole at once and sorted for the walk: every directory
 // before every other entry, each group by name compared byte by byte as
 // unsigned values, so that a name that begins a longer one comes first.

@@ -3,13 +3,11 @@
 #include "sys/file_status.h"
 #include "sys/posix/fast_paths.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
-#include <new>
 
 namespace {
 
@@ -43,16 +41,9 @@ bool read_type(DIR *d, const dirent *ent, DirEntry &entry)
   return true;
 }
 
-bool listing_order(const DirEntry &a, const DirEntry &b)
-{
-  if (a.is_dir != b.is_dir) {
-    return a.is_dir;
-  }
-  // Compares as unsigned char, as memcmp does.
-  return a.name < b.name;
-}
+} // namespace
 
-bool list_sorted(const char *path, std::vector<DirEntry> &entries)
+bool read_dir_entries(const char *path, std::vector<DirEntry> &entries)
 {
   std::unique_ptr<DIR, DirCloser> d(opendir(path));
   if (!d) {
@@ -74,23 +65,5 @@ bool list_sorted(const char *path, std::vector<DirEntry> &entries)
     entry.name = ent->d_name;
     entries.push_back(std::move(entry));
   }
-  if (entries.empty()) {
-    return false;
-  }
-  std::sort(entries.begin(), entries.end(), listing_order);
   return true;
-}
-
-} // namespace
-
-DirListing::DirListing(const char *path)
-{
-  try {
-    ok_ = list_sorted(path, entries_);
-  } catch (const std::bad_alloc &) {
-    ok_ = false; // no memory for the entries fails the listing
-  }
-  if (!ok_) {
-    entries_.clear();
-  }
 }

@@ -2,9 +2,7 @@
 
 #include "sys/windows/native.h"
 
-#include <algorithm>
 #include <memory>
-#include <new>
 
 namespace {
 
@@ -66,18 +64,11 @@ bool add_entry(HANDLE dir, const FILE_ID_BOTH_DIR_INFO &info, std::vector<DirEnt
   return true;
 }
 
-bool listing_order(const DirEntry &a, const DirEntry &b)
-{
-  if (a.is_dir != b.is_dir) {
-    return a.is_dir;
-  }
-  // Compares the UTF-8 bytes as unsigned char, as memcmp does.
-  return a.name < b.name;
-}
+} // namespace
 
 // Read from the directory's handle, opened from the working directory's:
 // "." is the directory the walk entered, wherever it is now.
-bool list_sorted(const char *path, std::vector<DirEntry> &entries)
+bool read_dir_entries(const char *path, std::vector<DirEntry> &entries)
 {
   const HANDLE dir = open_path(path, {FILE_LIST_DIRECTORY, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS});
   if (dir == INVALID_HANDLE_VALUE) {
@@ -100,23 +91,5 @@ bool list_sorted(const char *path, std::vector<DirEntry> &entries)
       at += info.NextEntryOffset;
     }
   }
-  if (GetLastError() != ERROR_NO_MORE_FILES || entries.empty()) {
-    return false;
-  }
-  std::sort(entries.begin(), entries.end(), listing_order);
-  return true;
-}
-
-} // namespace
-
-DirListing::DirListing(const char *path)
-{
-  try {
-    ok_ = list_sorted(path, entries_);
-  } catch (const std::bad_alloc &) {
-    ok_ = false; // no memory for the entries fails the listing
-  }
-  if (!ok_) {
-    entries_.clear();
-  }
+  return GetLastError() == ERROR_NO_MORE_FILES;
 }

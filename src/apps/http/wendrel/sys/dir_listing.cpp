@@ -1,0 +1,31 @@
+#include "sys/dir_listing.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+bool listing_order(const DirEntry &a, const DirEntry &b)
+{
+  if (a.is_dir != b.is_dir) {
+    return a.is_dir;
+  }
+  // Compares as unsigned char, as memcmp does: UTF-8 names by their bytes.
+  return a.name < b.name;
+}
+
+} // namespace
+
+DirListing::DirListing(const char *path)
+{
+  try {
+    ok_ = read_dir_entries(path, entries_) && !entries_.empty();
+  } catch (const std::bad_alloc &) {
+    ok_ = false; // no memory for the entries fails the listing
+  }
+  if (ok_) {
+    std::sort(entries_.begin(), entries_.end(), listing_order);
+  } else {
+    entries_.clear();
+  }
+}
