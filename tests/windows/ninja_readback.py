@@ -200,13 +200,18 @@ class Driver:
             self.passed += 1
             print('pass: %s' % name, flush=True)
 
-    def linked_tree(self):
-        tree = Tree(self, 'linked', LINKED_TREE)
-
+    @staticmethod
+    def first_build(tree):
+        """The first build runs wendrel, and Ninja holds every name it read."""
         def first():
             if not tree.build_once()[0]:
                 raise Failed('wendrel did not run')
             tree.check_deps()
+        return first
+
+    def linked_tree(self):
+        tree = Tree(self, 'linked', LINKED_TREE)
+        first = self.first_build(tree)
 
         def second():
             ran, err = tree.build_once()
@@ -221,11 +226,7 @@ class Driver:
 
     def plain_tree(self):
         tree = Tree(self, 'plain', PLAIN_TREE)
-
-        def first():
-            if not tree.build_once()[0]:
-                raise Failed('wendrel did not run')
-            tree.check_deps()
+        first = self.first_build(tree)
 
         def second():
             ran, err = tree.build_once()
