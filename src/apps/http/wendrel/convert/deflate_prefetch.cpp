@@ -3,6 +3,7 @@
 #include "sys/cores.h"
 #include "sys/directory.h"
 #include "sys/open_file.h"
+#include "sys/io.h"
 
 #include <algorithm>
 #include <system_error>

@@ -4,6 +4,7 @@
 #include "base/text.h"
 #include "sys/fd.h"
 #include "sys/open_file.h"
+#include "sys/io.h"
 
 #include <algorithm>
 #include <climits>

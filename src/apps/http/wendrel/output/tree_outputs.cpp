@@ -7,6 +7,7 @@
 #include "sys/file_status.h"
 #include "sys/open_file.h"
 #include "sys/paths.h"
+#include "sys/io.h"
 
 #include <string_view>
 

@@ -1,14 +1,7 @@
 #ifndef WENDREL_FD_H
 #define WENDREL_FD_H
 
-#include <cstddef>
-
-// A port provides an owned handle of an open file that closes once, and
-// reads into a buffer until it is full.
-
-// Reads exactly len bytes into buf, retrying short reads and interruptions;
-// false when the file ends first or a read fails.
-bool read_all(int fd, unsigned char *buf, std::size_t len);
+// A port provides an owned handle of an open file that closes once.
 
 // Owns one open file descriptor (or none, below 0).
 class Fd {

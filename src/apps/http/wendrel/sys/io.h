@@ -4,14 +4,20 @@
 #include <cstddef>
 #include <cstdint>
 
-// A port provides: reading and writing an open descriptor, each call
-// possibly short or interrupted.
+// A port provides: one read and one write of an open descriptor, each
+// possibly short, retrying interruptions. Reading and writing whole buffers
+// is built on them here, once for every port.
 
-// Writes all of len bytes to fd, retrying short writes and interruptions.
+// Reads at most len bytes: the count read, 0 at the end, below 0 on failure.
+std::int64_t read_some(int fd, char *buf, std::size_t len);
+// Writes at most len bytes: the count written, below 1 on failure.
+std::int64_t write_some(int fd, const char *data, std::size_t len);
+
+// Writes all of len bytes to fd, retrying short writes.
 bool write_all(int fd, const char *data, std::size_t len);
 
-// Reads at most len bytes, retrying interruptions: the count read, 0 at the
-// end, below 0 on failure.
-std::int64_t read_some(int fd, char *buf, std::size_t len);
+// Reads exactly len bytes into buf, retrying short reads; false when the
+// file ends first or a read fails.
+bool read_all(int fd, unsigned char *buf, std::size_t len);
 
 #endif

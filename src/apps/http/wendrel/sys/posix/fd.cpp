@@ -1,22 +1,6 @@
 #include "sys/fd.h"
 
-#include <cerrno>
 #include <unistd.h>
-
-bool read_all(int fd, unsigned char *buf, std::size_t len)
-{
-  for (std::size_t r = 0; r < len;) {
-    const ssize_t n = ::read(fd, buf + r, len - r);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      return false;
-    }
-    r += static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 void Fd::reset(int fd)
 {
