@@ -658,6 +658,14 @@ def run_one(cmd, cwd, env, out_dir, timeout=RUN_TIMEOUT):
     return status, out_path.read_bytes(), err_path.read_bytes(), seconds
 
 
+def wine_did_not_start(step):
+    """Status 1 with no output at all is wine failing to start the program,
+    seen rarely on a loaded machine: wendrel itself ends only with 0 or 255,
+    and a failing run always says why."""
+    status, out, err, _ = step
+    return status == 1 and not out and not err
+
+
 class Runner:
     def __init__(self, args):
         self.linux = str(Path(args.linux).resolve())
@@ -700,6 +708,9 @@ class Runner:
         res = Result()
         for _ in range(case.steps):
             step = run_one(cmd, cwd, env, self.work / 'out')
+            if which == 'windows' and wine_did_not_start(step):
+                say(f'{case.name}: wine ended the run with status 1 before it printed anything; run again')
+                step = run_one(cmd, cwd, env, self.work / 'out')
             res.steps.append(step)
             if which == 'linux':
                 self.linux_seconds += step[3]
