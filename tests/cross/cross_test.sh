@@ -90,7 +90,9 @@ if [ "$wendrel" = host ]; then
   [ -n "$tool" ] || fail "no wendrel built for the build machine"
   "$tool" --version >/dev/null || fail "the host build's wendrel does not run here"
 fi
-found=$(find "$bld" -name '*.o' -path '*wendrel*' ! -path '*/host/*' -print -quit)
+# Searched from inside the build folder: the path above it may name wendrel too
+# (a clone's own folder).
+found=$(cd "$bld" && find . -name '*.o' -path '*wendrel*' ! -path '*/host/*' -print -quit)
 [ -z "$found" ] || fail "wendrel's sources were built by the cross compiler: $found"
 
 # The generated data sits in the firmware and the board walks it.
