@@ -465,6 +465,8 @@ cmd_make()
   cp -r "$fixtures/consumer/web" "$work/proj/web"
   local proj=$work/proj web=$work/proj/web out=$work/proj/fsdata.c before
   log=$work/make.log
+  # Each change is made newer than $out.new, which wendrel's rule compares
+  # with the tree: $out itself stays older when its bytes did not change.
 
   mk()
   {
@@ -488,18 +490,18 @@ cmd_make()
   made_not
   [ "$(stamp "$out")" = "$before" ] || fail "$step: fsdata.c was written again"
   step=touched
-  tick "$out"
+  tick "$out.new"
   touch "$web/img/site.css"
   mk
   made 2
   step=added
-  tick "$out"
+  tick "$out.new"
   printf 'x\n' >"$web/img/new.js"
   mk
   made 3
   grep -q '/\* /img/new.js ' "$out" || fail "$step: new.js is missing"
   step=removed
-  tick "$out"
+  tick "$out.new"
   rm "$web/img/new.js"
   mk
   made 2
@@ -511,7 +513,7 @@ cmd_make()
   printf 'x\n' >"$web/.svn/entries"
   touch "$web/planted/fsdata.tmp" "$web/planted/fshdr.tmp"
   mk
-  tick "$out"
+  tick "$out.new"
   printf 'y\n' >"$web/.svn/entries"
   printf 'y\n' >"$web/planted/fsdata.tmp"
   mk
@@ -555,7 +557,7 @@ cmd_make()
   compiled_fs_not
   # The same bytes leave the file as it was, so nothing is compiled again.
   step=parallel-touched
-  tick "$out"
+  tick "$out.new"
   touch "$web/index.html"
   mk -j8 -f firmware.mk
   made 2
@@ -566,7 +568,7 @@ cmd_make()
   made_not
   compiled_fs_not
   step=parallel-edited
-  tick "$out"
+  tick "$out.new"
   printf '<p>edited</p>\n' >"$web/index.html"
   mk -j8 -f firmware.mk
   made 2
