@@ -52,9 +52,17 @@ src=$work/src
 bld=$work/build
 cp -r "$here/firmware" "$src"
 cp -r "$here/../consumer/include" "$src/include"
+site=$source/example/fs
+# The firmware builds wendrel from a copy of its build's files, which the test
+# edits to see the host tool built again.
+if [ "$wendrel" = host ]; then
+  mkdir "$work/wendrel"
+  cp -r "$source/CMakeLists.txt" "$source/cmake" "$source/src" "$work/wendrel/"
+  source=$work/wendrel
+fi
 [ "$how" != subdir ] || ln -s "$source" "$src/wendrel"
 
-args=(-G "$generator" "-DWENDREL_HOW=$how" "-DWENDREL_SOURCE=$source" "-DSITE=$source/example/fs")
+args=(-G "$generator" "-DWENDREL_HOW=$how" "-DWENDREL_SOURCE=$source" "-DSITE=$site")
 if [ -n "$env_toolchain" ]; then
   # CMake takes it from there when the command line names none, and so would
   # the host build of wendrel unless it says otherwise; so with the compilers
@@ -73,10 +81,26 @@ esac
 log=$work/configure.log
 cmake -S "$src" -B "$bld" "${args[@]}" >"$log" 2>&1 || { show "$log"; fail "configure"; }
 
+# In parallel, so that a nested make that cannot join make's jobserver says so.
 build()
 {
   log=$work/$1.log
-  cmake --build "$bld" >"$log" 2>&1 || { show "$log"; fail "build: $1"; }
+  cmake --build "$bld" --parallel 4 >"$log" 2>&1 || { show "$log"; fail "build: $1"; }
+  ! grep -q "jobserver unavailable" "$log" || { show "$log"; fail "build: $1: a nested make builds on one core"; }
+}
+
+# A build with nothing changed runs no command at all: Ninja has no work, and
+# make's log shows its targets up to date and nothing done.
+idle()
+{
+  if [ "$generator" = Ninja ]; then
+    ninja -C "$bld" -n >"$work/$1.log" 2>&1 || { show "$work/$1.log"; fail "ninja -n: $1"; }
+    grep -qx "ninja: no work to do." "$work/$1.log" || { show "$work/$1.log"; fail "$1: a no-op build has work"; }
+  else
+    build "$1"
+    ! grep -v -e "Built target" -e "^gmake\(\[[0-9]*\]\)\?: \(Entering\|Leaving\) directory" "$log" | grep -q . \
+      || { show "$log"; fail "$1: a no-op build ran something"; }
+  fi
 }
 
 build first
@@ -90,7 +114,9 @@ if [ "$wendrel" = host ]; then
   [ -n "$tool" ] || fail "no wendrel built for the build machine"
   "$tool" --version >/dev/null || fail "the host build's wendrel does not run here"
 fi
-found=$(find "$bld" -name '*.o' -path '*wendrel*' ! -path '*/host/*' -print -quit)
+# Searched from inside the build folder: the path above it may name wendrel too
+# (a clone's own folder).
+found=$(cd "$bld" && find . -name '*.o' -path '*wendrel*' ! -path '*/host/*' -print -quit)
 [ -z "$found" ] || fail "wendrel's sources were built by the cross compiler: $found"
 
 # The generated data sits in the firmware and the board walks it.
@@ -103,6 +129,17 @@ fi
 
 build noop
 ! grep -q "wendrel: generating" "$log" || { show "$log"; fail "a no-op build ran wendrel again"; }
+idle idle
+
+# An edit of wendrel's sources builds the host tool again, which then runs.
+if [ "$wendrel" = host ]; then
+  before=$(stat -c %y "$tool")
+  printf '\n' >>"$source/src/apps/http/wendrel/main.cpp"
+  build edited
+  grep -q "wendrel: generating fsdata.c from fs" "$log" || { show "$log"; fail "an edit of wendrel did not run it again"; }
+  [ "$(stat -c %y "$tool")" != "$before" ] || fail "an edit of wendrel did not build the host tool again"
+  idle idle-edited
+fi
 
 # The firmware's install holds nothing of wendrel.
 cmake --install "$bld" --prefix "$work/prefix" >"$work/install.log" 2>&1 || { show "$work/install.log"; fail "install"; }

@@ -10,6 +10,7 @@
 #     in as consumer/CMakeLists.txt says)
 #   package_test.sh host-tool <prefix> <fixtures dir> <work dir>
 #   package_test.sh make <prefix> <fixtures dir> <work dir>
+#   package_test.sh meson <prefix> <fixtures dir> <work dir>
 set -euo pipefail
 
 # A consumer build must not join a jobserver or generator the suite runs under.
@@ -465,6 +466,8 @@ cmd_make()
   cp -r "$fixtures/consumer/web" "$work/proj/web"
   local proj=$work/proj web=$work/proj/web out=$work/proj/fsdata.c before
   log=$work/make.log
+  # Each change is made newer than $out.new, which wendrel's rule compares
+  # with the tree: $out itself stays older when its bytes did not change.
 
   mk()
   {
@@ -488,18 +491,18 @@ cmd_make()
   made_not
   [ "$(stamp "$out")" = "$before" ] || fail "$step: fsdata.c was written again"
   step=touched
-  tick "$out"
+  tick "$out.new"
   touch "$web/img/site.css"
   mk
   made 2
   step=added
-  tick "$out"
+  tick "$out.new"
   printf 'x\n' >"$web/img/new.js"
   mk
   made 3
   grep -q '/\* /img/new.js ' "$out" || fail "$step: new.js is missing"
   step=removed
-  tick "$out"
+  tick "$out.new"
   rm "$web/img/new.js"
   mk
   made 2
@@ -511,7 +514,7 @@ cmd_make()
   printf 'x\n' >"$web/.svn/entries"
   touch "$web/planted/fsdata.tmp" "$web/planted/fshdr.tmp"
   mk
-  tick "$out"
+  tick "$out.new"
   printf 'y\n' >"$web/.svn/entries"
   printf 'y\n' >"$web/planted/fsdata.tmp"
   mk
@@ -555,7 +558,7 @@ cmd_make()
   compiled_fs_not
   # The same bytes leave the file as it was, so nothing is compiled again.
   step=parallel-touched
-  tick "$out"
+  tick "$out.new"
   touch "$web/index.html"
   mk -j8 -f firmware.mk
   made 2
@@ -566,12 +569,90 @@ cmd_make()
   made_not
   compiled_fs_not
   step=parallel-edited
-  tick "$out"
+  tick "$out.new"
   printf '<p>edited</p>\n' >"$web/index.html"
   mk -j8 -f firmware.mk
   made 2
   compiled_fs
   grep -q '/\* /index.html ' "$out" || fail "$step: index.html is missing"
+  no_intermediates "$proj"
+}
+
+# The documented Meson rule, in a firmware's meson.build that includes the
+# generated file: each change runs wendrel once, and the build after it has no
+# work at all.
+cmd_meson()
+{
+  local prefix=$1 fixtures=$2
+  work=$3
+  command -v meson >/dev/null && command -v ninja >/dev/null || { echo "SKIP: no meson or ninja"; exit 77; }
+  rm -rf "$work"
+  mkdir -p "$work"
+  local proj=$work/proj web=$work/proj/web bld=$work/build
+  cp -r "$fixtures/meson" "$proj"
+  cp -r "$fixtures/consumer/web" "$web"
+  cp -r "$fixtures/../consumer/include" "$proj/include"
+  local out=$bld/fsdata.inc before
+  python3 - "$fixtures/../../README.md" "$proj/meson.build" <<'PY' || fail "the README's Meson rule is not the one tested"
+import re, sys
+readme, build = (open(p, encoding='utf-8').read() for p in sys.argv[1:])
+rule = re.search(r'```meson\n(.*?)```', readme, re.S)
+sys.exit(not rule or rule.group(1) not in build)
+PY
+  log=$work/setup.log
+  PATH=$prefix/bin:$PATH meson setup "$bld" "$proj" >"$log" 2>&1 || { show "$log"; fail "meson setup"; }
+
+  nj()
+  {
+    log=$work/$step.log
+    ninja -C "$bld" >"$log" 2>&1 || { show "$log"; fail "ninja: $step"; }
+  }
+  idle()
+  {
+    ninja -C "$bld" -n >"$work/$step-idle.log" 2>&1 || { show "$work/$step-idle.log"; fail "ninja -n: $step"; }
+    grep -qx "ninja: no work to do." "$work/$step-idle.log" || { show "$work/$step-idle.log"; fail "$step: the build after it has work"; }
+  }
+  # ran_once [compiled]: wendrel ran, fs.c was compiled or not, and the
+  # next build has nothing to do.
+  ran_once()
+  {
+    grep -q "Generating fsdata.inc.new with a custom command" "$log" || { show "$log"; fail "$step: wendrel did not run"; }
+    if [ "${1:-}" = compiled ]; then
+      grep -q "Compiling C object" "$log" || { show "$log"; fail "$step: fs.c was not compiled"; }
+    else
+      ! grep -q "Compiling C object" "$log" || { show "$log"; fail "$step: fs.c was compiled again"; }
+    fi
+    idle
+  }
+
+  step=first
+  nj
+  ran_once compiled
+  grep -q '/\* /img/site.css ' "$out" || fail "$step: site.css is missing"
+  step=touched
+  before=$(stamp "$out")
+  tick "$out.new"
+  touch "$web/img/site.css"
+  nj
+  ran_once
+  [ "$(stamp "$out")" = "$before" ] || fail "$step: fsdata.inc was written again"
+  step=edited
+  tick "$out.new"
+  printf '<p>edited</p>\n' >"$web/index.html"
+  nj
+  ran_once compiled
+  step=added
+  tick "$out.new"
+  printf 'x\n' >"$web/img/new.js"
+  nj
+  ran_once compiled
+  grep -q '/\* /img/new.js ' "$out" || fail "$step: new.js is missing"
+  step=removed
+  tick "$out.new"
+  rm "$web/img/new.js"
+  nj
+  ran_once compiled
+  ! grep -q 'new.js' "$out" || fail "$step: new.js is still there"
   no_intermediates "$proj"
 }
 
@@ -582,6 +663,7 @@ case $what in
   cmake) cmd_cmake "$@" ;;
   host-tool) cmd_host_tool "$@" ;;
   make) cmd_make "$@" ;;
-  *) fail "usage: $0 install|cmake|host-tool|make ..." ;;
+  meson) cmd_meson "$@" ;;
+  *) fail "usage: $0 install|cmake|host-tool|make|meson ..." ;;
 esac
 echo "ok: $what"
