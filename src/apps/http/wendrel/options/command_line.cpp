@@ -218,7 +218,8 @@ std::string usage_text()
       "   switch -deps: write a dependency file for make and ninja (e.g., -deps:fsdata.d)\r",
       "   switch -form: bytes (default) or string: how the arrays hold the bytes (string compiles faster)\r",
       "   switch -q: print only warnings and errors\r",
-      "   --version: print the version and exit (as the only argument)\r",
+      "   --version, -v: print the version and exit (as the only argument)\r",
+      "   switch -depslinks: with -deps:, name files a dependency file cannot hold through links in this directory\r",
   };
   std::string text;
   for (const char *line : kLines) {
