@@ -70,6 +70,46 @@ TEST(RunMessages, WholeOutputAndStatus)
     const ToolResult r = run_tool(d.path(), c.args);
     EXPECT_EQ(r.status, c.status) << testing::PrintToString(c.args);
     EXPECT_EQ(r.out, banner() + c.out) << testing::PrintToString(c.args);
+    EXPECT_EQ(r.err, "") << testing::PrintToString(c.args);
+  }
+}
+
+// An unknown option is told on standard error, also under -q, and changes
+// nothing else: output, status and target are those of the run without it.
+TEST(RunMessages, UnknownOptionsChangeOnlyStandardError)
+{
+  const std::string f = "wendrel: unknown option \"-f\" ignored\nwendrel: write it as -f:<filename>\n";
+  const struct {
+    std::vector<std::string> args, without;
+    std::string err;
+  } cases[] = {
+      {{"--quiet", "-c"}, {"-c"}, "wendrel: unknown option \"--quiet\" ignored\n"},
+      {{"-q", "-forms:string", "-deps"},
+       {"-q"},
+       "wendrel: unknown option \"-forms:string\" ignored\n"
+       "wendrel: unknown option \"-deps\" ignored\nwendrel: write it as -deps:<filename>\n"},
+      // The value is read as the content directory, as it always was.
+      {{"-f", "out"}, {"out"}, f},
+      {{"-q", "-f", "fs"}, {"-q", "fs"}, f},
+      {{"-x", "-h"}, {"-h"}, "wendrel: unknown option \"-x\" ignored\nwendrel: write it as -x:<ext_list>\n"},
+  };
+  for (const auto &c : cases) {
+    TempDir with;
+    TempDir without;
+    for (const TempDir *d : {&with, &without}) {
+      d->write("fs/a.html", "<p>");
+      d->mkdir("out");
+    }
+    const ToolResult r = run_tool(with.path(), c.args);
+    const ToolResult base = run_tool(without.path(), c.without);
+    EXPECT_EQ(r.err, c.err) << testing::PrintToString(c.args);
+    EXPECT_EQ(base.err, "") << testing::PrintToString(c.without);
+    EXPECT_EQ(r.status, base.status) << testing::PrintToString(c.args);
+    EXPECT_EQ(r.out, base.out) << testing::PrintToString(c.args);
+    EXPECT_EQ(dir_entries(with.path()), dir_entries(without.path())) << testing::PrintToString(c.args);
+    if (file_exists(without.at("fsdata.c"))) {
+      EXPECT_EQ(read_file(with.at("fsdata.c")), read_file(without.at("fsdata.c"))) << testing::PrintToString(c.args);
+    }
   }
 }
 
@@ -125,6 +165,7 @@ TEST(RunMessages, QuietVersionAndRefusedContentTypes)
     EXPECT_EQ(r.out, c.out) << testing::PrintToString(c.args);
     EXPECT_EQ(file_exists(d.at("fsdata.c")), c.target) << testing::PrintToString(c.args);
     EXPECT_EQ(file_exists(d.at("fsdata.tmp")), c.tmp) << testing::PrintToString(c.args);
+    EXPECT_EQ(r.err, "") << testing::PrintToString(c.args);
   }
 }
 

@@ -29,3 +29,12 @@ void info_line(const char *text)
     std::puts(text);
   }
 }
+
+void note_to_stderr(const char *fmt, ...)
+{
+  std::fflush(stdout);
+  va_list args;
+  va_start(args, fmt);
+  std::vfprintf(stderr, fmt, args);
+  va_end(args);
+}
