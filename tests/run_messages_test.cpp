@@ -177,11 +177,28 @@ TEST(RunMessages, GivenContentTypesReachTheHeaders)
   d.write("fs/c.xyz", "?");
   const ToolResult r = run_tool(d.path(), {"-q", "-mime:svg=image/svg+xml", "-mime:html=text/html; charset=utf-8"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "failed to get file type for extension \"xyz\", using default.\n");
+  EXPECT_EQ(r.out, "/c.xyz: failed to get file type for extension \"xyz\", using default.\n");
   const std::string out = read_file(d.at("fsdata.c"));
   EXPECT_NE(out.find("/* \"Content-Type: image/svg+xml\r\n\r\n\" (31 bytes) */\r\n"), std::string::npos);
   EXPECT_NE(out.find("/* \"Content-Type: text/html; charset=utf-8\r\n\r\n\" (42 bytes) */\r\n"), std::string::npos);
   EXPECT_NE(out.find("/* \"Content-Type: text/plain\r\n\r\n\" (28 bytes) */\r\n"), std::string::npos);
+}
+
+// Without -q the "processing" line before it names the file; under -q, where
+// that line is left out, the warning names the file itself.
+TEST(RunMessages, TypeWarningsNameTheirFileUnderQuiet)
+{
+  TempDir d;
+  d.write("fs/sub/c.xyz", "?");
+  d.write("fs/sub/d.", "?");
+  const std::string xyz = "failed to get file type for extension \"xyz\", using default.\n";
+  const std::string dot = "failed to get extension for file \"d.\", using default.\n";
+  const ToolResult loud = run_tool(d.path(), {"-s", "fs/sub"});
+  EXPECT_EQ(loud.out, banner() + run_ok("fs/sub", "1.0 header will be statically included.", false) +
+                          "processing /c.xyz...\r\n" + xyz + "processing /d....\r\n" + dot + done(2));
+  const ToolResult quiet = run_tool(d.path(), {"-q"});
+  EXPECT_EQ(quiet.out, "/sub/c.xyz: " + xyz + "/sub/d.: " + dot);
+  EXPECT_EQ(quiet.status, 0);
 }
 
 TEST(RunMessages, UnknownOutputFormEndsTheRunBeforeAnythingIsCreated)

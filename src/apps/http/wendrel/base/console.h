@@ -3,6 +3,8 @@
 
 #include "base/compiler.h"
 
+#include <string_view>
+
 // Every message of a run goes to standard output, except the notes on the
 // command line's unknown options (note_to_stderr). Progress and information
 // go through info(), which quiet mode silences; warnings and failures are
@@ -22,5 +24,9 @@ void info_line(const char *text);
 // printf to standard error, also under -q. Standard output is flushed first,
 // so that the lines keep their order where both reach one terminal or file.
 void note_to_stderr(const char *fmt, ...) WENDREL_PRINTF_FORMAT(1, 2);
+
+// A warning about one file, printed directly like every warning. Under -q no
+// "processing" line names the file first, so the warning opens with its path.
+void warn_about_file(std::string_view path, const char *fmt, ...) WENDREL_PRINTF_FORMAT(2, 3);
 
 #endif
