@@ -26,8 +26,8 @@ struct Option {
   const char *text;
   Match match;
   void (*apply)(CommandLine &cl, const char *rest);
-  // What an option ending in ":" takes behind it, named as in the usage
-  // text, for the hint when the option is given without it.
+  // What an option ending in ":" takes behind it, in the usage text's words
+  // where it has them, for the hint when the option is given without it.
   const char *value = "<value>";
 };
 
