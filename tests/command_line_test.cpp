@@ -15,6 +15,7 @@ namespace {
 struct Parsed {
   CommandLine cl;
   std::string out;
+  std::string err;
   std::string fatal; // the message that ended the run, if one did
 };
 
@@ -22,6 +23,7 @@ Parsed parse(std::vector<const char *> args)
 {
   args.insert(args.begin(), "wendrel");
   Parsed p;
+  testing::internal::CaptureStderr();
   p.out = capture_stdout([&] {
     try {
       p.cl = parse_command_line(static_cast<int>(args.size()), args.data());
@@ -29,6 +31,7 @@ Parsed parse(std::vector<const char *> args)
       p.fatal = fatal.what();
     }
   });
+  p.err = testing::internal::GetCapturedStderr();
   return p;
 }
 
@@ -73,6 +76,74 @@ TEST(CommandLine, FlagsAndValuesWithTheirMessages)
                    "Excluding files with extensions png,\r\n"
                    "Skipping compression for files with extensions mp3\r\n"
                    "Excluding files with extensions json\r\n");
+  EXPECT_EQ(p.err, "wendrel: unknown option \"-unknown\" ignored\nwendrel: unknown option \"-sx\" ignored\n");
+}
+
+// Each option that takes a value behind its colon, given without it, is told
+// with how it is written; every other unknown option with the first line only.
+TEST(CommandLine, UnknownOptionsAreToldOnStandardError)
+{
+  const struct {
+    const char *arg;
+    const char *written; // null: no second line
+  } cases[] = {
+      {"-svr", "-svr:<name>"},
+      {"-ssi", "-ssi:<filename>"},
+      {"-f", "-f:<filename>"},
+      {"-x", "-x:<ext_list>"},
+      {"-xc", "-xc:<ext_list>"},
+      {"-deps", "-deps:<filename>"},
+      {"-depslinks", "-depslinks:<dir>"},
+      {"-mime", "-mime:<ext>=<type>"},
+      {"-form", "-form:<form>"},
+      {"-f=out.c", "-f:<filename>"},
+      {"-xc=mp3", "-xc:<ext_list>"},
+      {"-deps=", "-deps:<filename>"},
+      {"--quiet", nullptr},
+      {"-forms:string", nullptr},
+      {"-fx", nullptr},
+      {"-F:out.c", nullptr},
+      {"--f:out.c", nullptr},
+      {"-s:", nullptr},
+      {"-c=1", nullptr},
+      {"-qq", nullptr},
+      {"-version", nullptr},
+      {"-", nullptr},
+      {"--", nullptr},
+  };
+  for (const auto &c : cases) {
+    const Parsed p = parse({c.arg, "-q"});
+    std::string err = std::string("wendrel: unknown option \"") + c.arg + "\" ignored\n";
+    if (c.written != nullptr) {
+      err += std::string("wendrel: write it as ") + c.written + "\n";
+    }
+    EXPECT_EQ(p.err, err) << c.arg;
+    EXPECT_EQ(p.out, "") << c.arg;
+    EXPECT_EQ(p.cl.path, "fs") << c.arg;
+    EXPECT_EQ(p.cl.targetfile, "fsdata.c") << c.arg;
+  }
+  // "-f out.c": the value, read as the content directory as always, is not an option.
+  const Parsed split = parse({"-f", "out.c", "-zz", "-h", "-yy"});
+  EXPECT_EQ(split.err, "wendrel: unknown option \"-f\" ignored\nwendrel: write it as -f:<filename>\n"
+                       "wendrel: unknown option \"-zz\" ignored\n")
+      << "told in order, up to the request for the usage text";
+  EXPECT_EQ(split.cl.path, "out.c");
+  EXPECT_TRUE(split.cl.usage_requested);
+}
+
+// Whatever a row takes, the content directory, the version asked for beside
+// other arguments and a request for the usage text are no unknown options.
+TEST(CommandLine, KnownArgumentsAreNotTold)
+{
+  for (const std::vector<const char *> &args : std::vector<std::vector<const char *>>{
+           {"-s", "-e", "-11", "-nossi", "-c", "-m", "-q", "-defl", "dir", "", "/?x", "-v", "--version"},
+           {"-svr:", "-f:", "-x:", "-xc:", "-deps:-x", "-depslinks:", "-mime:a=b/c", "-form:string", "-ssi:"},
+           {"-defl:5"},
+           {"-xyz-h", "-zz"},
+           {"--help"},
+           {"-?"}}) {
+    EXPECT_EQ(parse(args).err, "") << testing::PrintToString(args);
+  }
 }
 
 TEST(CommandLine, DeflateLevels)
@@ -125,6 +196,7 @@ TEST(CommandLine, OutputFormSilentlyAndTheLastWins)
     EXPECT_EQ(p.cl.config.settings.form, c.form) << testing::PrintToString(c.args);
     EXPECT_EQ(p.out, "");
   }
+  EXPECT_EQ(parse({"-formstring"}).err, "wendrel: unknown option \"-formstring\" ignored\n");
 }
 
 TEST(CommandLine, UsageIsAskedByHelpAnywhereOrSlashQuestionMark)

@@ -25,7 +25,7 @@ HeaderResult header(const Settings &s, const char *name, int size, bool content_
 {
   StringSink sink;
   HeaderResult r;
-  r.bytes = file_write_http_header(sink, s, name, {size, false, modified}, content_len);
+  r.bytes = file_write_http_header(sink, s, name, std::string("/") + name, {size, false, modified}, content_len);
   r.text = sink.text();
   return r;
 }
@@ -161,7 +161,7 @@ TEST(ContentType, ByLastExtensionWithMessagesForDefaults)
   };
   for (const TypeCase &c : cases) {
     const char *type = nullptr;
-    EXPECT_EQ(capture_stdout([&] { type = content_type_for(Settings{}, c.name); }), c.message) << c.name;
+    EXPECT_EQ(capture_stdout([&] { type = content_type_for(Settings{}, c.name, c.name); }), c.message) << c.name;
     EXPECT_STREQ(type, c.type) << c.name;
   }
 }
@@ -198,12 +198,13 @@ TEST(ContentType, WebTypesOfTheLaterRows)
   };
   for (const TypeCase &c : cases) {
     const char *type = nullptr;
-    EXPECT_EQ(capture_stdout([&] { type = content_type_for(Settings{}, c.name); }), c.message) << c.name;
+    EXPECT_EQ(capture_stdout([&] { type = content_type_for(Settings{}, c.name, c.name); }), c.message) << c.name;
     EXPECT_STREQ(type, c.type) << c.name;
   }
   Settings given;
   add_mime_types(given.mime_types, "svg=image/x-svg");
-  EXPECT_STREQ(content_type_for(given, "a.svg"), "Content-Type: image/x-svg\r\n\r\n") << "-mime: is asked first";
+  EXPECT_STREQ(content_type_for(given, "a.svg", "/a.svg"), "Content-Type: image/x-svg\r\n\r\n")
+      << "-mime: is asked first";
 }
 
 // The time is the open file's: a file renamed over the name after the

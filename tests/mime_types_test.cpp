@@ -88,7 +88,7 @@ TEST(MimeTypes, GivenTypesComeBeforeTheTableWithTheSameExtensionRule)
   };
   for (const auto &c : cases) {
     const char *type = nullptr;
-    EXPECT_EQ(capture_stdout([&] { type = content_type_for(s, c.name); }), c.message) << c.name;
+    EXPECT_EQ(capture_stdout([&] { type = content_type_for(s, c.name, c.name); }), c.message) << c.name;
     EXPECT_STREQ(type, c.type) << c.name;
   }
 }

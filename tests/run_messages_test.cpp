@@ -70,6 +70,46 @@ TEST(RunMessages, WholeOutputAndStatus)
     const ToolResult r = run_tool(d.path(), c.args);
     EXPECT_EQ(r.status, c.status) << testing::PrintToString(c.args);
     EXPECT_EQ(r.out, banner() + c.out) << testing::PrintToString(c.args);
+    EXPECT_EQ(r.err, "") << testing::PrintToString(c.args);
+  }
+}
+
+// An unknown option is told on standard error, also under -q, and changes
+// nothing else: output, status and target are those of the run without it.
+TEST(RunMessages, UnknownOptionsChangeOnlyStandardError)
+{
+  const std::string f = "wendrel: unknown option \"-f\" ignored\nwendrel: write it as -f:<filename>\n";
+  const struct {
+    std::vector<std::string> args, without;
+    std::string err;
+  } cases[] = {
+      {{"--quiet", "-c"}, {"-c"}, "wendrel: unknown option \"--quiet\" ignored\n"},
+      {{"-q", "-forms:string", "-deps"},
+       {"-q"},
+       "wendrel: unknown option \"-forms:string\" ignored\n"
+       "wendrel: unknown option \"-deps\" ignored\nwendrel: write it as -deps:<filename>\n"},
+      // The value is read as the content directory, as it always was.
+      {{"-f", "out"}, {"out"}, f},
+      {{"-q", "-f", "fs"}, {"-q", "fs"}, f},
+      {{"-x", "-h"}, {"-h"}, "wendrel: unknown option \"-x\" ignored\nwendrel: write it as -x:<ext_list>\n"},
+  };
+  for (const auto &c : cases) {
+    TempDir with;
+    TempDir without;
+    for (const TempDir *d : {&with, &without}) {
+      d->write("fs/a.html", "<p>");
+      d->mkdir("out");
+    }
+    const ToolResult r = run_tool(with.path(), c.args);
+    const ToolResult base = run_tool(without.path(), c.without);
+    EXPECT_EQ(r.err, c.err) << testing::PrintToString(c.args);
+    EXPECT_EQ(base.err, "") << testing::PrintToString(c.without);
+    EXPECT_EQ(r.status, base.status) << testing::PrintToString(c.args);
+    EXPECT_EQ(r.out, base.out) << testing::PrintToString(c.args);
+    EXPECT_EQ(dir_entries(with.path()), dir_entries(without.path())) << testing::PrintToString(c.args);
+    if (file_exists(without.at("fsdata.c"))) {
+      EXPECT_EQ(read_file(with.at("fsdata.c")), read_file(without.at("fsdata.c"))) << testing::PrintToString(c.args);
+    }
   }
 }
 
@@ -125,6 +165,7 @@ TEST(RunMessages, QuietVersionAndRefusedContentTypes)
     EXPECT_EQ(r.out, c.out) << testing::PrintToString(c.args);
     EXPECT_EQ(file_exists(d.at("fsdata.c")), c.target) << testing::PrintToString(c.args);
     EXPECT_EQ(file_exists(d.at("fsdata.tmp")), c.tmp) << testing::PrintToString(c.args);
+    EXPECT_EQ(r.err, "") << testing::PrintToString(c.args);
   }
 }
 
@@ -136,11 +177,28 @@ TEST(RunMessages, GivenContentTypesReachTheHeaders)
   d.write("fs/c.xyz", "?");
   const ToolResult r = run_tool(d.path(), {"-q", "-mime:svg=image/svg+xml", "-mime:html=text/html; charset=utf-8"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "failed to get file type for extension \"xyz\", using default.\n");
+  EXPECT_EQ(r.out, "/c.xyz: failed to get file type for extension \"xyz\", using default.\n");
   const std::string out = read_file(d.at("fsdata.c"));
   EXPECT_NE(out.find("/* \"Content-Type: image/svg+xml\r\n\r\n\" (31 bytes) */\r\n"), std::string::npos);
   EXPECT_NE(out.find("/* \"Content-Type: text/html; charset=utf-8\r\n\r\n\" (42 bytes) */\r\n"), std::string::npos);
   EXPECT_NE(out.find("/* \"Content-Type: text/plain\r\n\r\n\" (28 bytes) */\r\n"), std::string::npos);
+}
+
+// Without -q the "processing" line before it names the file; under -q, where
+// that line is left out, the warning names the file itself.
+TEST(RunMessages, TypeWarningsNameTheirFileUnderQuiet)
+{
+  TempDir d;
+  d.write("fs/sub/c.xyz", "?");
+  d.write("fs/sub/d.", "?");
+  const std::string xyz = "failed to get file type for extension \"xyz\", using default.\n";
+  const std::string dot = "failed to get extension for file \"d.\", using default.\n";
+  const ToolResult loud = run_tool(d.path(), {"-s", "fs/sub"});
+  EXPECT_EQ(loud.out, banner() + run_ok("fs/sub", "1.0 header will be statically included.", false) +
+                          "processing /c.xyz...\r\n" + xyz + "processing /d....\r\n" + dot + done(2));
+  const ToolResult quiet = run_tool(d.path(), {"-q"});
+  EXPECT_EQ(quiet.out, "/sub/c.xyz: " + xyz + "/sub/d.: " + dot);
+  EXPECT_EQ(quiet.status, 0);
 }
 
 TEST(RunMessages, UnknownOutputFormEndsTheRunBeforeAnythingIsCreated)

@@ -30,4 +30,18 @@ fi
 if ./show index.html > /dev/null 2>&1; then
   fail "a name without its leading / was found"
 fi
+# The README's vorn/apps/fs.h, for a module of one's own, declares all that
+# fsdata.c names: every flag (-11, an SSI file) and the checksum tables (-c).
+mkdir -p readme/vorn/apps
+awk '/^```c$/ { block = ""; inside = 1; next }
+     /^```$/ { if (inside && block ~ /VORN_APPS_FS_H/) printf "%s", block; inside = 0; next }
+     inside { block = block $0 "\n" }' "$src/README.md" >readme/vorn/apps/fs.h
+[ -s readme/vorn/apps/fs.h ] || fail "the README shows no vorn/apps/fs.h"
+"$wendrel" -q "$src/example/fs" -f:fsdata.c -11 -c
+grep -q 'FS_FILE_FLAGS_SSI' fsdata.c || fail "no record with FS_FILE_FLAGS_SSI"
+${CC:-cc} -std=c99 -Wall -Wextra -pedantic -Werror -DHTTPD_PRECALCULATED_CHECKSUM=1 -I . -I readme \
+  -I "$src/tests/consumer/include" "$src/example/consumer/fs_lookup.c" "$src/example/consumer/show.c" -o show \
+  || fail "the example does not build with the README's vorn/apps/fs.h"
+./show /index.html | head -c 17 | cmp -s - <(printf 'HTTP/1.1 200 OK\r\n') || fail "README header: /index.html not served"
+
 echo "example consumer: ok"

@@ -16,9 +16,15 @@ ToolResult run_tool(const std::string &cwd, const std::vector<std::string> &args
   if (pipe(pipefd) != 0) {
     throw std::runtime_error("pipe failed");
   }
+  // A file, not a second pipe: read after the end, it cannot block the run.
+  std::FILE *err = std::tmpfile();
+  if (err == nullptr) {
+    throw std::runtime_error("tmpfile failed");
+  }
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(pipefd[1], 1);
+    dup2(fileno(err), 2);
     close(pipefd[0]);
     close(pipefd[1]);
     if (fsize_limit > 0) {
@@ -64,6 +70,14 @@ ToolResult run_tool(const std::string &cwd, const std::vector<std::string> &args
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  std::rewind(err);
+  std::size_t got;
+  while ((got = std::fread(buf, 1, sizeof buf, err)) > 0) {
+    result.err.append(buf, got);
+  }
+  std::fclose(err);
+  // Shown as before, so that a sanitizer's report stays in the test's log.
+  std::fputs(result.err.c_str(), stderr);
   return result;
 }
 

@@ -7,6 +7,7 @@
 struct ToolResult {
   int status = -1; // exit status as a shell sees it (255 for -1)
   std::string out; // standard output
+  std::string err; // standard error
 };
 
 // Runs the built wendrel binary in directory cwd with these arguments; a

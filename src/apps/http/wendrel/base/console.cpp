@@ -29,3 +29,23 @@ void info_line(const char *text)
     std::puts(text);
   }
 }
+
+void note_to_stderr(const char *fmt, ...)
+{
+  std::fflush(stdout);
+  va_list args;
+  va_start(args, fmt);
+  std::vfprintf(stderr, fmt, args);
+  va_end(args);
+}
+
+void warn_about_file(std::string_view path, const char *fmt, ...)
+{
+  if (quiet_run) {
+    std::printf("%.*s: ", static_cast<int>(path.size()), path.data());
+  }
+  va_list args;
+  va_start(args, fmt);
+  std::vprintf(fmt, args);
+  va_end(args);
+}

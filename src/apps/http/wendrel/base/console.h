@@ -3,7 +3,10 @@
 
 #include "base/compiler.h"
 
-// Every message of a run goes to standard output. Progress and information
+#include <string_view>
+
+// Every message of a run goes to standard output, except the notes on the
+// command line's unknown options (note_to_stderr). Progress and information
 // go through info(), which quiet mode silences; warnings and failures are
 // printed directly, so that they are never lost. The line ends are part of
 // each text and not uniform: most lines end in CR LF, some texts passed to
@@ -17,5 +20,13 @@ void info(const char *fmt, ...) WENDREL_PRINTF_FORMAT(1, 2);
 
 // puts to standard output (the text and a line feed), unless the run is quiet.
 void info_line(const char *text);
+
+// printf to standard error, also under -q. Standard output is flushed first,
+// so that the lines keep their order where both reach one terminal or file.
+void note_to_stderr(const char *fmt, ...) WENDREL_PRINTF_FORMAT(1, 2);
+
+// A warning about one file, printed directly like every warning. Under -q no
+// "processing" line names the file first, so the warning opens with its path.
+void warn_about_file(std::string_view path, const char *fmt, ...) WENDREL_PRINTF_FORMAT(2, 3);
 
 #endif

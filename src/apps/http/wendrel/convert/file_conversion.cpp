@@ -128,8 +128,8 @@ void Converter::process_file(const std::string &qualifiedName, const char *filen
 
   std::string http_header;
   if (settings.includeHttpHeader) {
-    http_header = file_write_http_header(data_file, settings, filename, {file_size, file.deflated(), file.modified()},
-                                         !plan.ssi);
+    http_header = file_write_http_header(data_file, settings, filename, qualifiedName,
+                                         {file_size, file.deflated(), file.modified()}, !plan.ssi);
   }
   refuse_oversized_array(filename, file_size, name_offset + static_cast<u16_t>(http_header.size()), settings.form);
   write_raw_data_comment(data_file, file);

@@ -2,6 +2,7 @@
 
 #include "apps/http/httpd_structs.h"
 #include "core/def.h"
+#include "base/console.h"
 #include "base/fatal.h"
 #include "encode/output_form.h"
 #include "base/text.h"
@@ -93,14 +94,14 @@ const char *status_line_for(const Settings &settings, std::string_view filename)
   return g_psHTTPHeaderStrings[settings.useHttp11 ? row + kHttp11StatusOffset : row];
 }
 
-const char *content_type_for(const Settings &settings, std::string_view filename)
+const char *content_type_for(const Settings &settings, std::string_view filename, std::string_view path)
 {
   // A name without a dot is its own extension.
   const std::size_t dot = filename.rfind('.');
   const std::string ext(dot == std::string_view::npos ? filename : filename.substr(dot + 1));
   if (ext.empty()) {
-    std::printf("failed to get extension for file \"%.*s\", using default.\n",
-                static_cast<int>(filename.size()), filename.data());
+    warn_about_file(path, "failed to get extension for file \"%.*s\", using default.\n",
+                    static_cast<int>(filename.size()), filename.data());
     return kDefaultContentType;
   }
   if (const auto given = settings.mime_types.find(ext); given != settings.mime_types.end()) {
@@ -111,18 +112,18 @@ const char *content_type_for(const Settings &settings, std::string_view filename
       return row.content_type;
     }
   }
-  std::printf("failed to get file type for extension \"%s\", using default.\n", ext.c_str());
+  warn_about_file(path, "failed to get file type for extension \"%s\", using default.\n", ext.c_str());
   return kDefaultContentType;
 }
 
 std::string file_write_http_header(Sink &data_file, const Settings &settings, const char *filename,
-                                   const StoredFile &file, bool provide_content_len)
+                                   std::string_view path, const StoredFile &file, bool provide_content_len)
 {
   HeaderWriter w(data_file, settings.form);
   data_file.write("\r\n/* HTTP header */");
   w.simple_part(status_line_for(settings, filename));
   w.simple_part(settings.serverID);
-  const char *content_type = content_type_for(settings, filename);
+  const char *content_type = content_type_for(settings, filename, path);
   if (provide_content_len) {
     content_length_part(w, file.size);
   }

@@ -12,8 +12,9 @@
 const char *status_line_for(const Settings &settings, std::string_view filename);
 
 // The content type text for a file name, from the "-mime:" entries or else
-// the table, after its message when the extension is empty or known to neither.
-const char *content_type_for(const Settings &settings, std::string_view filename);
+// the table, after its message when the extension is empty or known to neither
+// (under -q the message names the file by path, its qualified name).
+const char *content_type_for(const Settings &settings, std::string_view filename, std::string_view path);
 
 // The part that a compressed file's header carries before its content type.
 inline constexpr const char *kContentEncodingDeflate = "Content-Encoding: deflate\r\n";
@@ -27,9 +28,10 @@ struct StoredFile {
   FileTime modified;
 };
 
-// Writes the header section of one file's data array. Returns the header's
-// bytes as the server sends them, for its length and checksum row.
+// Writes the header section of one file's data array (path: the file's
+// qualified name). Returns the header's bytes as the server sends them, for
+// its length and checksum row.
 std::string file_write_http_header(Sink &data_file, const Settings &settings, const char *filename,
-                                   const StoredFile &file, bool provide_content_len);
+                                   std::string_view path, const StoredFile &file, bool provide_content_len);
 
 #endif

@@ -26,6 +26,9 @@ struct Option {
   const char *text;
   Match match;
   void (*apply)(CommandLine &cl, const char *rest);
+  // What an option ending in ":" takes behind it, in the usage text's words
+  // where it has them, for the hint when the option is given without it.
+  const char *value = "<value>";
 };
 
 std::string first_chars(const char *text, std::size_t n)
@@ -89,7 +92,8 @@ const Option kOptions[] = {
        refuse_control_characters(rest);
        cl.config.settings.serverID = "Server: " + first_chars(rest, kMaxServerValue) + "\r\n";
        info("Using Server-ID: \"%s\"\n", cl.config.settings.serverID.c_str());
-     }},
+     },
+     "<name>"},
     {"-s", Match::Whole, [](CommandLine &cl, const char *) { cl.config.settings.processSubs = 0; }},
     {"-e", Match::Whole, [](CommandLine &cl, const char *) { cl.config.settings.includeHttpHeader = 0; }},
     {"-11", Match::Whole, [](CommandLine &cl, const char *) { cl.config.settings.useHttp11 = 1; }},
@@ -106,30 +110,34 @@ const Option kOptions[] = {
        }
        cl.deciding_ssi_lists.emplace_back(rest);
        cl.given_ssi_lists.emplace_back(rest);
-     }},
+     },
+     "<filename>"},
     {"-c", Match::Whole, [](CommandLine &cl, const char *) { cl.config.settings.precalcChksum = 1; }},
     {"-f:", Match::Prefix,
      [](CommandLine &cl, const char *rest) {
        refuse_too_long("Target file", rest);
        cl.targetfile = rest;
        info("Writing to file \"%s\"\n", cl.targetfile.c_str());
-     }},
+     },
+     "<filename>"},
     {"-m", Match::Whole, [](CommandLine &cl, const char *) { cl.config.settings.includeLastModified = 1; }},
     {"-defl", Match::Prefix, apply_deflate},
     {"-x:", Match::Prefix,
      [](CommandLine &cl, const char *rest) {
        cl.config.settings.exclude_list = rest;
        info("Excluding files with extensions %s\r\n", rest);
-     }},
+     },
+     "<ext_list>"},
     {"-xc:", Match::Prefix,
      [](CommandLine &cl, const char *rest) {
        cl.config.settings.ncompress_list = rest;
        info("Skipping compression for files with extensions %s\r\n", rest);
-     }},
-    {"-deps:", Match::Prefix, [](CommandLine &cl, const char *rest) { cl.deps_file = rest; }},
-    {"-depslinks:", Match::Prefix, [](CommandLine &cl, const char *rest) { cl.deps_links = rest; }},
+     },
+     "<ext_list>"},
+    {"-deps:", Match::Prefix, [](CommandLine &cl, const char *rest) { cl.deps_file = rest; }, "<filename>"},
+    {"-depslinks:", Match::Prefix, [](CommandLine &cl, const char *rest) { cl.deps_links = rest; }, "<dir>"},
     {"-mime:", Match::Prefix,
-     [](CommandLine &cl, const char *rest) { add_mime_types(cl.config.settings.mime_types, rest); }},
+     [](CommandLine &cl, const char *rest) { add_mime_types(cl.config.settings.mime_types, rest); }, "<ext>=<type>"},
     // Read before the banner, by read_early_options().
     {"-q", Match::Whole, [](CommandLine &, const char *) {}},
     {"-form:", Match::Prefix,
@@ -139,7 +147,8 @@ const Option kOptions[] = {
          fail(strprintf("Unknown output form \"%s\": use -form:bytes or -form:string\n", rest));
        }
        cl.config.settings.form = *form;
-     }},
+     },
+     "<form>"},
 };
 
 // The option row that takes arg, in table order, or null.
@@ -152,6 +161,31 @@ const Option *find_option(std::string_view arg)
     }
   }
   return nullptr;
+}
+
+// The option that takes a value behind its colon, given by its name alone or
+// with "=" for the colon ("-f", "-f=out.c"), or null.
+const Option *value_option_missing_colon(std::string_view arg)
+{
+  for (const Option &opt : kOptions) {
+    std::string_view name = opt.text;
+    if (opt.match == Match::Prefix && name.ends_with(':')) {
+      name.remove_suffix(1);
+      if (arg.starts_with(name) && (arg.size() == name.size() || arg[name.size()] == '=')) {
+        return &opt;
+      }
+    }
+  }
+  return nullptr;
+}
+
+// On standard error, so that standard output stays as it always was.
+void tell_unknown(std::string_view arg)
+{
+  note_to_stderr("wendrel: unknown option \"%.*s\" ignored\n", static_cast<int>(arg.size()), arg.data());
+  if (const Option *opt = value_option_missing_colon(arg)) {
+    note_to_stderr("wendrel: write it as %s%s\n", opt->text, opt->value);
+  }
 }
 
 bool asks_usage(std::string_view arg)
@@ -218,7 +252,8 @@ std::string usage_text()
       "   switch -deps: write a dependency file for make and ninja (e.g., -deps:fsdata.d)\r",
       "   switch -form: bytes (default) or string: how the arrays hold the bytes (string compiles faster)\r",
       "   switch -q: print only warnings and errors\r",
-      "   --version: print the version and exit (as the only argument)\r",
+      "   --version, -v: print the version and exit (as the only argument)\r",
+      "   switch -depslinks: with -deps:, name files a dependency file cannot hold through links in this directory\r",
   };
   std::string text;
   for (const char *line : kLines) {
@@ -248,6 +283,9 @@ CommandLine parse_command_line(int argc, const char *const *argv)
       cl.path = first_chars(argv[n], kPathBufferSize - 1);
     } else if (const Option *opt = find_option(arg)) {
       opt->apply(cl, argv[n] + std::strlen(opt->text));
+    } else if (!asks_version(arg)) {
+      // The version asked for beside other arguments is known, and ignored.
+      tell_unknown(arg);
     }
   }
   refuse_too_long("Content directory", trimmed_path(given_path));

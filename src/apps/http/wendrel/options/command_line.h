@@ -28,7 +28,7 @@ struct CommandLine {
 
 // What is settled before the banner: "-q" anywhere silences progress and
 // information; "--version" or "-v" is given instead of a run only as the one
-// argument (anywhere else it is an unknown option, ignored).
+// argument (anywhere else it is ignored, without a note).
 struct EarlyOptions {
   bool quiet = false;
   bool version = false;
@@ -40,7 +40,8 @@ void print_usage();
 std::string usage_text();
 
 // Reads the arguments after the program name in order, printing each
-// option's message. Stops at a request for the usage text. A "-f:" value,
+// option's message; an option that no row takes is ignored, with a note on
+// standard error. Stops at a request for the usage text. A "-f:" value,
 // or a content directory without its trailing "/" and "\\", of 256
 // characters or more ends the run, as does a refused "-mime:" entry.
 CommandLine parse_command_line(int argc, const char *const *argv);
