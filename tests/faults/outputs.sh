@@ -43,7 +43,7 @@ group_outputs() {
     head -c 1500000 /dev/zero >fs/big.html
     run --fsize 2048 $trapflag -e
     expect_status 255
-    expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing /big.html)" 'Assertion "written == off" failed at line N in byte_list.cpp'
+    expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing /big.html)" 'Failed to write file "fsdata.tmp"'
     [ "$(size_of fsdata.tmp)" = 2097152 ] || fail "fsdata.tmp did not reach the limit"
     expect_no_target
     RAN=$((RAN + 1))
