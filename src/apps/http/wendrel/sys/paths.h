@@ -34,6 +34,9 @@ long process_id();
 // POSIX systems; on Windows, whose file systems fold case, ignoring case.
 bool same_name(std::string_view a, std::string_view b);
 
+// Whether path names a data stream of a file rather than the file itself
+// (Windows: a ":" after the drive letter, as in "fsdata.c:s").
+bool names_data_stream(std::string_view path);
 // Whether "\" separates the parts of a path as "/" does (Windows).
 bool backslash_separates();
 // Whether build tools (Make, Ninja) take a symbolic link's time from what
