@@ -692,7 +692,8 @@ class Driver:
     REFUSED_CASES = [
         # (name, the content file given the second name out.c or None, the
         #  arguments, the message)
-        ('a target that is a content file by a second name', 'fs/sub/page.html', ['-f:out.c'],
+        # In a dot directory, which the walk never enters.
+        ('a target that is a content file by a second name', 'fs/.git/config', ['-f:out.c'],
          b'Target file "out.c" is a file of the content tree; choose another name\n'),
         ('a target in a data stream', None, ['-f:fsdata.c:s'],
          b'Target file "fsdata.c:s" names a data stream of a file (":" after the drive letter); '
@@ -704,14 +705,15 @@ class Driver:
 
     def case_refused(self, name, content, args, message):
         d = self.case_dir(name)
-        write(d / 'fs/sub/page.html', 'secret')
-        if content:
+        content = content or 'fs/sub/page.html'
+        write(d / content, 'secret')
+        if content.startswith('fs/.'):
             os.link(d / content, d / 'out.c')
         rc, out = self.run(d, ['-q'] + args)
         problems = [] if rc == 255 else ['exit status %s, expected 255' % rc]
         if out != message:
             problems.append('standard output differs: expected %r, got %r' % (message, out))
-        if (d / 'fs/sub/page.html').read_bytes() != b'secret':
+        if (d / content).read_bytes() != b'secret':
             problems.append('the content file was written')
         left = sorted(n for n in os.listdir(d) if n not in ('fs', 'out.c'))
         if left:
