@@ -34,7 +34,8 @@ TEST(Join, RefusesAFifoOrDeviceAsTarget)
     ASSERT_EQ(mkfifo(d.at("pipe").c_str(), 0600), 0);
     const ToolResult r = run_tool(d.path(), {"-q", std::string("-f:") + target});
     EXPECT_EQ(r.status, 255) << target;
-    EXPECT_EQ(r.out, std::string("Target file \"") + target + "\" exists and is no regular file; choose another name\n");
+    EXPECT_EQ(r.out,
+              std::string("Target file \"") + target + "\" exists and is no regular file; choose another name\n");
     EXPECT_FALSE(file_exists(d.at("fsdata.tmp"))) << target;
     struct stat st;
     EXPECT_TRUE(stat("/dev/full", &st) == 0 && S_ISCHR(st.st_mode)) << "/dev/full is no longer a device";
