@@ -115,6 +115,7 @@ void concat_files(const char *file1, const char *file2, const std::string &targe
   try {
     copy_file(file1, target.get(), targetfile);
     copy_file(file2, target.get(), targetfile);
+    // Whole now, and where it belongs: there is nothing to rename.
     put_in_place(targetfile, targetfile);
     if (!target.close()) {
       fail_file("close", targetfile);

@@ -31,7 +31,7 @@ struct Replacement {
   // The mode and group the new file must end with.
   FileStatus attributes;
   // On the file system of fsdata.tmp, which is then renamed there itself.
-  bool beside_data;
+  bool on_data_file_system;
 };
 
 // Where renaming gives the same result as writing into the target; none
@@ -157,7 +157,7 @@ bool replace_target(IntermediateFiles &files, const std::string &targetfile)
   if (!r) {
     return false;
   }
-  if (!r->beside_data) {
+  if (!r->on_data_file_system) {
     if (!write_beside(*r, targetfile)) {
       return false;
     }
