@@ -34,7 +34,7 @@ make_trees() {
   rm -f "$work/good/fs/dangling" "$work/good/fs/fifo"
   # Earlier targets of every kind the join tells apart.
   cp -a "$work/good" "$work/earlier"
-  (cd "$work/earlier" && printf old >fsdata.c && chmod 640 fsdata.c && printf old >h.c && ln h.c h2.c &&
+  (cd "$work/earlier" && printf old >fsdata.c && chmod 640 fsdata.c && printf '#include "vorn/apps/fs.h"\r\nold' >h.c && ln h.c h2.c &&
     printf old >real.c && ln -s real.c l.c && mkdir -p out)
 }
 

@@ -49,17 +49,4 @@ TEST(Golden, ExampleSiteWholeOutput)
   }
 }
 
-TEST(Golden, TargetThatIsAPipeGetsTheSameBytes)
-{
-  // A pipe cannot take an in-kernel file copy, so the join copies in blocks.
-  TempDir d;
-  copy_example(d);
-  const ToolResult r = run_tool(d.path(), {"-f:/dev/stdout"});
-  ASSERT_EQ(r.status, 0);
-  const std::string target = expected("default");
-  const std::size_t at = r.out.find("#include \"vorn/apps/fs.h\"");
-  ASSERT_NE(at, std::string::npos);
-  EXPECT_TRUE(r.out.compare(at, target.size(), target) == 0);
-}
-
 } // namespace

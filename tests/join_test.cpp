@@ -16,22 +16,30 @@ void content(const TempDir &d)
   d.write("fs/page.txt", std::string(3000, 'p'));
 }
 
+// An output of an earlier run, by its first line.
+constexpr const char *kEarlier = "#include \"vorn/apps/fs.h\"\r\nold";
+
 std::string tail_after_walk(const std::string &out)
 {
   return out.substr(out.find("processing /page.txt...\r\n") + 25);
 }
 
-TEST(Join, FullDiskTargetFailsLoudly)
+// Written into, a FIFO would hold the run until read and a device take the
+// text; both are refused before anything is made, as for -deps:.
+TEST(Join, RefusesAFifoOrDeviceAsTarget)
 {
-  TempDir d;
-  content(d);
-  const ToolResult r = run_tool(d.path(), {"-e", "-f:/dev/full"});
-  EXPECT_EQ(r.status, 255);
-  EXPECT_EQ(tail_after_walk(r.out), "\r\nCreating target file...\r\n\r\nFailed to write file \"/dev/full\"\n");
-  EXPECT_TRUE(file_exists(d.at("fsdata.tmp")));
-  EXPECT_TRUE(file_exists(d.at("fshdr.tmp")));
-  struct stat st;
-  EXPECT_TRUE(stat("/dev/full", &st) == 0 && S_ISCHR(st.st_mode)) << "/dev/full is no longer a device";
+  for (const char *target : {"/dev/full", "/dev/null", "pipe"}) {
+    TempDir d;
+    content(d);
+    ASSERT_EQ(mkfifo(d.at("pipe").c_str(), 0600), 0);
+    const ToolResult r = run_tool(d.path(), {"-q", std::string("-f:") + target});
+    EXPECT_EQ(r.status, 255) << target;
+    EXPECT_EQ(r.out,
+              std::string("Target file \"") + target + "\" exists and is no regular file; choose another name\n");
+    EXPECT_FALSE(file_exists(d.at("fsdata.tmp"))) << target;
+    struct stat st;
+    EXPECT_TRUE(stat("/dev/full", &st) == 0 && S_ISCHR(st.st_mode)) << "/dev/full is no longer a device";
+  }
 }
 
 TEST(Join, ATargetThatCannotBeWrittenWholeLeavesTheEarlierOneOrNone)
@@ -56,7 +64,8 @@ TEST(Join, ATargetThatCannotBeWrittenWholeLeavesTheEarlierOneOrNone)
     TempDir d;
     content(d);
     if (c.earlier) {
-      d.write("out.c", "old");
+      // Only an earlier output may have a second name.
+      d.write("out.c", c.second_name ? kEarlier : "old");
     }
     if (c.second_name) {
       ASSERT_EQ(link(d.at("out.c").c_str(), d.at("other.c").c_str()), 0);
@@ -94,7 +103,7 @@ TEST(Join, EveryKindOfEarlierTargetEndsWithTheNewBytesAndKeepsItsKind)
       {"read-only", [](const TempDir &d) { d.write("t.c", "old"); chmod(d.at("t.c").c_str(), 0444); }, 0444},
       {"two names",
        [](const TempDir &d) {
-         d.write("t.c", "old");
+         d.write("t.c", kEarlier);
          link(d.at("t.c").c_str(), d.at("other.c").c_str());
        },
        0},

@@ -6,22 +6,24 @@ GROUP=concurrent
 source "$(dirname "$0")/lib.sh"
 
 # Two runs started in one directory: the second waits for the first and both
-# targets are as if they had run one after the other. The first run's
-# target is a FIFO, so it holds its lock until the FIFO is read.
+# targets are as if they had run one after the other. The first run is
+# stopped once it holds its lock, and let go when the second waits.
 group_concurrent() {
   begin shared_start_dir
   mkdir -p one two
   printf 'first' >one/a.html
+  # Long enough to convert that the run is caught in its walk.
+  head -c 32000000 /dev/zero >one/big.html
   printf 'second' >two/b.html
   "$TOOL" one -f:one.expected >/dev/null && "$TOOL" two -f:two.expected >/dev/null || fail "the sequential runs failed"
-  mkfifo one.fifo
-  timeout 30 "$TOOL" one -f:one.fifo >one.out &
+  "$TOOL" one -f:one.c >one.out &
   local first=$!
   local i
-  for ((i = 0; i < 200; ++i)); do
+  for ((i = 0; i < 2000; ++i)); do
     [ -e fshdr.tmp ] && break
-    sleep 0.05
+    sleep 0.005
   done
+  kill -STOP "$first"
   timeout 30 "$TOOL" two -f:two.c >two.out &
   local second=$!
   for ((i = 0; i < 200; ++i)); do
@@ -29,7 +31,7 @@ group_concurrent() {
     sleep 0.05
   done
   [ "$i" -lt 200 ] || fail "the second run did not say that it waits"
-  timeout 30 cat one.fifo >one.c
+  kill -CONT "$first"
   wait "$first" || fail "the first run failed"
   wait "$second" || fail "the second run failed"
   cmp -s one.expected one.c || fail "the first target differs from a run of its own"
@@ -46,7 +48,8 @@ group_concurrent() {
     skip_case "python3 is needed to hold a lease"
   else
     printf '<p>x</p>' >fs/index.html
-    printf 'old' >fsdata.c
+    # Only an earlier target may have a second name.
+    printf '#include "vorn/apps/fs.h"\r\nold' >fsdata.c
     ln fsdata.c fsdata.other
     local verdict
     verdict=$(python3 "$FIXTURE/signal_at_open.py" "$TOOL" fsdata.c 2>&1)

@@ -1,6 +1,6 @@
 # The shared part of the fault scripts, one per group of cases: inputs.sh,
 # large_files.sh, outputs.sh, permissions.sh, limits.sh, names.sh,
-# ssi_list.sh and concurrent.sh. Each runs the built wendrel binary against
+# ssi_list.sh, concurrent.sh and targets.sh. Each runs the built wendrel binary against
 # bad input and a failing environment and checks that each run ends as it
 # must: the whole standard output, the exit status, no target left
 # half-written, and never a hang.

@@ -43,7 +43,7 @@ group_outputs() {
     head -c 1500000 /dev/zero >fs/big.html
     run --fsize 2048 $trapflag -e
     expect_status 255
-    expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing /big.html)" 'Assertion "written == off" failed at line N in byte_list.cpp'
+    expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing /big.html)" 'Failed to write file "fsdata.tmp"'
     [ "$(size_of fsdata.tmp)" = 2097152 ] || fail "fsdata.tmp did not reach the limit"
     expect_no_target
     RAN=$((RAN + 1))
@@ -71,8 +71,8 @@ group_outputs() {
     RAN=$((RAN + 1))
   done
 
-  # A target reached through a link: the file it names must not be left
-  # half-written either.
+  # A target reached through a link: the file it names is replaced whole
+  # or not at all, and the link stays.
   begin target_through_link
   make_many_files && {
     printf 'old' >real.c
@@ -82,7 +82,8 @@ group_outputs() {
     expect_status 255
     expect_stdout_without_progress "${BANNER[@]}" 'Writing to file "link.c"' "${HEAD_NONE[@]}" "${CREATING[@]}" \
       'Failed to write file "link.c"'
-    [ -e real.c ] && fail "real.c left behind half-written ($(size_of real.c) bytes)"
+    [ "$(cat real.c)" = old ] || fail "real.c was written ($(size_of real.c) bytes)"
+    [ -L link.c ] || fail "link.c is no link any more"
     RAN=$((RAN + 1))
   }
 

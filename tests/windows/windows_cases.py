@@ -3,8 +3,9 @@
 what the Linux build does in the same situation (tests/faults, the walk
 tests): a directory swapped while the walk is on its way to it, a target
 that another process holds open without sharing, two runs in one
-directory at once, Ctrl-C while the target is written, and what every run
-leaves in its start directory.
+directory at once, Ctrl-C while the target is written, what every run
+leaves in its start directory, and outputs refused before anything is
+made (a second name, a data stream).
 
     python3 windows_cases.py --windows WIN_EXE --work DIR
 
@@ -53,6 +54,8 @@ HEAD_10 = (b'HTTP 1.0 header will be statically included.\r\n'
 CREATING = b'\r\nCreating target file...\r\n\r\n'
 WAITING = b'Waiting for another wendrel run in this directory to finish...\n'
 PREAMBLE = b'#include "vorn/apps/fs.h"\r\n'
+# An earlier target, the only kind that may have a second name.
+EARLIER = PREAMBLE + b'old'
 # A process ended by Ctrl-C: STATUS_CONTROL_C_EXIT, of which wine keeps the
 # low byte as the Unix exit status.
 CTRL_C_STATUS = 0xC000013A & 0xFF
@@ -455,7 +458,7 @@ class Driver:
             for f, data in files.items():
                 write(d / top / f, data)
         if second_name:
-            write(d / targets[0], 'old')
+            write(d / targets[0], EARLIER)
             os.link(d / targets[0], d / 'fsdata.other')
         references = []
         for run_args, target in zip(args, targets):
@@ -559,6 +562,7 @@ class Driver:
         signal_during_write)."""
         d = self.case_dir('Ctrl-C while a target with a second name is written in place')
         single = self.ctrl_c_tree(d)
+        write(d / 'fsdata.c', EARLIER)
         os.link(d / 'fsdata.c', d / 'fsdata.other')
         live = self.start(d)
         if not live.wait_for(processing('/index.html')):
@@ -568,7 +572,7 @@ class Driver:
         # server opens files without blocking, and the open fails. The
         # target is emptied once it is open, and the copy into it takes long.
         deadline = time.monotonic() + RUN_TIMEOUT
-        while os.path.getsize(d / 'fsdata.other') == 3 and live.proc.poll() is None and time.monotonic() < deadline:
+        while os.path.getsize(d / 'fsdata.other') == len(EARLIER) and live.proc.poll() is None and time.monotonic() < deadline:
             pass
         os.kill(live.proc.pid, signal.SIGINT)
         rc = live.finish(CTRL_C_TIMEOUT)
@@ -626,7 +630,7 @@ class Driver:
             return after
 
         def second_name(d):
-            write(d / 'fsdata.c', 'old')
+            write(d / 'fsdata.c', EARLIER)
             os.link(d / 'fsdata.c', d / 'fsdata.other')
 
             def after():
@@ -683,6 +687,39 @@ class Driver:
             problems.append('a.html was not converted')
         return problems
 
+    # 7. Outputs refused before anything is made ------------------------------
+
+    REFUSED_CASES = [
+        # (name, the content file given the second name out.c or None, the
+        #  arguments, the message)
+        # In a dot directory, which the walk never enters.
+        ('a target that is a content file by a second name', 'fs/.git/config', ['-f:out.c'],
+         b'Target file "out.c" is a file of the content tree; choose another name\n'),
+        ('a target in a data stream', None, ['-f:fsdata.c:s'],
+         b'Target file "fsdata.c:s" names a data stream of a file (":" after the drive letter); '
+         b'choose another name\n'),
+        ('a dependency file in a data stream after the drive letter', None, ['-deps:C:o.d:s'],
+         b'Dependency file "C:o.d:s" names a data stream of a file (":" after the drive letter); '
+         b'choose another name\n'),
+    ]
+
+    def case_refused(self, name, content, args, message):
+        d = self.case_dir(name)
+        content = content or 'fs/sub/page.html'
+        write(d / content, 'secret')
+        if content.startswith('fs/.'):
+            os.link(d / content, d / 'out.c')
+        rc, out = self.run(d, ['-q'] + args)
+        problems = [] if rc == 255 else ['exit status %s, expected 255' % rc]
+        if out != message:
+            problems.append('standard output differs: expected %r, got %r' % (message, out))
+        if (d / content).read_bytes() != b'secret':
+            problems.append('the content file was written')
+        left = sorted(n for n in os.listdir(d) if n not in ('fs', 'out.c'))
+        if left:
+            problems.append('made: %s' % ', '.join(left))
+        return problems
+
     def all_cases(self):
         for name, change, message in self.SWAP_CASES:
             self.report('swap: ' + name, self.case_swap, name, change, message)
@@ -695,6 +732,8 @@ class Driver:
             self.report('leftovers: ' + name, self.case_leftovers, name, *rest)
         self.report('a failed run ends with status 255, which a batch file sees', self.case_exit_status)
         self.report('FSDATA.TMP in the tree is the intermediate file', self.case_folded_intermediate)
+        for name, *rest in self.REFUSED_CASES:
+            self.report('refused: ' + name, self.case_refused, name, *rest)
 
 
 def main():

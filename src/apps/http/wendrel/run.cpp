@@ -82,6 +82,7 @@ int run_checked(int argc, const char *const *argv)
   const std::string appPath = startup_checks(cl.path);
   RunConfig &config = cl.config;
   announce(config.settings, cl.path);
+  refuse_unfit_outputs(cl.targetfile, cl.deps_file);
   refuse_outputs_in_tree(cl.path, cl.targetfile, cl.deps_file, cl.given_ssi_lists);
   RunState state;
   std::optional<DepsRecorder> deps;

@@ -1,7 +1,6 @@
 #include "encode/byte_list.h"
 
 #include "encode/hex_line_formatter.h"
-#include "base/fatal.h"
 #include "encode/stretch.h"
 
 #include <algorithm>
@@ -73,14 +72,11 @@ void RawDataWriter::add(std::span<const unsigned char> file_data)
   }
 }
 
-// A short write is a failed data stream (a full disk, a file size limit).
-// The assertion's message names this file and line, so moving this code
-// changes what a failing run prints.
+// A short write is a failed data stream (a full disk, a file size limit),
+// told as every other failed write is.
 void RawDataWriter::finish()
 {
-  if (!data_file_.try_write(buffer_.data(), off_)) {
-    fail_assertion("written == off", __LINE__, __FILE__);
-  }
+  data_file_.write(std::string_view(buffer_.data(), off_));
   off_ = 0;
 }
 

@@ -99,6 +99,11 @@ void copy_file(const char *filename_in, int fout, const std::string &fout_name)
   }
 }
 
+bool put_in_place(const std::string &written, const std::string &place)
+{
+  return written == place || rename_replacing(written, place);
+}
+
 void concat_files(const char *file1, const char *file2, const std::string &targetfile)
 {
   RemoveOnSignal on_signal(targetfile);
@@ -110,6 +115,8 @@ void concat_files(const char *file1, const char *file2, const std::string &targe
   try {
     copy_file(file1, target.get(), targetfile);
     copy_file(file2, target.get(), targetfile);
+    // Whole now, and where it belongs: there is nothing to rename.
+    put_in_place(targetfile, targetfile);
     if (!target.close()) {
       fail_file("close", targetfile);
     }

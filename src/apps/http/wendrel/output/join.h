@@ -19,6 +19,12 @@ void block_copy(const char *filename_in, int in, int fout, const std::string &fo
 // stays behind. Ends the run on failure.
 void concat_files(const char *file1, const char *file2, const std::string &targetfile);
 
+// Puts the finished target, whole under the name written, in its place:
+// renames it there, or leaves it where it was written in place (written
+// equal to place). Every target made passes here once; false when the
+// rename fails.
+bool put_in_place(const std::string &written, const std::string &place);
+
 // Makes targetfile from the intermediate files: by a rename where
 // replace_target can, else by copying both, which deletes them afterwards.
 // Refuses a target that is one of them. Ends the run on failure.

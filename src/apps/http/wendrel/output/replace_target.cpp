@@ -1,6 +1,7 @@
 #include "output/replace_target.h"
 
 #include "base/fatal.h"
+#include "base/text.h"
 #include "output/join.h"
 #include "output/layout.h"
 #include "sys/copy.h"
@@ -8,6 +9,7 @@
 #include "sys/file_status.h"
 #include "sys/open_file.h"
 #include "sys/paths.h"
+#include "sys/signals.h"
 
 #include <optional>
 
@@ -15,40 +17,58 @@ namespace {
 
 std::string parent_of(const std::string &path)
 {
-  const std::size_t slash = path.rfind('/');
+  const std::size_t slash = backslash_separates() ? path.find_last_of("/\\") : path.rfind('/');
   if (slash == std::string::npos) {
     return ".";
   }
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The mode and group the target must end with, when renaming gives the same
-// result as writing into it; none when it would not (a link, a FIFO, a
-// device, another owner, more than one name, not writable, another file
-// system, a directory that cannot take the rename).
-std::optional<FileStatus> renamable(const std::string &targetfile, const FileStatus &data)
+// Where the new target goes when it can replace the old one whole.
+struct Replacement {
+  // The target's own path, or the file its link names (the link stays).
+  std::string path;
+  // The mode and group the new file must end with.
+  FileStatus attributes;
+  // On the file system of fsdata.tmp, which is then renamed there itself.
+  bool on_data_file_system;
+};
+
+// Where renaming gives the same result as writing into the target; none
+// when it would not (a FIFO, a device, another owner, more than one name,
+// not writable, a directory that cannot take the rename, a link that names
+// nothing).
+std::optional<Replacement> replacement(const std::string &targetfile, const FileStatus &data)
 {
-  const std::string parent = parent_of(targetfile);
+  std::string path = targetfile;
+  LinkStatus found = link_status_or_absent(targetfile);
+  if (found.status && found.status->kind == FileKind::other && is_regular_file(targetfile)) {
+    std::optional<std::string> named = real_path(targetfile);
+    if (!named) {
+      return std::nullopt;
+    }
+    path = std::move(*named);
+    found = link_status_or_absent(path);
+  }
+  const std::string parent = parent_of(path);
   const std::optional<FileStatus> dir = file_status(parent);
-  if (!dir || dir->kind != FileKind::directory || dir->id.dev != data.id.dev ||
-      !may_write(parent, true, Ids::effective)) {
+  if (!dir || dir->kind != FileKind::directory || !may_write(parent, true, Ids::effective)) {
     return std::nullopt;
   }
-  const LinkStatus found = link_status_or_absent(targetfile);
   if (found.absent) {
     // As a newly created file would be.
     FileStatus st = data;
     st.kind = FileKind::regular;
     st.perms = creation_perms();
     st.gid = (dir->perms & kSetGroupIdBit) != 0 ? dir->gid : effective_gid();
-    return st;
+    return Replacement{path, st, dir->id.dev == data.id.dev};
   }
   const std::optional<FileStatus> &st = found.status;
   if (!st || st->kind != FileKind::regular || st->uid != effective_uid() || st->links != 1 ||
-      st->id.dev != data.id.dev || !may_write(targetfile, false, Ids::effective)) {
+      !may_write(path, false, Ids::effective)) {
     return std::nullopt;
   }
-  return st;
+  return Replacement{path, *st, st->id.dev == data.id.dev};
 }
 
 // Cuts fsdata.tmp back to the data stream; false when that fails.
@@ -88,6 +108,42 @@ void restore_struct_file(int fd, std::int64_t data_len)
   }
 }
 
+// Writes the new target as a file of its own beside r.path and renames it
+// there: the old target stays untouched until the new one is whole, also
+// when a signal ends the run (the file is removed) or SIGKILL does (it is
+// left). False, with nothing made, when the file cannot take the old
+// target's group.
+bool write_beside(const Replacement &r, const std::string &targetfile)
+{
+  const std::string temp = strprintf("%s.%ld.tmp", r.path.c_str(), process_id());
+  RemoveFileOnSignal on_signal(true);
+  Fd out(create_new(temp.c_str()));
+  if (!out.ok()) {
+    fail_file("create", temp);
+  }
+  on_signal.arm(temp);
+  try {
+    const std::optional<FileStatus> made = fd_status(out.get());
+    if (!made || !take_over_attributes(out.get(), *made, r.attributes)) {
+      out.close();
+      remove_name(temp);
+      return false;
+    }
+    copy_file(kDataFile, out.get(), targetfile);
+    copy_file(kStructFile, out.get(), targetfile);
+    if (!out.close()) {
+      fail_file("close", targetfile);
+    }
+    if (!put_in_place(temp, r.path)) {
+      fail_file("write", targetfile);
+    }
+  } catch (const Fatal &) {
+    remove_name(temp);
+    throw;
+  }
+  return true;
+}
+
 } // namespace
 
 bool replace_target(IntermediateFiles &files, const std::string &targetfile)
@@ -97,9 +153,16 @@ bool replace_target(IntermediateFiles &files, const std::string &targetfile)
   if (!data) {
     return false;
   }
-  const std::optional<FileStatus> target = renamable(targetfile, *data);
-  if (!target) {
+  const std::optional<Replacement> r = replacement(targetfile, *data);
+  if (!r) {
     return false;
+  }
+  if (!r->on_data_file_system) {
+    if (!write_beside(*r, targetfile)) {
+      return false;
+    }
+    files.remove();
+    return true;
   }
   const std::int64_t data_len = seek_end(fd);
   if (data_len < 0) {
@@ -113,7 +176,7 @@ bool replace_target(IntermediateFiles &files, const std::string &targetfile)
     cut_back(fd, data_len);
     throw;
   }
-  if (!take_over_attributes(fd, *data, *target)) {
+  if (!take_over_attributes(fd, *data, r->attributes)) {
     if (!cut_back(fd, data_len)) {
       fail_file("write", kDataFile);
     }
@@ -127,7 +190,7 @@ bool replace_target(IntermediateFiles &files, const std::string &targetfile)
     }
     return false;
   }
-  if (!rename_replacing(kDataFile, targetfile)) {
+  if (!put_in_place(kDataFile, r->path)) {
     restore_struct_file(fd, data_len);
     return false;
   }

@@ -5,14 +5,17 @@
 
 #include <string>
 
-// Makes targetfile by appending fshdr.tmp to fsdata.tmp and renaming that
-// onto it, which writes the output once and leaves an earlier target
-// untouched until the new one is whole. Only where the result is what a
-// copy would make: the target absent, or a regular file of this user with
-// one link, writable, on the file system of fsdata.tmp. Returns false when
-// it did not, with both intermediate files whole; then they are still to be
-// joined by copying. On success both are gone and the lock is released.
-// A failed append ends the run as a failed write of the target would.
+// Makes targetfile whole and renames it into place, which leaves an earlier
+// target untouched until the new one is whole: by appending fshdr.tmp to
+// fsdata.tmp and renaming that, where the target lies on its file system,
+// else by a copy of both beside the target. A target that is a symbolic
+// link is replaced in the place it names, and the link stays. Only where
+// the result is what a copy into it would make: the target absent, or a
+// regular file of this user with one name, writable, in a directory that
+// takes the rename. Returns false when it did not, with both intermediate
+// files whole; then they are still to be joined by copying. On success both
+// are gone and the lock is released. A failed copy ends the run as a
+// failed write of the target would.
 bool replace_target(IntermediateFiles &files, const std::string &targetfile);
 
 #endif

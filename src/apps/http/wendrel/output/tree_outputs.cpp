@@ -3,7 +3,9 @@
 #include "base/fatal.h"
 #include "base/text.h"
 #include "output/deps.h"
+#include "output/layout.h"
 #include "sys/fd.h"
+#include "sys/file_id.h"
 #include "sys/file_status.h"
 #include "sys/open_file.h"
 #include "sys/paths.h"
@@ -57,19 +59,56 @@ std::string tree_refusal(const char *what, const std::string &path)
   return strprintf("%s \"%s\" is a file of the content tree; choose another name\n", what, path.c_str());
 }
 
+// Whether path names a regular file that has another name too. That name
+// may be a content file where neither the real path nor the walk finds it
+// (a dot directory, a subdirectory under -s, a file named fsdata.tmp). An
+// intermediate file by a second name is refused as such after the walk.
+bool second_named(const std::string &path)
+{
+  const std::optional<FileStatus> st = file_status(path);
+  return st && st->kind == FileKind::regular && st->links > 1 && !same_file(path.c_str(), kDataFile) &&
+         !same_file(path.c_str(), kStructFile);
+}
+
+// Whether path may be a content file: inside the tree (root, a real path,
+// none when unknown) or with a second name.
+bool maybe_content(const std::optional<std::string> &root, const std::string &path)
+{
+  return (root && regular_file_in(*root, path)) || second_named(path);
+}
+
+void refuse_stream_name(const char *what, const std::string &path)
+{
+  if (names_data_stream(path)) {
+    fail(strprintf("%s \"%s\" names a data stream of a file (\":\" after the drive letter); choose another name\n",
+                   what, path.c_str()));
+  }
+}
+
 } // namespace
+
+void refuse_unfit_outputs(const std::string &targetfile, const std::optional<std::string> &depfile)
+{
+  refuse_stream_name("Target file", targetfile);
+  if (depfile) {
+    refuse_stream_name("Dependency file", *depfile);
+  }
+  // Written into, a FIFO would hold the run until read and a device take
+  // the text; as the dependency file, it is refused before anything is made.
+  if (const std::optional<FileStatus> st = file_status(targetfile); st && st->kind == FileKind::other) {
+    fail(strprintf("Target file \"%s\" exists and is no regular file; choose another name\n", targetfile.c_str()));
+  }
+}
 
 void refuse_outputs_in_tree(const std::string &content_dir, const std::string &targetfile,
                             const std::optional<std::string> &depfile, const std::vector<std::string> &ssi_lists)
 {
+  // None: the start-up checks have entered it, but nothing of it can be found by name.
   const std::optional<std::string> root = real_path(content_dir);
-  if (!root) {
-    return; // the start-up checks have entered it; nothing of it can be found by name
-  }
-  if (regular_file_in(*root, targetfile) && !earlier_target(targetfile)) {
+  if (maybe_content(root, targetfile) && !earlier_target(targetfile)) {
     fail(tree_refusal("Target file", targetfile));
   }
-  if (depfile && regular_file_in(*root, *depfile) && !earlier_deps_file(*depfile, targetfile)) {
+  if (depfile && maybe_content(root, *depfile) && !earlier_deps_file(*depfile, targetfile)) {
     fail(tree_refusal("Dependency file", *depfile));
   }
   // Replaced, the list would be read as the next run's SSI list.

@@ -8,10 +8,16 @@
 #include <vector>
 
 // Before anything is made: ends the run when the target or the dependency
-// file stands as a regular file inside the content tree (by real paths) and
-// is no output of an earlier run, which the run would replace with its own
-// text. An earlier target begins with the preamble's first line; an earlier
-// dependency file with the target's name and ":".
+// file names a data stream of a file (Windows), or the target exists as a
+// FIFO or device.
+void refuse_unfit_outputs(const std::string &targetfile, const std::optional<std::string> &depfile);
+
+// Before anything is made: ends the run when the target or the dependency
+// file stands as a regular file inside the content tree (by real paths) or
+// with a second name, and is no output of an earlier run, which the run
+// would replace with its own text or write into. An earlier target begins
+// with the preamble's first line; an earlier dependency file with the
+// target's name and ":".
 // A target that is a -ssi: list file given (loaded or not) is refused too.
 void refuse_outputs_in_tree(const std::string &content_dir, const std::string &targetfile,
                             const std::optional<std::string> &depfile, const std::vector<std::string> &ssi_lists);

@@ -8,8 +8,9 @@
 
 // A port provides: the current directory and changing it, a path with
 // every link resolved, making a directory and a symbolic link, removing a
-// name, a rename that replaces an existing target in one step, and the
-// process's id for names of temporary files.
+// name, a rename that replaces an existing target in one step, the
+// process's id for names of temporary files, and whether a path names a
+// data stream of a file.
 
 // The current directory, or none when it is longer than max - 1 characters
 // or cannot be found.
@@ -33,6 +34,10 @@ long process_id();
 // Whether a and b name the same entry of one directory: byte for byte on
 // POSIX systems; on Windows, whose file systems fold case, ignoring case.
 bool same_name(std::string_view a, std::string_view b);
+
+// Whether path names a data stream of a file rather than the file itself
+// (Windows: a ":" after the drive letter, as in "fsdata.c:s").
+bool names_data_stream(std::string_view path);
 
 // Whether "\" separates the parts of a path as "/" does (Windows).
 bool backslash_separates();

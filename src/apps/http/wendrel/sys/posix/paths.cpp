@@ -70,6 +70,11 @@ bool same_name(std::string_view a, std::string_view b)
   return a == b;
 }
 
+bool names_data_stream(std::string_view)
+{
+  return false;
+}
+
 bool backslash_separates()
 {
   return false;

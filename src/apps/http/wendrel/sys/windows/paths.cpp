@@ -143,6 +143,22 @@ bool same_name(std::string_view a, std::string_view b)
                               TRUE) == CSTR_EQUAL;
 }
 
+bool names_data_stream(std::string_view path)
+{
+  // "\\?\C:\x" and "\\.\C:\x" too; a "\\?\UNC\" path has no drive.
+  for (std::string_view prefix : {"\\\\?\\", "\\\\.\\", "//?/", "//./"}) {
+    if (path.starts_with(prefix)) {
+      path.remove_prefix(prefix.size());
+      break;
+    }
+  }
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (path.size() >= 2 && path[1] == ':' && letter(path[0])) {
+    path.remove_prefix(2);
+  }
+  return path.find(':') != std::string_view::npos;
+}
+
 bool backslash_separates()
 {
   return true;

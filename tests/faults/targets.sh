@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# Fault cases of the group targets; see lib.sh: a target or dependency file
+# with a second name, and a target reached through a symbolic link or on
+# another file system, which is replaced whole or not at all.
+#
+#   targets.sh WENDREL CC
+GROUP=targets
+source "$(dirname "$0")/lib.sh"
+
+EARLIER=$'#include "vorn/apps/fs.h"\r\nold'
+
+# A second name that is no earlier output may be a content file the walk
+# never meets: refused before anything is made, the content file unchanged.
+group_second_names() {
+  local case content args name
+  # (case, the content file given a second name, the options, the refused name)
+  local -a cases=(
+    'dot_dir|fs/.git/config|-f:out.c|Target file "out.c"'
+    'below_s|fs/sub/page.html|-s -f:out.c|Target file "out.c"'
+    'named_fsdata_tmp|fs/sub/fsdata.tmp|-f:out.c|Target file "out.c"'
+    'deps_file|fs/.git/config|-deps:out.c|Dependency file "out.c"'
+  )
+  for c in "${cases[@]}"; do
+    IFS='|' read -r case content args name <<<"$c"
+    begin "second_name_$case"
+    mkdir -p "$(dirname "$content")"
+    printf 'secret' >"$content"
+    ln "$content" out.c
+    # shellcheck disable=SC2086
+    run fs -q $args
+    expect_status 255
+    expect_stdout "$name is a file of the content tree; choose another name"
+    [ "$(cat "$content")" = secret ] || fail "the content file was written"
+    [ ! -e fsdata.tmp ] || fail "fsdata.tmp was made"
+    RAN=$((RAN + 1))
+  done
+
+  # An earlier target may have one: it is written in place, both names get the bytes.
+  begin second_name_earlier_target
+  printf '<p>x</p>' >fs/index.html
+  printf '%s' "$EARLIER" >out.c
+  ln out.c other.c
+  run -q -f:out.c
+  expect_status 0
+  "$TOOL" -q -f:single.c >/dev/null
+  cmp -s out.c single.c && cmp -s other.c single.c || fail "a name of the target lacks the new bytes"
+  RAN=$((RAN + 1))
+}
+
+# A directory on another file system than the start directory: a small
+# tmpfs where this user may mount one, else /dev/shm; OTHER_FULL then says
+# how it is filled (empty: the mount is full; else ulimit -f in KiB).
+OTHER=
+OTHER_MOUNTED=
+other_fs() {
+  local size_kib=$1
+  OTHER=$ROOT/other
+  mkdir -p "$OTHER"
+  if mount -t tmpfs -o "size=${size_kib}k" wendrel-faults "$OTHER" 2>/dev/null; then
+    OTHER_MOUNTED=1
+    OTHER_FULL=
+    return 0
+  fi
+  if [ -d /dev/shm ] && [ -w /dev/shm ] && [ "$(stat -c %d /dev/shm)" != "$(stat -c %d "$ROOT")" ]; then
+    OTHER=$(mktemp -d /dev/shm/wendrel-faults.XXXXXX) || return 1
+    OTHER_FULL=$size_kib
+    return 0
+  fi
+  return 1
+}
+trap 'if [ -n "$OTHER_MOUNTED" ]; then umount "$ROOT/other"; elif [ -n "$OTHER" ]; then rm -rf "$OTHER"; fi; cleanup' EXIT
+
+# 2000 one-byte files with -e -c: record text larger than the data text,
+# so that a limit between the larger one and their sum fails only the
+# target. Sets D and H to their sizes.
+many_files() {
+  seq -f 'f%04g' 2000 | (cd fs && while read -r f; do printf x >"$f"; done)
+  "$TOOL" -q -e -c -f:single.c >/dev/null || { fail "the reference run failed"; return 1; }
+  D=$(grep -a -b -m 1 '^#if HTTPD_PRECALCULATED_CHECKSUM' single.c | cut -d: -f1)
+  H=$(($(size_of single.c) - D))
+}
+
+# A full disk under the target, given directly or through a link: the old
+# target stays as it was, nothing is left beside it.
+group_full_disk() {
+  begin full_disk_probe
+  many_files || return
+  local limit=$(((H + D + H) / 2 / 1024))
+  if ! other_fs "$limit"; then
+    skip_case "no other file system to write the target to (no tmpfs mount, no /dev/shm)"
+    return
+  fi
+  local how target
+  for how in direct link; do
+    begin "full_disk_$how"
+    seq -f 'f%04g' 2000 | (cd fs && while read -r f; do printf x >"$f"; done)
+    printf 'old' >"$OTHER/t.c"
+    target=$OTHER/t.c
+    if [ "$how" = link ]; then
+      ln -s "$OTHER/t.c" t.c
+      target=t.c
+    fi
+    if [ -n "$OTHER_FULL" ]; then
+      run --fsize "$OTHER_FULL" -q -e -c "-f:$target"
+    else
+      run -q -e -c "-f:$target"
+    fi
+    expect_status 255
+    expect_stdout "Failed to write file \"$target\""
+    [ "$(cat "$OTHER/t.c")" = old ] || fail "the old target was not kept"
+    [ "$how" = direct ] || [ -L t.c ] || fail "the link is no link any more"
+    [ "$(ls "$OTHER")" = t.c ] || fail "left beside the target: $(ls "$OTHER" | tr '\n' ' ')"
+    RAN=$((RAN + 1))
+  done
+}
+
+# A run ended by a signal while the new target is written: the old target
+# stays whole, the link a link; what was written beside it is removed
+# (SIGKILL leaves it, and nothing else). The signal comes once the run
+# writes the new target, or into the old one, whichever it does.
+group_signals() {
+  [ -n "$OTHER" ] || { begin signals; skip_case "no other file system"; return; }
+  # Room for the large target now.
+  [ -z "$OTHER_MOUNTED" ] || mount -o remount,size=256m "$OTHER" || { fail "the remount failed"; return; }
+  local sig how target pid i
+  for how in direct link; do
+    for sig in INT TERM HUP KILL; do
+      begin "signal_${sig}_$how"
+      head -c 24000000 /dev/zero >fs/big.html
+      rm -f "$OTHER"/*
+      printf 'old' >"$OTHER/t.c"
+      target=$OTHER/t.c
+      if [ "$how" = link ]; then
+        ln -s "$OTHER/t.c" t.c
+        target=t.c
+      fi
+      # A job started with & would have SIGINT ignored.
+      env --default-signal=INT "$TOOL" -q "-f:$target" >"$OUT" 2>/dev/null &
+      pid=$!
+      for ((i = 0; i < 4000; ++i)); do
+        [ -e "$OTHER/t.c.$pid.tmp" ] || [ "$(size_of "$OTHER/t.c")" != 3 ] || ! kill -0 "$pid" 2>/dev/null && break
+        sleep 0.005
+      done
+      kill -"$sig" "$pid"
+      wait "$pid" 2>/dev/null
+      RC=$?
+      [ "$i" -lt 4000 ] || fail "the run never wrote the target"
+      [ "$RC" -gt 128 ] || fail "exit status $RC: the signal came too late"
+      [ "$(cat "$OTHER/t.c")" = old ] || fail "the old target was not kept ($(size_of "$OTHER/t.c") bytes)"
+      [ "$how" = direct ] || [ -L t.c ] || fail "the link is no link any more"
+      local left
+      left=$(cd "$OTHER" && ls | grep -v '^t\.c$' | grep -v "^t\\.c\\.$pid\\.tmp\$")
+      [ -z "$left" ] || fail "left beside the target: $left"
+      if [ "$sig" != KILL ] && [ -e "$OTHER/t.c.$pid.tmp" ]; then
+        fail "the new target's file was left"
+      fi
+      RAN=$((RAN + 1))
+    done
+  done
+}
+
+# Replaced, a link stays a link to the new target, on either file system.
+group_links_kept() {
+  [ -n "$OTHER" ] || return
+  local where
+  for where in same other; do
+    begin "link_kept_$where"
+    printf '<p>x</p>' >fs/index.html
+    "$TOOL" -q -f:single.c >/dev/null
+    local dir=$PWD
+    [ "$where" = other ] && dir=$OTHER && rm -f "$OTHER"/*
+    printf 'old' >"$dir/real.c"
+    ln -s "$dir/real.c" t.c
+    run -q -f:t.c
+    expect_status 0
+    [ -L t.c ] || fail "the link is no link any more"
+    cmp -s "$dir/real.c" single.c || fail "the file the link names lacks the new bytes"
+    [ "$(cd "$dir" && ls | grep -c '\.tmp$')" = 0 ] || fail "a temporary file was left"
+    RAN=$((RAN + 1))
+  done
+}
+
+group_second_names
+group_full_disk
+group_signals
+group_links_kept
+end_group
