@@ -19,9 +19,12 @@
 
 bool needs_deps_link(const std::string &path)
 {
-  // CMake 3.25 reads "\:" as "/:" and writes "#" unescaped for Ninja and a
-  // colon unescaped for Make, whatever stands before it.
-  return deps_form(path).find_first_of("$;\\:#") != std::string::npos || !deps_name_fault(path).empty();
+  // CMake 3.25 also reads "\:" as "/:", and writes a colon unescaped for
+  // Make and "#" for Ninja. Where no link can stand in (Windows), a name that
+  // never exists would rerun every build for them, and a colon is only ever
+  // a drive letter's.
+  const char *bent = build_tools_follow_links() ? "$;\\:#" : "$;\\";
+  return deps_form(path).find_first_of(bent) != std::string::npos || !deps_name_fault(path).empty();
 }
 
 namespace {
