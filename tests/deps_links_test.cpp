@@ -119,6 +119,7 @@ TEST(DepsLinks, FolderThatCannotHoldTheLinksIsRefusedBeforeAnythingIsMade)
        own + ".wendrel-links" + not_made},
       {{"-depslinks:L"}, [](const TempDir &d) { d.write("L", "a file"); }, "Failed to create file \"L\"\n"},
       {{"-depslinks:L/M"}, none, "Failed to create file \"L/M\"\n"},
+      {{"-depslinks:"}, none, "Failed to create file \"\"\n"},
   };
   for (const auto &c : cases) {
     TempDir d;

@@ -153,7 +153,8 @@ DepsLinks::DepsLinks(std::string dir, const std::string &depfile, const std::str
 {
   check_deps_name(dir_, true);
   const std::optional<FileStatus> st = file_status(dir_);
-  if ((st && st->kind != FileKind::directory) || !may_write(st ? dir_ : split_path(dir_).first, true, Ids::real)) {
+  if (dir_.empty() || (st && st->kind != FileKind::directory) ||
+      !may_write(st ? dir_ : split_path(dir_).first, true, Ids::real)) {
     fail_file("create", dir_);
   }
   const std::optional<std::string> real = resolved(dir_);

@@ -11,7 +11,8 @@
 // backslashes and colons): every input that such a reading or Make and
 // Ninja would bend is named through a symbolic link, dir/1, dir/2 and so on,
 // made to point at it by its absolute path.
-// Make and Ninja follow a link to the file's own time.
+// Make and Ninja follow a link to the file's own time; where they take the
+// link's own (Windows), no link is made and the name stays missing.
 
 // Whether path goes through a link.
 bool needs_deps_link(const std::string &path);
