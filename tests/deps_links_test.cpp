@@ -117,6 +117,13 @@ TEST(DepsLinks, FolderThatCannotHoldTheLinksIsRefusedBeforeAnythingIsMade)
       {{"-depslinks:L"},
        [](const TempDir &d) { d.write("L/.wendrel-links", "notes\n"); },
        own + ".wendrel-links" + not_made},
+      {{"-depslinks:L"},
+       [](const TempDir &d) {
+         d.write("fs/empty.txt", "");
+         d.mkdir("L");
+         link(d.at("fs/empty.txt").c_str(), d.at("L/.wendrel-links").c_str());
+       },
+       own + ".wendrel-links" + not_made}, // a second name of a content file
       {{"-depslinks:L"}, [](const TempDir &d) { d.write("L", "a file"); }, "Failed to create file \"L\"\n"},
       {{"-depslinks:L/M"}, none, "Failed to create file \"L/M\"\n"},
       {{"-depslinks:"}, none, "Failed to create file \"\"\n"},

@@ -93,11 +93,12 @@ bool is_link_name(std::string_view name)
 }
 
 // The marker's text, or none when the file is no marker of wendrel's: a
-// run that was stopped right after making it leaves it empty.
+// run that was stopped right after making it leaves it empty. One with a
+// second name is another file, which writing the marker would change.
 std::optional<std::string> marker_text(const std::string &path)
 {
   const std::optional<FileStatus> st = link_status(path);
-  if (!st || st->kind != FileKind::regular || st->size > 65536) {
+  if (!st || st->kind != FileKind::regular || st->links != 1 || st->size > 65536) {
     return std::nullopt;
   }
   Fd fd(open_for_reading(path.c_str()));
@@ -124,7 +125,7 @@ std::vector<std::string> own_links(const std::string &dir, const std::string &mi
   const std::optional<std::string> marker = marker_text(dir + '/' + kLinksMarker);
   std::vector<std::string> links;
   for (const DirEntry &entry : entries) {
-    if (entry.name == "." || entry.name == ".." || (marker && entry.name == kLinksMarker)) {
+    if (entry.name == "." || entry.name == ".." || (marker && same_name(entry.name, kLinksMarker))) {
       continue;
     }
     if (!marker || !is_link_name(entry.name) || !is_symbolic_link(dir + '/' + entry.name)) {
