@@ -348,13 +348,16 @@ function(wendrel_add_fsdata name)
     set(depfile_args DEPFILE "${depfile}")
     set(files "")
     set(relfiles "")
-    # CMake splits a dependency file's paths at ";" and writes "$" on
-    # unescaped: wendrel names such paths, and those Make and Ninja cannot
-    # read, through links of its own in the scratch directory. On Windows,
-    # where Make and Ninja take a link's own time, it names them by files
-    # that never exist instead: no link (nor Developer Mode) is needed, and
-    # wendrel runs at every build while the tree holds such a name.
-    set(deps_option "-deps:${depfile}" "-depslinks:${scratch}/links")
+    # CMake (checked with 3.25) splits a dependency file's paths at ";",
+    # reads a backslash as "/" (an escaped colon as "/:") and writes "$", ":"
+    # for Make and "#" for Ninja unescaped: wendrel names such paths, and
+    # those Make and Ninja cannot read, through links of its own in the
+    # scratch directory. On Windows, where Make and Ninja take a link's own
+    # time, it names them by files that never exist instead: no link (nor
+    # Developer Mode) is needed, and wendrel runs at every build while the
+    # tree holds such a name. (Not "links", which older wendrels filled
+    # without the marker that wendrel now asks for.)
+    set(deps_option "-deps:${depfile}" "-depslinks:${scratch}/deps-links")
     if(CMAKE_GENERATOR MATCHES "Makefiles")
       # CMake (checked with 3.25) adds each new dependency file to the ones
       # it read before, so a removed file would stay a dependency, missing,

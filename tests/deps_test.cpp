@@ -218,7 +218,7 @@ TEST(Deps, LinkedNamesPointAtTheirFiles)
   }
   // A second run renews the links in place; a tab still ends the run.
   ASSERT_EQ(run_tool(d.path(), {"web", "-f:out.c", "-deps:out.d", "-depslinks:links"}).status, 0);
-  EXPECT_EQ(dir_entries(d.at("links")), (std::vector<std::string>{"1", "2", "3", "4"}));
+  EXPECT_EQ(dir_entries(d.at("links")), (std::vector<std::string>{".wendrel-links", "1", "2", "3", "4"}));
   // The target cannot be linked; CMake reads its name as it stands.
   EXPECT_EQ(run_tool(d.path(), {"web", "-f:out(1).c", "-deps:out.d", "-depslinks:links"}).status, 0);
   EXPECT_EQ(run_tool(d.path(), {"web", "-f:out(1).c", "-deps:out.d"}).status, 255);

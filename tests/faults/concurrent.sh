@@ -40,6 +40,38 @@ group_concurrent() {
   [ ! -e fsdata.tmp ] && [ ! -e fshdr.tmp ] || fail "intermediate files left behind"
   RAN=$((RAN + 1))
 
+  # Two runs sharing a links folder take turns from making the links until
+  # the dependency file naming them is in place. flock holds the folder's
+  # lock here as a first run would.
+  begin shared_links_folder
+  printf 'x' >'fs/a;b.html'
+  printf 'y' >fs/c:d.html
+  run fs -q -deps:o.d -depslinks:L
+  [ "$RC" = 0 ] || fail "the first run failed: $RC"
+  rm -f o.d
+  mkfifo hold
+  flock L/.wendrel-links cat hold >/dev/null &
+  local holder=$!
+  for ((i = 0; i < 200; ++i)); do
+    flock -n L/.wendrel-links true || break
+    sleep 0.05
+  done
+  rm fs/c:d.html
+  timeout 30 "$TOOL" fs -q -deps:o.d -depslinks:L >links.out &
+  local waiting=$!
+  for ((i = 0; i < 200; ++i)); do
+    grep -q -a '^Waiting for another wendrel run with links folder "L" to finish\.\.\.$' links.out && break
+    sleep 0.05
+  done
+  [ "$i" -lt 200 ] || fail "the run did not say that it waits"
+  [ ! -e o.d ] && [ -L L/2 ] || fail "the run changed the links or wrote the dependency file while it waited"
+  printf '\n' >hold
+  wait "$holder"
+  wait "$waiting" || fail "the waiting run failed"
+  [ "$(ls -A L | tr '\n' ' ')" = ".wendrel-links 1 " ] || fail "the folder holds $(ls -A L | tr '\n' ' ')"
+  grep -q '^  L/1$' o.d || fail "the dependency file does not name L/1"
+  RAN=$((RAN + 1))
+
   # A run ended by a signal while it writes the target removes it. The run
   # is held at the target's creation by a lease, the signal sent meanwhile.
   # The second name makes the run write into the target, not rename onto it.

@@ -120,8 +120,9 @@ dump_lacks()
 }
 
 # The content tree that a custom command of the build writes (dist/ from
-# pages.txt): names with a ";", a ":", a "$" and a blank, and every file
-# rewritten each time.
+# pages.txt): names with a ";", a ":", a "$" and a blank, a ":" alone and a
+# "#" alone (which CMake's reading of the dependency file bends), and every
+# file rewritten each time.
 dist_steps()
 {
   local pages=$src/pages.txt ui=$bld/ui/fsdata.c before
@@ -130,7 +131,9 @@ dist_steps()
   dump_has "/index.html 124 0x30" fsdist
   dump_has "/js/app;v1:2.js 131 0x30" fsdist
   dump_has "/img/logo \$one.svg 122 0x30" fsdist
-  dump_has "files: 3" fsdist
+  dump_has "/a:b.html 125 0x30" fsdist
+  dump_has "/x#y.html 124 0x30" fsdist
+  dump_has "files: 5" fsdist
 
   step=dist-unchanged
   build $step
@@ -160,7 +163,7 @@ dist_steps()
   build $step
   compiled fsdist
   dump_has "/css/a b;c.css 114 0x30" fsdist
-  dump_has "files: 4" fsdist
+  dump_has "files: 6" fsdist
 
   step=dist-removed
   tick "$ui"
@@ -168,12 +171,25 @@ dist_steps()
   build $step
   compiled fsdist
   dump_lacks "app;v1:2.js" fsdist
-  dump_has "files: 3" fsdist
+  dump_has "files: 5" fsdist
 
   step=dist-noop
   build $step
   ran_not ui/fsdata.c
   compiled_not fsdist
+
+  # A file touched by itself runs wendrel once, and the next build nothing.
+  local name
+  for name in a:b.html 'x#y.html'; do
+    step="dist-touched $name"
+    tick "$ui"
+    touch "$bld/dist/$name"
+    build dist-touched
+    ran ui/fsdata.c
+    step="dist-touched-noop $name"
+    build dist-touched-noop
+    ran_not ui/fsdata.c
+  done
 }
 
 # The tree that a custom target rewrites at every build, named in DEPENDS:

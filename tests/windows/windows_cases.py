@@ -720,6 +720,24 @@ class Driver:
             problems.append('made: %s' % ', '.join(left))
         return problems
 
+    def case_links_in_tree(self):
+        """-depslinks: makes no links on Windows: it removed the names it
+        would have used, content files when the folder was the content
+        tree. Such a folder is refused before anything is made."""
+        d = self.case_dir('links folder in the content tree')
+        for name, text in (('1', 'one'), ('2', 'two'), ('a;b.html', 'x'), ('c;d.html', 'y')):
+            write(d / 'fs' / name, text)
+        rc, out = self.run(d, ['fs', '-q', '-deps:o.d', '-depslinks:fs'])
+        problems = [] if rc == 255 else ['exit status %s, expected 255' % rc]
+        if not out.endswith(b'Links folder "fs" lies inside the content tree; choose another folder\n'):
+            problems.append('standard output differs: %r' % out[len(BANNER):])
+        kept = sorted(p.name for p in (d / 'fs').iterdir())
+        if kept != ['1', '2', 'a;b.html', 'c;d.html'] or (d / 'fs/1').read_bytes() != b'one':
+            problems.append('the content tree changed: %s' % kept)
+        if (d / 'o.d').exists() or (d / 'fsdata.c').exists():
+            problems.append('the refused run made its outputs')
+        return problems
+
     def all_cases(self):
         for name, change, message in self.SWAP_CASES:
             self.report('swap: ' + name, self.case_swap, name, change, message)
@@ -734,6 +752,7 @@ class Driver:
         self.report('FSDATA.TMP in the tree is the intermediate file', self.case_folded_intermediate)
         for name, *rest in self.REFUSED_CASES:
             self.report('refused: ' + name, self.case_refused, name, *rest)
+        self.report('a links folder inside the content tree is refused', self.case_links_in_tree)
 
 
 def main():

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ TEST(WindowsDeps, BackslashesAreSeparators)
   EXPECT_FALSE(needs_deps_link("C:\\web\\index.html"));
   EXPECT_TRUE(needs_deps_link("C:/web/a;b.html"));
   EXPECT_TRUE(needs_deps_link("C:/web/$x.html"));
+  // No link can stand in: a name that never exists would rerun every build.
+  EXPECT_FALSE(needs_deps_link("C:/web/x#y.html"));
   // Ninja on Windows finds no path past 260 bytes: every later build would fail.
   const std::string at_limit = "C:/" + std::string(257, 'a');
   EXPECT_EQ(deps_name_fault(at_limit), "");
@@ -27,7 +30,10 @@ TEST(WindowsDeps, BackslashesAreSeparators)
 
 TEST(WindowsDeps, UnholdableNamesAreNamedByAMissingFile)
 {
-  const std::vector<std::string> named = link_deps_inputs({"web", "web/a;b.html", "web/c.html"}, "links", "C:/build");
+  DepsLinks links("links", "o.d", "web", {"fsdata.c", "o.d"});
+  const std::vector<std::string> named = links.link({"web", "web/a;b.html", "web/c.html"}, "C:/build");
   EXPECT_EQ(named, (std::vector<std::string>{"web", "links/1", "web/c.html"}));
   EXPECT_FALSE(link_status("links/1")) << "a link there would hide every change";
+  EXPECT_TRUE(link_status(std::string("links/") + kLinksMarker)) << "the folder is wendrel's";
+  std::filesystem::remove_all("links");
 }

@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <new>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -86,10 +88,13 @@ int run_checked(int argc, const char *const *argv)
   refuse_outputs_in_tree(cl.path, cl.targetfile, cl.deps_file, cl.given_ssi_lists);
   RunState state;
   std::optional<DepsRecorder> deps;
+  std::optional<DepsLinks> links;
   if (cl.deps_file) {
     check_deps_file(*cl.deps_file, cl.targetfile, cl.given_ssi_lists, cl.deps_links.has_value());
     if (cl.deps_links) {
-      prepare_deps_links(*cl.deps_links);
+      std::vector<std::string> run_files{cl.targetfile, *cl.deps_file, kDataFile, kStructFile};
+      run_files.insert(run_files.end(), cl.given_ssi_lists.begin(), cl.given_ssi_lists.end());
+      links.emplace(*cl.deps_links, *cl.deps_file, cl.path, run_files);
     }
     deps.emplace(cl.path, cl.deps_links.has_value());
     for (const std::string &list : cl.deciding_ssi_lists) {
@@ -119,8 +124,8 @@ int run_checked(int argc, const char *const *argv)
   info_line("\r\nCreating target file...\r\n\r");
   make_target(files, cl.targetfile);
   if (deps) {
-    write_deps_file(*cl.deps_file, cl.targetfile,
-                    cl.deps_links ? link_deps_inputs(deps->inputs(), *cl.deps_links, appPath) : deps->inputs());
+    // The links folder stays locked until the file naming its links is in place.
+    write_deps_file(*cl.deps_file, cl.targetfile, links ? links->link(deps->inputs(), appPath) : deps->inputs());
   }
   info("\r\nProcessed %d files - done.\r\n", filesProcessed);
   info_line("\r");

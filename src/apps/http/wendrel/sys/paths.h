@@ -7,10 +7,10 @@
 #include <string_view>
 
 // A port provides: the current directory and changing it, a path with
-// every link resolved, making a directory and a symbolic link, removing a
-// name, a rename that replaces an existing target in one step, the
-// process's id for names of temporary files, and whether a path names a
-// data stream of a file.
+// every link resolved, making a directory and a symbolic link, telling a
+// symbolic link by its name, removing a name, a rename that replaces an
+// existing target in one step, the process's id for names of temporary
+// files, and whether a path names a data stream of a file.
 
 // The current directory, or none when it is longer than max - 1 characters
 // or cannot be found.
@@ -24,6 +24,8 @@ std::optional<std::string> real_path(const std::string &path);
 bool make_dir(const std::string &path);
 // Makes link a symbolic link to target; false when link exists.
 bool make_symlink(const std::string &target, const std::string &link);
+// Whether the name path itself is a symbolic link.
+bool is_symbolic_link(const std::string &path);
 // Removes the name path (a link itself, not what it names).
 bool remove_name(const std::string &path);
 // Renames from to to, replacing a file at to.

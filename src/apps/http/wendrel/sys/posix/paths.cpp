@@ -50,6 +50,12 @@ bool make_symlink(const std::string &target, const std::string &link)
   return symlink(target.c_str(), link.c_str()) == 0;
 }
 
+bool is_symbolic_link(const std::string &path)
+{
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool remove_name(const std::string &path)
 {
   return unlink(path.c_str()) == 0;

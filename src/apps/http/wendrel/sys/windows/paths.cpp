@@ -97,6 +97,20 @@ bool is_removable(HANDLE h)
 
 } // namespace
 
+bool is_symbolic_link(const std::string &path)
+{
+  const HANDLE h = open_for_status(path, false);
+  if (h == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  const bool link = GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag) &&
+                    (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+                    tag.ReparseTag == IO_REPARSE_TAG_SYMLINK;
+  CloseHandle(h);
+  return link;
+}
+
 // Removes the name at once, as unlink does, while the file is still open
 // (here or elsewhere with delete sharing), where the file system can; else
 // the name goes when the last handle closes.
