@@ -94,13 +94,17 @@ int run_checked(int argc, const char *const *argv)
     for (const std::string &list : cl.deciding_ssi_lists) {
       deps->add_input(list);
     }
+    if (config.settings.header_rules_file) {
+      deps->add_input(*config.settings.header_rules_file);
+    }
     state.deps = &*deps;
   }
   if constexpr (kDeflateBuilt) {
     if (config.settings.deflate_level != 0) {
-      state.deflater.emplace(config.settings.deflate_level);
+      state.deflater.emplace(config.settings.deflate_level, config.settings.coding);
       if (const int cores = available_cores(); cores > 1) {
-        state.prefetch.emplace(config.settings.deflate_level, cores);
+        state.prefetch.emplace(config.settings.deflate_level, cores, DeflatePrefetch::kDefaultBudget,
+                               config.settings.coding);
       }
     }
   }
@@ -111,7 +115,8 @@ int run_checked(int argc, const char *const *argv)
   // The workers are idle now; gone, they can take no signal meant to clean up the target.
   state.prefetch.reset();
   if (state.deflater) {
-    info("\r\nDeflated %d of %d files: %lld bytes to %lld bytes\r\n", state.deflater->files(), filesProcessed,
+    info("\r\n%s %d of %d files: %lld bytes to %lld bytes\r\n",
+         config.settings.coding == Coding::Gzip ? "Gzip-coded" : "Deflated", state.deflater->files(), filesProcessed,
          state.deflater->bytes_in(), state.deflater->bytes_out());
   }
 
