@@ -78,13 +78,20 @@ TEST(HeaderRules, StarMatchesAnyRunSlashIncluded)
     const char *name;
     bool match;
   } cases[] = {
-      {"/index.html", "/index.html", true},   {"/index.html", "/index.htm", false},
-      {"/index.htm", "/index.html", false},   {"/*", "/css/site.css", true},
-      {"/*.html", "/a/b.html", true},         {"/*.html", "/a.html.gz", false},
-      {"/assets/*", "/assets/", true},        {"/assets/*", "/assets", false},
-      {"/a*b*c", "/aXbYbZc", true},           {"/a*b*c", "/aXcYb", false},
-      {"/**", "/x", true},                    {"/*.HTML", "/a.html", false},
-      {"/a?", "/ab", false},                  {"/a?", "/a?", true},
+      {"/index.html", "/index.html", true},
+      {"/index.html", "/index.htm", false},
+      {"/index.htm", "/index.html", false},
+      {"/*", "/css/site.css", true},
+      {"/*.html", "/a/b.html", true},
+      {"/*.html", "/a.html.gz", false},
+      {"/assets/*", "/assets/", true},
+      {"/assets/*", "/assets", false},
+      {"/a*b*c", "/aXbYbZc", true},
+      {"/a*b*c", "/aXcYb", false},
+      {"/**", "/x", true},
+      {"/*.HTML", "/a.html", false},
+      {"/a?", "/ab", false},
+      {"/a?", "/a?", true},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(pattern_matches(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
@@ -124,7 +131,8 @@ TEST(HeaderRules, LinesStandBeforeTheEmptyLineInFileOrder)
   d.write("fs/p.shtml", "<!--#echo var=\"a\"-->");
   d.write("rules", "/*\n  X-All: 1\n/assets/*\n  Cache-Control: public, max-age=31536000, immutable\n"
                    "/*.html\n  Cache-Control: no-cache\n/*.shtml\n  Cache-Control: no-store\n");
-  const ToolResult r = run_tool(d.path(), {"-headers:rules", "-c", "-11", "-deps:fs.d", "-mime:js=text/javascript", "-svr:demo"});
+  const ToolResult r =
+      run_tool(d.path(), {"-headers:rules", "-c", "-11", "-deps:fs.d", "-mime:js=text/javascript", "-svr:demo"});
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("Adding header lines from rules file \"rules\"\n"), std::string::npos) << r.out;
   const std::string target = read_file(d.at("fsdata.c"));
@@ -132,8 +140,9 @@ TEST(HeaderRules, LinesStandBeforeTheEmptyLineInFileOrder)
     const char *varname;
     std::string header;
   } cases[] = {
-      {"_index_html", "HTTP/1.1 200 OK\r\nServer: demo\r\nContent-Length: 9\r\n"
-                      "Connection: keep-alive\r\nContent-Type: text/html\r\nX-All: 1\r\nCache-Control: no-cache\r\n\r\n"},
+      {"_index_html",
+       "HTTP/1.1 200 OK\r\nServer: demo\r\nContent-Length: 9\r\n"
+       "Connection: keep-alive\r\nContent-Type: text/html\r\nX-All: 1\r\nCache-Control: no-cache\r\n\r\n"},
       {"_assets_app_js", "HTTP/1.1 200 OK\r\nServer: demo\r\nContent-Length: 1\r\n"
                          "Connection: keep-alive\r\nContent-Type: text/javascript\r\nX-All: 1\r\n"
                          "Cache-Control: public, max-age=31536000, immutable\r\n\r\n"},
@@ -168,10 +177,12 @@ TEST(HeaderRules, RefusedBeforeAnythingIsMade)
       {{"-headers:bad"}, "Refused header rules file \"bad\", line 2: Content-Length is written by wendrel itself\n"},
       {{"-headers:missing"}, "Failed to read file \"missing\"\n"},
       {{"-headers:dir"}, "Failed to read file \"dir\"\n"},
-      {{"-headers:good", "-e"}, "Adding header lines from rules file \"good\"\n"
-                                "Refused -headers: with -e: there is no header to add lines to\n"},
-      {{"-e", "-headers:good"}, "Adding header lines from rules file \"good\"\n"
-                                "Refused -headers: with -e: there is no header to add lines to\n"},
+      {{"-headers:good", "-e"},
+       "Adding header lines from rules file \"good\"\n"
+       "Refused -headers: with -e: there is no header to add lines to\n"},
+      {{"-e", "-headers:good"},
+       "Adding header lines from rules file \"good\"\n"
+       "Refused -headers: with -e: there is no header to add lines to\n"},
   };
   for (const auto &c : cases) {
     const ToolResult r = run_tool(d.path(), c.args);
@@ -189,7 +200,9 @@ TEST(HeaderRules, AHeaderBeyondSixtyFourKibibytesIsRefused)
   d.write("rules", "/*\n  X-Long: " + std::string(70000, 'a') + "\n");
   const ToolResult r = run_tool(d.path(), {"-headers:rules"});
   EXPECT_EQ(r.status, 255);
-  EXPECT_NE(r.out.find("HTTP header too large: \"index.html\" (70121 bytes; the limit is 65535 bytes)\n"), std::string::npos) << r.out.substr(0, 500);
+  EXPECT_NE(r.out.find("HTTP header too large: \"index.html\" (70121 bytes; the limit is 65535 bytes)\n"),
+            std::string::npos)
+      << r.out.substr(0, 500);
 }
 
 } // namespace

@@ -58,7 +58,7 @@ TEST(StoredForms, TheCompressedFileStandsForItsTwin)
   ASSERT_EQ(r.status, 0) << r.out;
   const std::string target = read_file(d.at("fsdata.c"));
   EXPECT_EQ(records(target), (std::vector<std::string>{"/css/a.css", "/js/app.js", "/404.html", "/index.html",
-                                                        "/p.shtml", "/p.shtml.gz", "/q.shtml.gz"}));
+                                                       "/p.shtml", "/p.shtml.gz", "/q.shtml.gz"}));
   EXPECT_NE(r.out.find("processing /css/a.css.br as /css/a.css...\r\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("skipping /index.html, as index.html.gz stands for index.html (-precompressed option)...\r\n"
                        "processing /index.html.gz as /index.html...\r\n"),
@@ -88,16 +88,22 @@ TEST(StoredForms, WhichFileWinsAndWhatStaysAsItWas)
     std::string message;
   } cases[] = {
       // The list's order decides between a .gz and a .br.
-      {{"-precompressed:gz,br"}, {"x.txt", "x.txt.br", "x.txt.gz"}, {"/x.txt"},
+      {{"-precompressed:gz,br"},
+       {"x.txt", "x.txt.br", "x.txt.gz"},
+       {"/x.txt"},
        "skipping /x.txt.br, as x.txt.gz stands for x.txt (-precompressed option)...\r\n"},
-      {{"-precompressed:br,gz"}, {"x.txt", "x.txt.br", "x.txt.gz"}, {"/x.txt"},
+      {{"-precompressed:br,gz"},
+       {"x.txt", "x.txt.br", "x.txt.gz"},
+       {"/x.txt"},
        "skipping /x.txt.gz, as x.txt.br stands for x.txt (-precompressed option)...\r\n"},
       // Only the extensions listed.
       {{"-precompressed:gz"}, {"x.txt", "x.txt.br"}, {"/x.txt", "/x.txt.br"}, ""},
       // An excluded stored form stands for nothing.
       {{"-precompressed:gz", "-x:gz"}, {"x.txt", "x.txt.gz"}, {"/x.txt"}, ""},
       // A stored form of a stored form: x.txt.gz gives way and x.txt stays.
-      {{"-precompressed:gz"}, {"x.txt", "x.txt.gz", "x.txt.gz.gz"}, {"/x.txt", "/x.txt.gz"},
+      {{"-precompressed:gz"},
+       {"x.txt", "x.txt.gz", "x.txt.gz.gz"},
+       {"/x.txt", "/x.txt.gz"},
        "skipping /x.txt.gz, as x.txt.gz.gz stands for x.txt.gz (-precompressed option)...\r\n"},
       // A name that is the extension alone stands for no file.
       {{"-precompressed:gz"}, {".gz"}, {"/.gz"}, ""},

@@ -213,7 +213,8 @@ Model model_command_line(const std::vector<std::string> &args, const std::vector
     }
   }
   // Refused together, whatever their order.
-  m.refused = (defl && gzip) || (!m.settings.includeHttpHeader && (m.headers_given || !m.settings.precompressed.empty()));
+  m.refused =
+      (defl && gzip) || (!m.settings.includeHttpHeader && (m.headers_given || !m.settings.precompressed.empty()));
   m.refused = m.refused || trimmed_size(given_path) >= 256;
   return m;
 }

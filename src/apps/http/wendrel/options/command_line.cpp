@@ -53,8 +53,8 @@ void apply_compression(CommandLine &cl, const char *rest, Coding coding)
     const auto [stop, err] = std::from_chars(text.data() + 1, end, level);
     if (!text.starts_with(':') || err != std::errc() || stop != end || level < kDeflateMinLevel ||
         level > kDeflateMaxLevel) {
-      fail(strprintf("Invalid option \"%s%s\": use %s or %s:<level> with a level from %d to %d\n", option, rest,
-                     option, option, kDeflateMinLevel, kDeflateMaxLevel));
+      fail(strprintf("Invalid option \"%s%s\": use %s or %s:<level> with a level from %d to %d\n", option, rest, option,
+                     option, kDeflateMinLevel, kDeflateMaxLevel));
     }
   }
   cl.config.settings.deflate_level = level;

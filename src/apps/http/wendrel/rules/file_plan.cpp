@@ -48,8 +48,8 @@ FilePlan plan_file(const RunConfig &config, const std::string &dir, const char *
   }
   // The no-compression list is asked only for files with headers and no SSI.
   // A stored form is compressed already.
-  plan.compress = settings.includeHttpHeader && !plan.ssi && plan.stored_form_of.empty() &&
-                  file_can_be_compressed(settings, name);
+  plan.compress =
+      settings.includeHttpHeader && !plan.ssi && plan.stored_form_of.empty() && file_can_be_compressed(settings, name);
   plan.flags = flags_of(settings, plan.ssi);
   return plan;
 }
