@@ -55,6 +55,7 @@ TEST(Etag, AfterLastModifiedBeforeConnectionAndNotForSsi)
   EXPECT_NE(html.find(" GMT\"\r\n" + tag + "Connection: keep-alive\r\n"), std::string::npos) << html;
   EXPECT_EQ(header_lines(target, "_p_shtml").find("ETag"), std::string::npos);
 
+#if WENDREL_HAVE_LIBDEFLATE
   // Compressed, the tag names the stream, and the header still says so once.
   const ToolResult z = run_tool(d.path(), {"-etag", "-gzip"});
   ASSERT_EQ(z.status, 0) << z.out;
@@ -62,6 +63,7 @@ TEST(Etag, AfterLastModifiedBeforeConnectionAndNotForSsi)
   EXPECT_EQ(gz.find(tag), std::string::npos) << gz;
   EXPECT_NE(gz.find("ETag: \""), std::string::npos) << gz;
   EXPECT_NE(gz.find("\"\r\nContent-Encoding: gzip\r\nContent-Type: text/html\r\n"), std::string::npos) << gz;
+#endif
 }
 
 TEST(Etag, SameBytesSameTagWhateverTheName)
