@@ -193,6 +193,28 @@ TEST(HeaderRules, RefusedBeforeAnythingIsMade)
   }
 }
 
+TEST(HeaderRules, TheRulesFileIsNeverWrittenOver)
+{
+  TempDir d;
+  d.write("fs/index.html", "x");
+  d.write("rules", "/a\n  X-A: 1\n");
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"-headers:rules", "-f:rules"},
+       "Target file \"rules\" is the header rules file of this run; choose another name\n"},
+      {{"-headers:./rules", "-deps:rules"},
+       "Dependency file \"rules\" is the header rules file of this run; choose another name\n"},
+  };
+  for (const auto &c : cases) {
+    const ToolResult r = run_tool(d.path(), c.args);
+    EXPECT_EQ(r.status, 255) << c.args[1];
+    EXPECT_TRUE(r.out.ends_with("\r\n\r\n" + c.message)) << r.out;
+    EXPECT_EQ(read_file(d.at("rules")), "/a\n  X-A: 1\n");
+  }
+}
+
 TEST(HeaderRules, AHeaderBeyondSixtyFourKibibytesIsRefused)
 {
   TempDir d;

@@ -614,6 +614,7 @@ def make_cases(quick, deflate, etag=False):
     add('headers-e', 'field', 'fs', '-e', '-headers:rules.txt')
     add('precompressed-bogus', 'field', 'fs', '-precompressed:gz,zip')
     add('gzip-defl', 'field', 'fs', '-gzip', '-defl')
+    add('f-is-rules', 'field', 'fs', '-headers:rules.txt', '-f:rules.txt')
     if etag:
         add('etag-all', 'field', 'fs', '-etag', '-headers:rules.txt', '-precompressed:gz', '-m', '-c', '-11')
     if deflate:

@@ -51,6 +51,23 @@ void announce(const Settings &s, const std::string &path)
   info_line(s.processSubs ? " and subdirectories...\r\n\r" : "...\r\n\r");
 }
 
+// Written over, the rules file would be gone for the next run.
+void refuse_rules_file_as_output(const CommandLine &cl)
+{
+  const std::optional<std::string> &rules = cl.config.settings.header_rules_file;
+  if (!rules) {
+    return;
+  }
+  if (same_place(cl.targetfile, *rules)) {
+    fail(strprintf("Target file \"%s\" is the header rules file of this run; choose another name\n",
+                   cl.targetfile.c_str()));
+  }
+  if (cl.deps_file && same_place(*cl.deps_file, *rules)) {
+    fail(strprintf("Dependency file \"%s\" is the header rules file of this run; choose another name\n",
+                   cl.deps_file->c_str()));
+  }
+}
+
 // Walks the content directory into the two intermediate files; returns the
 // file count.
 int generate(const RunConfig &config, RunState &state, IntermediateFiles &files, const std::string &path,
@@ -83,6 +100,7 @@ int run_checked(int argc, const char *const *argv)
   RunConfig &config = cl.config;
   announce(config.settings, cl.path);
   refuse_outputs_in_tree(cl.path, cl.targetfile, cl.deps_file, cl.given_ssi_lists);
+  refuse_rules_file_as_output(cl);
   RunState state;
   std::optional<DepsRecorder> deps;
   if (cl.deps_file) {
