@@ -1,4 +1,5 @@
 // What the target holds for each file: data arrays, records, flags, links.
+#include "apps/http/httpd_structs.h"
 #include "core/inet_chksum.h"
 #include "support/in_process.h"
 #include "support/inflate.h"
@@ -419,6 +420,60 @@ TEST(FileConversion, OnlyFilesThatMayBeCompressedAndShrinkAreDeflated)
       without.erase(without.begin());
       EXPECT_EQ(with.target, convert(d, without).target) << what;
     }
+  }
+}
+
+TEST(FileConversion, GzipIsDeflateWithAGzipStream)
+{
+  const std::string text = compressible_text(20000);
+  TempDir d;
+  d.write("fs/index.html", text);
+  d.write("fs/a/b.css", compressible_text(3000));
+  d.write("fs/a/c.png", compressible_text(3000));
+  const Converted c = convert(d, {"-gzip:9", "-xc:png"});
+  ASSERT_EQ(c.run.status, 0) << c.run.out;
+  const std::size_t start = c.target.find("data__index_html[]");
+  const std::string array = c.target.substr(start, c.target.find("};\r\n\r\n", start) - start);
+  const std::string served = listed_bytes(array.substr(array.find("\r\n\r\n")));
+  const std::size_t head_len = served.find("\r\n\r\n") + 4;
+  const std::string stream = served.substr(head_len);
+  const std::string n = std::to_string(stream.size());
+  EXPECT_EQ(served.substr(0, head_len), "HTTP/1.0 200 OK\r\n" + std::string(g_psHTTPHeaderStrings[HTTP_HDR_SERVER]) +
+                                            "Content-Length: " + n +
+                                            "\r\nContent-Encoding: gzip\r\nContent-Type: text/html\r\n\r\n");
+  const std::vector<unsigned char> decoded =
+      gunzip(reinterpret_cast<const unsigned char *>(stream.data()), stream.size(), text.size());
+  EXPECT_EQ(std::string(decoded.begin(), decoded.end()), text);
+  EXPECT_NE(array.find("/* raw file data (" + n + " bytes, gzip-coded from 20000 bytes) */"), std::string::npos);
+  EXPECT_NE(c.run.out.find("processing /index.html...\r\ngzip-coded /index.html from 20000 to " + n + " bytes\r\n"),
+            std::string::npos)
+      << c.run.out;
+  EXPECT_NE(c.run.out.find("\r\nGzip-coded 2 of 3 files: 23000 bytes to "), std::string::npos) << c.run.out;
+  EXPECT_EQ(block(c.target, "/* \"Content-Type: image/png").find("Encoding"), std::string::npos);
+  // The workers make the same streams as the walk alone.
+  const ToolResult one = run_tool(d.path(), {"-gzip:9", "-xc:png"}, 0, true);
+  EXPECT_EQ(read_file(d.at("fsdata.c")), c.target);
+  EXPECT_EQ(one.out, c.run.out);
+}
+
+TEST(FileConversion, GzipOptionsRefused)
+{
+  TempDir d;
+  d.write("fs/index.html", "x");
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"-gzip:13"}, "Invalid option \"-gzip:13\": use -gzip or -gzip:<level> with a level from 1 to 12\n"},
+      {{"-gzip:0"}, "Invalid option \"-gzip:0\": use -gzip or -gzip:<level> with a level from 1 to 12\n"},
+      {{"-gzipped"}, "Invalid option \"-gzipped\": use -gzip or -gzip:<level> with a level from 1 to 12\n"},
+      {{"-gzip", "-defl"}, "Refused -gzip with -defl: choose one coding\n"},
+      {{"-defl:3", "-gzip:3"}, "Refused -gzip with -defl: choose one coding\n"},
+  };
+  for (const auto &c : cases) {
+    const ToolResult r = run_tool(d.path(), c.args);
+    EXPECT_EQ(r.status, 255) << c.args[0];
+    EXPECT_EQ(r.out, banner() + c.message) << c.args[0];
   }
 }
 

@@ -25,7 +25,7 @@ HeaderResult header(const Settings &s, const char *name, int size, bool content_
 {
   StringSink sink;
   HeaderResult r;
-  r.bytes = file_write_http_header(sink, s, name, std::string("/") + name, {size, false, modified}, content_len);
+  r.bytes = file_write_http_header(sink, s, name, std::string("/") + name, {size, nullptr, modified, {}, {}}, content_len);
   r.text = sink.text();
   return r;
 }

@@ -5,7 +5,8 @@ build: HTTP/1.0 and HTTP/1.1 headers, each with and without "-defl", each in
 the byte list form and in the string form ("-form:string"). The page
 reports in its self-test line what the browser proved (script, stylesheet,
 image, JSON, the 404 page fetched with status 404); the test reads that line
-from the dumped DOM, and loads a missing path to see the 404 page.
+from the dumped DOM, and loads a missing path to see the 404 page. Then the
+firmware-update scenario and the compressed builds of field_update.py.
 
 Chromium is taken from $CHROMIUM, else "chromium" on PATH; without it the test
 fails and says so.
@@ -26,6 +27,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "consumer"))
 import content  # noqa: E402
 import served_test  # noqa: E402
+sys.path.insert(0, HERE)
+import field_update  # noqa: E402
 
 EXAMPLE = os.path.join(HERE, "..", "..", "example", "fs")
 SERVER_SECONDS = 120  # the server's hard stop
@@ -55,15 +58,20 @@ def find_chromium():
     return path
 
 
-def dump_dom(chromium, url, work):
-    """The DOM of url after its scripts ran, as headless Chromium dumps it."""
-    profile = tempfile.mkdtemp(prefix="profile-", dir=work)
+def dump_dom(chromium, url, work, profile=None, screenshot=None):
+    """The DOM of url after its scripts ran, as headless Chromium dumps it;
+    a profile given is kept, with its cache, for the next call. With
+    screenshot, the page is saved there as a PNG instead."""
+    profile = profile or tempfile.mkdtemp(prefix="profile-", dir=work)
     cmd = [chromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
            "--disable-background-networking", "--disable-component-update", "--disable-sync",
            "--user-data-dir=" + profile, "--virtual-time-budget=10000"]
     if os.geteuid() == 0:
         cmd.append("--no-sandbox")  # Chromium refuses to run its sandbox as root
-    cmd += ["--dump-dom", url]
+    if screenshot:
+        cmd += ["--window-size=800,1000", "--hide-scrollbars", "--screenshot=" + screenshot, url]
+    else:
+        cmd += ["--dump-dom", url]
     # A session of its own, so that a hung browser goes with all its helpers.
     proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                             start_new_session=True)
@@ -122,8 +130,21 @@ def main(argv):
     chromium = find_chromium()
     fails = content.Failures()
     with tempfile.TemporaryDirectory(prefix="wendrel-browser-") as tmp:
+        rules_file = os.path.join(tmp, "headers.txt")
+        with open(rules_file, "w") as f:
+            f.write(field_update.RULES)
         for opts in BUILDS:
             check_build(opts, wendrel, chromium, os.path.join(tmp, opts.name), fails)
+        dom = lambda work, url, profile: dump_dom(chromium, url, work, profile)
+        field_update.update_scenario(wendrel, dom, tmp, fails, "update-with-rules", ["-headers:" + rules_file, "-11"],
+                                     expect_new=True)
+        field_update.update_scenario(wendrel, dom, tmp, fails, "update-with-m", ["-m", "-11"], expect_new=False)
+
+        def shot(work, url, name):
+            path = os.path.join(work, name + ".png")
+            out, err = dump_dom(chromium, url, work, screenshot=path)
+            return path if out is not None and os.path.exists(path) else None
+        field_update.compressed_renders(wendrel, shot, tmp, EXAMPLE, fails)
     print("%d failures" % len(fails.items))
     return 1 if fails.items else 0
 

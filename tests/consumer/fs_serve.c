@@ -1,9 +1,10 @@
 /* Serves the generated file system over HTTP the way the server does for files
  * with a pre-built header: the served bytes go out as they are. Listens on
- * 127.0.0.1 on a port the system picks, prints "port N", and stops by itself
- * after the given number of requests or seconds.
+ * 127.0.0.1 on a port the system picks (or the given one, so that a browser
+ * meets a rebuilt file system at the same origin), prints "port N", and stops
+ * by itself after the given number of requests or seconds.
  *
- * usage: fs_serve REQUESTS SECONDS
+ * usage: fs_serve REQUESTS SECONDS [PORT]
  *
  * A missing file gets the record /404.html, whose header carries the 404 status
  * line, as an embedded server sends it; "/" means /index.html. A connection
@@ -169,16 +170,21 @@ static void on_readable(struct client *c, int *served, int limit)
   }
 }
 
-static int open_listener(void)
+static int open_listener(int port)
 {
   struct sockaddr_in addr;
   socklen_t addr_len = sizeof(addr);
   int listener = socket(AF_INET, SOCK_STREAM, 0);
+  int reuse = 1;
 
   memset(&addr, 0, sizeof(addr));
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
+  addr.sin_port = htons((unsigned short)port);
+  /* The port of a server just stopped, its connections still closing. */
+  if (listener >= 0) {
+    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse));
+  }
   if (listener < 0 || bind(listener, (struct sockaddr *)&addr, sizeof(addr)) != 0 ||
       listen(listener, MAX_CLIENTS) != 0 ||
       getsockname(listener, (struct sockaddr *)&addr, &addr_len) != 0) {
@@ -210,8 +216,8 @@ int main(int argc, char **argv)
   int served = 0;
   int i;
 
-  if (argc != 3 || (limit = atoi(argv[1])) <= 0 || atoi(argv[2]) <= 0) {
-    fprintf(stderr, "usage: fs_serve REQUESTS SECONDS\n");
+  if ((argc != 3 && argc != 4) || (limit = atoi(argv[1])) <= 0 || atoi(argv[2]) <= 0) {
+    fprintf(stderr, "usage: fs_serve REQUESTS SECONDS [PORT]\n");
     return 2;
   }
   for (f = FS_ROOT; f != NULL; f = f->next) {
@@ -221,7 +227,7 @@ int main(int argc, char **argv)
     }
   }
   alarm((unsigned)atoi(argv[2])); /* the hard stop, whatever the client does */
-  listener = open_listener();
+  listener = open_listener(argc == 4 ? atoi(argv[3]) : 0);
   if (listener < 0) {
     return 1;
   }

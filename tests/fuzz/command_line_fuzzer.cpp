@@ -3,6 +3,8 @@
 // then matches names against extension lists, the tool's matcher against a
 // plain model of the entry rules.
 #include "options/command_line.h"
+#include "options/etag_support.h"
+#include "options/header_rules.h"
 #include "rules/ext_list.h"
 #include "base/fatal.h"
 #include "fuzz_support.h"
@@ -49,6 +51,7 @@ struct Model {
   std::optional<std::string> deps_file;
   std::optional<std::string> deps_links;
   bool usage_requested = false;
+  bool headers_given = false;
   // The run ends while the line is read: a path of 256 characters or more,
   // a refused "-mime:" entry, an unknown "-form:" value.
   bool refused = false;
@@ -88,11 +91,37 @@ bool model_mime(const std::string &value, MimeTypes &types)
   }
 }
 
-// ssi_content[n] is what the list file of argument n holds.
+// "-precompressed:": entries gz and br only, at least one; a comma at the
+// very end adds none.
+std::optional<std::vector<std::string>> model_precompressed(const std::string &value)
+{
+  std::vector<std::string> entries(1);
+  for (const char c : value) {
+    if (c == ',') {
+      entries.emplace_back();
+    } else {
+      entries.back() += c;
+    }
+  }
+  if (entries.size() > 1 && entries.back().empty()) {
+    entries.pop_back();
+  }
+  for (const std::string &e : entries) {
+    if (e != "gz" && e != "br") {
+      return std::nullopt;
+    }
+  }
+  return entries;
+}
+
+// ssi_content[n] is what the list file of argument n holds (or the rules
+// file of a "-headers:" argument).
 Model model_command_line(const std::vector<std::string> &args, const std::vector<std::string> &ssi_content)
 {
   Model m;
   std::string given_path;
+  bool defl = false;
+  bool gzip = false;
   for (std::size_t n = 1; n < args.size(); ++n) {
     const std::string &a = args[n];
     if (a.empty() || a[0] != '-') {
@@ -136,6 +165,7 @@ Model model_command_line(const std::vector<std::string> &args, const std::vector
     } else if (a == "-m") {
       m.settings.includeLastModified = 1;
     } else if (starts_with(a, "-defl")) {
+      defl = true;
     } else if (starts_with(a, "-x:")) {
       m.settings.exclude_list = a.substr(3);
     } else if (starts_with(a, "-xc:")) {
@@ -157,12 +187,35 @@ Model model_command_line(const std::vector<std::string> &args, const std::vector
         return m;
       }
       m.settings.form = form == "string" ? OutputForm::String : OutputForm::Bytes;
+    } else if (starts_with(a, "-headers:")) {
+      // The rules file's reader has a fuzzer of its own; here only whether it refuses.
+      try {
+        m.settings.header_rules = parse_header_rules(ssi_content[n], a.substr(9));
+      } catch (const Fatal &) {
+        m.refused = true;
+        return m;
+      }
+      m.headers_given = true;
+    } else if (a == "-etag") {
+      m.settings.etag = kEtagBuilt;
+    } else if (starts_with(a, "-gzip")) {
+      gzip = true;
+    } else if (starts_with(a, "-precompressed:")) {
+      const auto list = model_precompressed(a.substr(15));
+      if (!list) {
+        m.refused = true;
+        return m;
+      }
+      m.settings.precompressed = *list;
     } else if (a.find("-h") != std::string::npos || a.find("-?") != std::string::npos) {
       m.usage_requested = true;
       return m;
     }
   }
-  m.refused = trimmed_size(given_path) >= 256;
+  // Refused together, whatever their order.
+  m.refused =
+      (defl && gzip) || (!m.settings.includeHttpHeader && (m.headers_given || !m.settings.precompressed.empty()));
+  m.refused = m.refused || trimmed_size(given_path) >= 256;
   return m;
 }
 
@@ -206,6 +259,9 @@ void check_settings(const Settings &got, const Settings &want)
   FUZZ_CHECK(got.ncompress_list == want.ncompress_list);
   FUZZ_CHECK(got.mime_types == want.mime_types);
   FUZZ_CHECK(got.form == want.form);
+  FUZZ_CHECK(got.etag == want.etag);
+  FUZZ_CHECK(got.precompressed == want.precompressed);
+  FUZZ_CHECK(got.header_rules.rules.size() == want.header_rules.rules.size());
 }
 
 // Quiet is "-q" anywhere; the version counts only as the one argument.
@@ -246,11 +302,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const auto end_arg = [&] {
     if (args.size() < kMaxArgs) {
       std::string content;
-      if (starts_with(cur, "-ssi:")) {
+      if (starts_with(cur, "-ssi:") || starts_with(cur, "-headers:")) {
         // The rest becomes the list file's content: the fuzzer names no files.
-        content = cur.substr(5);
+        const std::string option = cur.substr(0, cur.find(':') + 1);
+        content = cur.substr(option.size());
         listfiles[args.size()]->write(content);
-        cur = "-ssi:" + listfiles[args.size()]->path();
+        cur = option + listfiles[args.size()]->path();
       }
       args.push_back(cur);
       ssi_content.push_back(content);

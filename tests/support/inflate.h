@@ -20,6 +20,17 @@ inline std::vector<unsigned char> inflate(const unsigned char *stream, std::size
   return out;
 }
 
+// Decodes a gzip stream known to hold exactly size bytes.
+inline std::vector<unsigned char> gunzip(const unsigned char *stream, std::size_t len, std::size_t size)
+{
+  std::vector<unsigned char> out(size);
+  libdeflate_decompressor *d = libdeflate_alloc_decompressor();
+  const libdeflate_result r = libdeflate_gzip_decompress(d, stream, len, out.data(), size, nullptr);
+  libdeflate_free_decompressor(d);
+  EXPECT_EQ(r, LIBDEFLATE_SUCCESS);
+  return out;
+}
+
 #endif
 
 #endif

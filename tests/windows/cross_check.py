@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Cross-check the Windows build of wendrel (run under wine) against the Linux build.
 
-    python3 cross_check.py --linux LINUX_BIN --windows WIN_EXE --work DIR [--quick] [--deflate]
+    python3 cross_check.py --linux LINUX_BIN --windows WIN_EXE --work DIR [--quick] [--deflate] [--etag]
 
 For every case (a content tree and a command line) each binary runs in its own
 fresh copy of the tree, from the tree's parent directory with a relative content
@@ -369,8 +369,29 @@ def build_devnames(root):
     return {}
 
 
+def build_field(root):
+    """The example site with header rules and stored forms beside some files."""
+    build_example(root)
+    fs = root / 'fs'
+    write(root, 'rules.txt', CRLF.join(['# the recommended rules', '/*.html', '  Cache-Control: no-cache',
+                                        '/img/*', '\tCache-Control: public, max-age=31536000, immutable',
+                                        '/*', '  X-Content-Type-Options: nosniff', '/\u00e9*',
+                                        '  X-Accent: \u00e9t\u00e9']) + CRLF)
+    write(root, 'rules_bad.txt', '/a\n  X-A: 1\n  Server: x\n')
+    write(fs, 'app.js', 'console.log("plain");\n')
+    write(fs, 'app.js.gz', blob('appgz', 300))
+    write(fs, 'app.js.br', blob('appbr', 200))
+    write(fs, 'css/lone.css.gz', blob('lonegz', 100))
+    write(fs, '\u00e9t\u00e9.html', html('accent'))
+    write(fs, '\u00e9t\u00e9.html.br', blob('accentbr', 90))
+    write(fs, 'page.shtml', '<!--#echo var="x" -->\n')
+    write(fs, 'page.shtml.gz', blob('ssigz', 50))
+    return {}
+
+
 TREES = {
     'example': build_example,
+    'field': build_field,
     'odd': build_odd,
     'odd_deps': build_odd_deps,
     'times': build_times,
@@ -416,7 +437,7 @@ class Case:
         return d
 
 
-def make_cases(quick, deflate):
+def make_cases(quick, deflate, etag=False):
     cases = []
 
     def add(name, tree, *args, **kw):
@@ -583,6 +604,25 @@ def make_cases(quick, deflate):
     add('dir-255-two-parts', 'long_root', p('e', 200) + '/' + p('f', 54))
     add('dir-256', 'long_root', p('e', 200) + '/' + p('g', 55))
     add('dir-256-missing', 'long_root', p('z', 256))
+
+    # Header rules, stored forms, ETags and gzip.
+    add('headers', 'field', 'fs', '-headers:rules.txt', '-c', '-deps:out.d')
+    add('precompressed', 'field', 'fs', '-precompressed:gz,br', '-deps:out.d', '-c')
+    add('precompressed-br-first', 'field', 'fs', '-precompressed:br,gz', '-11', '-form:string')
+    add('headers-bad', 'field', 'fs', '-headers:rules_bad.txt')
+    add('headers-missing', 'field', 'fs', '-headers:norules.txt')
+    add('headers-e', 'field', 'fs', '-e', '-headers:rules.txt')
+    add('precompressed-bogus', 'field', 'fs', '-precompressed:gz,zip')
+    add('gzip-defl', 'field', 'fs', '-gzip', '-defl')
+    add('f-is-rules', 'field', 'fs', '-headers:rules.txt', '-f:rules.txt')
+    if etag:
+        add('etag-all', 'field', 'fs', '-etag', '-headers:rules.txt', '-precompressed:gz', '-m', '-c', '-11')
+    if deflate:
+        add('gzip-c', 'field', 'fs', '-gzip', '-c', '-precompressed:gz')
+        add('gzip1-xc', 'example', 'fs', '-gzip:1', '-xc:png', '-form:string')
+        add('gzip-bad-level', 'example', 'fs', '-gzip:13')
+        if etag:
+            add('gzip-etag', 'example', 'fs', '-gzip', '-etag', '-c')
 
     add('default', 'empty', 'fs')
     add('deps', 'empty', 'fs', '-deps:out.d')
@@ -808,6 +848,7 @@ def main():
                                                   'directory of more than 255 characters)')
     ap.add_argument('--quick', action='store_true', help='a smaller set, for CI')
     ap.add_argument('--deflate', action='store_true', help='also -defl cases (both binaries built with deflate)')
+    ap.add_argument('--etag', action='store_true', help='also -etag cases (both binaries built with xxHash)')
     ap.add_argument('--only', help='run only the cases whose name contains this text')
     ap.add_argument('--keep', action='store_true', help='keep the outputs of every case under DIR/diffs, '
                                                         'not only of the differing ones')
@@ -833,7 +874,7 @@ def main():
         if (work / d).exists():
             shutil.rmtree(work / d)
 
-    cases = make_cases(args.quick, args.deflate)
+    cases = make_cases(args.quick, args.deflate, args.etag)
     if args.only:
         cases = [c for c in cases if args.only in c.name]
 

@@ -53,6 +53,23 @@ void announce(const Settings &s, const std::string &path)
   info_line(s.processSubs ? " and subdirectories...\r\n\r" : "...\r\n\r");
 }
 
+// Written over, the rules file would be gone for the next run.
+void refuse_rules_file_as_output(const CommandLine &cl)
+{
+  const std::optional<std::string> &rules = cl.config.settings.header_rules_file;
+  if (!rules) {
+    return;
+  }
+  if (same_place(cl.targetfile, *rules)) {
+    fail(strprintf("Target file \"%s\" is the header rules file of this run; choose another name\n",
+                   cl.targetfile.c_str()));
+  }
+  if (cl.deps_file && same_place(*cl.deps_file, *rules)) {
+    fail(strprintf("Dependency file \"%s\" is the header rules file of this run; choose another name\n",
+                   cl.deps_file->c_str()));
+  }
+}
+
 // Walks the content directory into the two intermediate files; returns the
 // file count.
 int generate(const RunConfig &config, RunState &state, IntermediateFiles &files, const std::string &path,
@@ -86,6 +103,7 @@ int run_checked(int argc, const char *const *argv)
   announce(config.settings, cl.path);
   refuse_unfit_outputs(cl.targetfile, cl.deps_file);
   refuse_outputs_in_tree(cl.path, cl.targetfile, cl.deps_file, cl.given_ssi_lists);
+  refuse_rules_file_as_output(cl);
   RunState state;
   std::optional<DepsRecorder> deps;
   std::optional<DepsLinks> links;
@@ -100,13 +118,17 @@ int run_checked(int argc, const char *const *argv)
     for (const std::string &list : cl.deciding_ssi_lists) {
       deps->add_input(list);
     }
+    if (config.settings.header_rules_file) {
+      deps->add_input(*config.settings.header_rules_file);
+    }
     state.deps = &*deps;
   }
   if constexpr (kDeflateBuilt) {
     if (config.settings.deflate_level != 0) {
-      state.deflater.emplace(config.settings.deflate_level);
+      state.deflater.emplace(config.settings.deflate_level, config.settings.coding);
       if (const int cores = available_cores(); cores > 1) {
-        state.prefetch.emplace(config.settings.deflate_level, cores);
+        state.prefetch.emplace(config.settings.deflate_level, cores, DeflatePrefetch::kDefaultBudget,
+                               config.settings.coding);
       }
     }
   }
@@ -117,7 +139,8 @@ int run_checked(int argc, const char *const *argv)
   // The workers are idle now; gone, they can take no signal meant to clean up the target.
   state.prefetch.reset();
   if (state.deflater) {
-    info("\r\nDeflated %d of %d files: %lld bytes to %lld bytes\r\n", state.deflater->files(), filesProcessed,
+    info("\r\n%s %d of %d files: %lld bytes to %lld bytes\r\n",
+         config.settings.coding == Coding::Gzip ? "Gzip-coded" : "Deflated", state.deflater->files(), filesProcessed,
          state.deflater->bytes_in(), state.deflater->bytes_out());
   }
 

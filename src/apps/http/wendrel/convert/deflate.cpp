@@ -5,7 +5,8 @@
 #include <libdeflate.h>
 #include <new>
 
-Deflater::Deflater(int level) : compressor_(libdeflate_alloc_compressor(level), libdeflate_free_compressor)
+Deflater::Deflater(int level, Coding coding)
+    : compressor_(libdeflate_alloc_compressor(level), libdeflate_free_compressor), coding_(coding)
 {
   if (!compressor_) {
     throw std::bad_alloc();
@@ -30,6 +31,9 @@ void Deflater::count_kept(std::size_t in, std::size_t out)
 
 std::size_t Deflater::bound(std::size_t size) const
 {
+  if (coding_ == Coding::Gzip) {
+    return libdeflate_gzip_compress_bound(compressor_.get(), size);
+  }
   return libdeflate_zlib_compress_bound(compressor_.get(), size);
 }
 
@@ -38,7 +42,10 @@ std::optional<std::vector<unsigned char>> Deflater::compress(std::span<const uns
   // Room for the worst case: with less, the library gives up on streams
   // that would fit (it wants a few spare bytes at the end).
   std::vector<unsigned char> out(bound(data.size()));
-  const std::size_t n = libdeflate_zlib_compress(compressor_.get(), data.data(), data.size(), out.data(), out.size());
+  const std::size_t n =
+      coding_ == Coding::Gzip
+          ? libdeflate_gzip_compress(compressor_.get(), data.data(), data.size(), out.data(), out.size())
+          : libdeflate_zlib_compress(compressor_.get(), data.data(), data.size(), out.data(), out.size());
   if (n == 0 || n >= data.size()) {
     return std::nullopt;
   }

@@ -11,13 +11,13 @@
 
 struct libdeflate_compressor;
 
-// Compresses whole files into zlib streams (the HTTP "deflate" coding) at
-// one level, and counts the files whose compressed form it kept.
+// Compresses whole files into zlib streams (the HTTP "deflate" coding) or
+// gzip streams at one level, and counts the files whose compressed form it kept.
 class Deflater {
 public:
-  explicit Deflater(int level);
+  explicit Deflater(int level, Coding coding = Coding::Deflate);
 
-  // The zlib stream of data when it is strictly shorter than data.
+  // The stream of data when it is strictly shorter than data.
   std::optional<std::vector<unsigned char>> shrink(std::span<const unsigned char> data);
   // The same stream, not counted.
   std::optional<std::vector<unsigned char>> compress(std::span<const unsigned char> data);
@@ -33,6 +33,7 @@ public:
 private:
   // The deleter is a pointer so that a build without the library never links it.
   std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor *)> compressor_;
+  Coding coding_;
   int files_ = 0;
   long long bytes_in_ = 0;
   long long bytes_out_ = 0;

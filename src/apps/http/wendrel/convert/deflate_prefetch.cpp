@@ -28,12 +28,12 @@ struct DeflatePrefetch::Job {
   std::optional<PrefetchedFile> result;
 };
 
-DeflatePrefetch::DeflatePrefetch(int level, int workers, std::size_t budget) : budget_(budget)
+DeflatePrefetch::DeflatePrefetch(int level, int workers, std::size_t budget, Coding coding) : budget_(budget)
 {
   workers_.reserve(static_cast<std::size_t>(std::max(workers, 0)));
   try {
     for (int i = 0; i < workers; ++i) {
-      workers_.emplace_back(&DeflatePrefetch::work, this, level);
+      workers_.emplace_back(&DeflatePrefetch::work, this, level, coding);
     }
   } catch (const std::system_error &) {
     // Fewer workers then; with none, the walk compresses every file itself.
@@ -134,12 +134,12 @@ void DeflatePrefetch::drop_until(std::size_t end)
   work_cv_.notify_all();
 }
 
-void DeflatePrefetch::work(int level)
+void DeflatePrefetch::work(int level, Coding coding)
 {
   std::optional<Deflater> deflater;
   if constexpr (kDeflateBuilt) {
     try {
-      deflater.emplace(level);
+      deflater.emplace(level, coding);
     } catch (const std::bad_alloc &) {
       // The files stay queued for the walk, which compresses them itself.
     }

@@ -2,6 +2,7 @@
 
 #include "encode/byte_list.h"
 #include "convert/checksum_table.h"
+#include "convert/etag.h"
 #include "base/console.h"
 #include "base/fatal.h"
 #include "convert/file_reader.h"
@@ -54,11 +55,11 @@ void refuse_oversized_array(const char *filename, int file_size, int head_size, 
   }
 }
 
-void write_raw_data_comment(Sink &data_file, const FileReader &file)
+void write_raw_data_comment(Sink &data_file, const FileReader &file, Coding coding)
 {
   if (file.deflated()) {
-    data_file.write(strprintf("\r\n/* raw file data (%d bytes, deflated from %d bytes) */\r\n", file.size(),
-                              file.original_size()));
+    data_file.write(strprintf("\r\n/* raw file data (%d bytes, %s from %d bytes) */\r\n", file.size(),
+                              coding == Coding::Gzip ? "gzip-coded" : "deflated", file.original_size()));
   } else {
     data_file.write({"\r\n/* raw file data (", std::to_string(file.size()), " bytes) */\r\n"});
   }
@@ -75,6 +76,18 @@ void stream_bytes(FileReader &file, std::span<const unsigned char> piece, RawDat
     raw.add(piece);
   }
   raw.finish();
+}
+
+// The Content-Encoding part of the stored bytes, or null.
+const char *content_encoding(const FilePlan &plan, const FileReader &file, Coding coding)
+{
+  if (!plan.stored_ext.empty()) {
+    return plan.stored_ext == "br" ? kContentEncodingBr : kContentEncodingGzip;
+  }
+  if (!file.deflated()) {
+    return nullptr;
+  }
+  return coding == Coding::Gzip ? kContentEncodingGzip : kContentEncodingDeflate;
 }
 
 } // namespace
@@ -116,10 +129,13 @@ void Converter::process_file(const std::string &qualifiedName, const char *filen
   if (plan.compress && prefetch_ != nullptr) {
     ahead = prefetch_->take(filename);
   }
-  FileReader file(filename, plan.compress ? deflater_ : nullptr, found, std::move(ahead));
+  // An SSI file gets no ETag: the server changes its bytes as it sends them.
+  const bool etag = settings.etag && settings.includeHttpHeader && !plan.ssi;
+  FileReader file(filename, plan.compress ? deflater_ : nullptr, found, std::move(ahead), etag);
   const int file_size = file.size();
   if (file.deflated()) {
-    info("deflated %s from %d to %d bytes\r\n", qualifiedName.c_str(), file.original_size(), file_size);
+    info("%s %s from %d to %d bytes\r\n", settings.coding == Coding::Gzip ? "gzip-coded" : "deflated",
+         qualifiedName.c_str(), file.original_size(), file_size);
   }
   // The file is read in pieces; the first is read after the array's head
   // and name but before the HTTP header, so that a file of up to one piece
@@ -128,11 +144,20 @@ void Converter::process_file(const std::string &qualifiedName, const char *filen
 
   std::string http_header;
   if (settings.includeHttpHeader) {
-    http_header = file_write_http_header(data_file, settings, filename, qualifiedName,
-                                         {file_size, file.deflated(), file.modified()}, !plan.ssi);
+    // A stored form's header is its plain twin's: status and type by that name.
+    const std::string served = plan.stored_form_of.empty() ? filename : plan.stored_form_of;
+    StoredFile stored{file_size, content_encoding(plan, file, settings.coding), file.modified(), {}, {}};
+    if constexpr (kEtagBuilt) {
+      if (etag) {
+        stored.etag = etag_line(first);
+      }
+    }
+    stored.rule_lines = header_lines_for(settings.header_rules, qualifiedName);
+    http_header = file_write_http_header(data_file, settings, served.c_str(), qualifiedName, stored,
+                                         !plan.ssi);
   }
   refuse_oversized_array(filename, file_size, name_offset + static_cast<u16_t>(http_header.size()), settings.form);
-  write_raw_data_comment(data_file, file);
+  write_raw_data_comment(data_file, file, settings.coding);
   std::optional<ChecksumTable> table;
   if (settings.precalcChksum) {
     table.emplace(struct_file, varname, http_header);

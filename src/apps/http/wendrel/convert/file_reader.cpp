@@ -26,7 +26,8 @@ FileStatus info_of_opened(const Fd &fd, const char *filename)
 
 } // namespace
 
-FileReader::FileReader(const char *filename, Deflater *deflater, FoundFile &found, std::optional<PrefetchedFile> ahead)
+FileReader::FileReader(const char *filename, Deflater *deflater, FoundFile &found, std::optional<PrefetchedFile> ahead,
+                       bool whole)
 {
   FileStatus info;
   if (found.fd.ok()) {
@@ -49,6 +50,11 @@ FileReader::FileReader(const char *filename, Deflater *deflater, FoundFile &foun
       hold_whole(*deflater, info, std::move(ahead));
       return;
     }
+  }
+  if (whole) {
+    held_.emplace(static_cast<std::size_t>(size_));
+    read_into(held_->data(), held_->size());
+    return;
   }
   // A small file needs no more than its own size.
   capacity_ = std::min(kPiece, static_cast<std::size_t>(size_));

@@ -37,9 +37,10 @@ public:
   // what the walk found: its open descriptor is taken over; without one, a
   // file that was no regular file then is not opened at all. ahead is what a worker
   // made of the file; it stands in for reading and compressing only when the
-  // file opened now has the stamp the worker saw.
+  // file opened now has the stamp the worker saw. whole asks for the file
+  // read whole, as one piece, even when it is not compressed.
   FileReader(const char *filename, Deflater *deflater, FoundFile &found,
-             std::optional<PrefetchedFile> ahead = std::nullopt);
+             std::optional<PrefetchedFile> ahead = std::nullopt, bool whole = false);
 
   // The bytes stored and served: the compressed ones when deflated().
   int size() const { return size_; }

@@ -130,12 +130,28 @@ std::string file_write_http_header(Sink &data_file, const Settings &settings, co
   if (settings.includeLastModified) {
     last_modified_part(w, file.modified);
   }
+  if (!file.etag.empty()) {
+    w.simple_part(file.etag);
+  }
   if (settings.useHttp11) {
     w.simple_part(g_psHTTPHeaderStrings[provide_content_len ? HTTP_HDR_CONN_KEEPALIVE : HTTP_HDR_CONN_CLOSE]);
   }
-  if (file.deflated) {
-    w.simple_part(kContentEncodingDeflate);
+  if (file.encoding != nullptr) {
+    w.simple_part(file.encoding);
   }
-  w.simple_part(content_type);
-  return w.take_collected();
+  if (file.rule_lines.empty()) {
+    w.simple_part(content_type);
+  } else {
+    // The rules' lines go before the empty line that ends the content type text.
+    const std::string_view text = content_type;
+    w.simple_part(text.substr(0, text.size() - 2));
+    w.simple_part(file.rule_lines);
+    w.simple_part("\r\n");
+  }
+  std::string header = w.take_collected();
+  if (header.size() > kMaxHeaderSize) {
+    fail(strprintf("HTTP header too large: \"%s\" (%zu bytes; the limit is %zu bytes)\n", filename, header.size(),
+                   kMaxHeaderSize));
+  }
+  return header;
 }

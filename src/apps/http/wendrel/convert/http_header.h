@@ -16,21 +16,33 @@ const char *status_line_for(const Settings &settings, std::string_view filename)
 // (under -q the message names the file by path, its qualified name).
 const char *content_type_for(const Settings &settings, std::string_view filename, std::string_view path);
 
-// The part that a compressed file's header carries before its content type.
+// The parts that a compressed file's header carries before its content type.
 inline constexpr const char *kContentEncodingDeflate = "Content-Encoding: deflate\r\n";
+inline constexpr const char *kContentEncodingGzip = "Content-Encoding: gzip\r\n";
+inline constexpr const char *kContentEncodingBr = "Content-Encoding: br\r\n";
 
 // What a header tells of the file it comes with.
 struct StoredFile {
-  // The bytes stored: the compressed ones when deflated.
+  // The bytes stored: the compressed ones when compressed.
   int size = 0;
-  bool deflated = false;
+  // The Content-Encoding part of compressed bytes, else null.
+  const char *encoding = nullptr;
   // As the open file tells it, not looked up again by name.
   FileTime modified;
+  // The ETag part ("-etag"), or empty.
+  std::string etag;
+  // The lines the "-headers:" rules add, or empty.
+  std::string rule_lines;
 };
 
-// Writes the header section of one file's data array (path: the file's
-// qualified name). Returns the header's bytes as the server sends them, for
-// its length and checksum row.
+// The longest header: the checksum table's header row holds its length in 16 bits.
+inline constexpr std::size_t kMaxHeaderSize = 0xFFFF;
+
+// Writes the header section of one file's data array; filename decides the
+// status line and the content type, path (the file's qualified name) names
+// the file in messages. Returns the header's bytes as the server sends them,
+// for its length and checksum row. A header longer than kMaxHeaderSize ends
+// the run.
 std::string file_write_http_header(Sink &data_file, const Settings &settings, const char *filename,
                                    std::string_view path, const StoredFile &file, bool provide_content_len);
 

@@ -3,12 +3,15 @@
 #include "base/console.h"
 #include "options/deflate_levels.h"
 #include "base/fatal.h"
+#include "options/etag_support.h"
+#include "options/header_rules.h"
 #include "options/mime_types.h"
 #include "options/output_form_choice.h"
 #include "options/ssi_list.h"
 #include "base/path_limits.h"
 #include "base/text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -37,10 +40,13 @@ std::string first_chars(const char *text, std::size_t n)
 }
 
 // "-defl" alone or "-defl:<level>"; anything else behind "-defl" ends the run.
-void apply_deflate(CommandLine &cl, const char *rest)
+// "-gzip" reads alike.
+void apply_compression(CommandLine &cl, const char *rest, Coding coding)
 {
+  const char *option = coding == Coding::Gzip ? "-gzip" : "-defl";
+  (coding == Coding::Gzip ? cl.gzip_given : cl.defl_given) = true;
   if constexpr (!kDeflateBuilt) {
-    std::puts("WARNING: Deflate support is disabled");
+    std::puts(coding == Coding::Gzip ? "WARNING: Gzip support is disabled" : "WARNING: Deflate support is disabled");
     return;
   }
   const std::string_view text = rest;
@@ -50,11 +56,45 @@ void apply_deflate(CommandLine &cl, const char *rest)
     const auto [stop, err] = std::from_chars(text.data() + 1, end, level);
     if (!text.starts_with(':') || err != std::errc() || stop != end || level < kDeflateMinLevel ||
         level > kDeflateMaxLevel) {
-      fail(strprintf("Invalid option \"-defl%s\": use -defl or -defl:<level> with a level from %d to %d\n", rest,
-                     kDeflateMinLevel, kDeflateMaxLevel));
+      fail(strprintf("Invalid option \"%s%s\": use %s or %s:<level> with a level from %d to %d\n", option, rest, option,
+                     option, kDeflateMinLevel, kDeflateMaxLevel));
     }
   }
   cl.config.settings.deflate_level = level;
+  cl.config.settings.coding = coding;
+}
+
+// "-precompressed:gz,br": the extensions in list order, each gz or br.
+void apply_precompressed(CommandLine &cl, const char *rest)
+{
+  std::vector<std::string> list;
+  std::string_view text = rest;
+  while (!text.empty() || list.empty()) {
+    const std::string_view entry = text.substr(0, text.find(','));
+    if (entry != "gz" && entry != "br") {
+      fail(strprintf("Invalid option \"-precompressed:%s\": use a list of gz and br (e.g., -precompressed:gz,br)\n",
+                     rest));
+    }
+    list.emplace_back(entry);
+    text.remove_prefix(std::min(text.size(), entry.size() + 1));
+  }
+  cl.config.settings.precompressed = std::move(list);
+}
+
+// Options that only make sense together with others, checked once all are read.
+void refuse_combinations(const CommandLine &cl)
+{
+  const Settings &s = cl.config.settings;
+  if (cl.gzip_given && cl.defl_given) {
+    fail("Refused -gzip with -defl: choose one coding\n");
+  }
+  if (!s.includeHttpHeader && s.header_rules_file) {
+    fail("Refused -headers: with -e: there is no header to add lines to\n");
+  }
+  if (!s.includeHttpHeader && !s.precompressed.empty()) {
+    // Served without a Content-Encoding line, the compressed bytes would be garbage.
+    fail("Refused -precompressed: with -e: no header could say the bytes are compressed\n");
+  }
 }
 
 // Cut to the 255 characters of its buffer, a path would name another place.
@@ -121,7 +161,7 @@ const Option kOptions[] = {
      },
      "<filename>"},
     {"-m", Match::Whole, [](CommandLine &cl, const char *) { cl.config.settings.includeLastModified = 1; }},
-    {"-defl", Match::Prefix, apply_deflate},
+    {"-defl", Match::Prefix, [](CommandLine &cl, const char *rest) { apply_compression(cl, rest, Coding::Deflate); }},
     {"-x:", Match::Prefix,
      [](CommandLine &cl, const char *rest) {
        cl.config.settings.exclude_list = rest;
@@ -149,6 +189,23 @@ const Option kOptions[] = {
        cl.config.settings.form = *form;
      },
      "<form>"},
+    {"-headers:", Match::Prefix,
+     [](CommandLine &cl, const char *rest) {
+       cl.config.settings.header_rules = load_header_rules(rest);
+       cl.config.settings.header_rules_file = rest;
+       info("Adding header lines from rules file \"%s\"\n", rest);
+     },
+     "<filename>"},
+    {"-etag", Match::Whole,
+     [](CommandLine &cl, const char *) {
+       if constexpr (!kEtagBuilt) {
+         std::puts("WARNING: ETag support is disabled");
+         return;
+       }
+       cl.config.settings.etag = true;
+     }},
+    {"-gzip", Match::Prefix, [](CommandLine &cl, const char *rest) { apply_compression(cl, rest, Coding::Gzip); }},
+    {"-precompressed:", Match::Prefix, apply_precompressed, "<list>"},
 };
 
 // The option row that takes arg, in table order, or null.
@@ -254,6 +311,10 @@ std::string usage_text()
       "   switch -q: print only warnings and errors\r",
       "   --version, -v: print the version and exit (as the only argument)\r",
       "   switch -depslinks: with -deps:, name files a dependency file cannot hold through links in this directory\r",
+      "   switch -headers: add header lines from a rules file (path patterns, as in static hosts' _headers files)\r",
+      "   switch -etag: add an ETag header from a hash of the bytes as stored\r",
+      "   switch -gzip: like -defl, but gzip-coded (-gzip:<level>, level 1 to 12, default 12)\r",
+      "   switch -precompressed: take x.gz (x.br) as the stored form of x (e.g., -precompressed:gz,br)\r",
   };
   std::string text;
   for (const char *line : kLines) {
@@ -288,6 +349,7 @@ CommandLine parse_command_line(int argc, const char *const *argv)
       tell_unknown(arg);
     }
   }
+  refuse_combinations(cl);
   refuse_too_long("Content directory", trimmed_path(given_path));
   return cl;
 }

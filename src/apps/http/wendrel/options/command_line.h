@@ -22,6 +22,9 @@ struct CommandLine {
   std::vector<std::string> deciding_ssi_lists;
   // Every "-ssi:" file as given, loaded or not.
   std::vector<std::string> given_ssi_lists;
+  // Whether "-defl" and "-gzip" were given: together they are refused.
+  bool defl_given = false;
+  bool gzip_given = false;
   // "-h", "-?" or "/?": the usage text was asked for; nothing else runs.
   bool usage_requested = false;
 };

@@ -14,4 +14,8 @@ constexpr bool kDeflateBuilt = WENDREL_HAVE_LIBDEFLATE != 0;
 constexpr int kDeflateMinLevel = 1;
 constexpr int kDeflateMaxLevel = 12;
 
+// The stream a compressed file is stored as: "-defl" gives the zlib stream of
+// the HTTP "deflate" coding, "-gzip" the gzip one.
+enum class Coding { Deflate, Gzip };
+
 #endif

@@ -2,6 +2,8 @@
 #define WENDREL_SETTINGS_H
 
 #include "apps/http/httpd_structs.h"
+#include "options/deflate_levels.h"
+#include "options/header_rules.h"
 #include "options/output_form_choice.h"
 #include "sys/file_id.h"
 #include "vorn/arch.h"
@@ -34,6 +36,15 @@ struct Settings {
   // Looked up before g_psHTTPHeaders.
   MimeTypes mime_types;
   OutputForm form = OutputForm::Bytes;
+  // "-gzip" stores gzip streams where "-defl" stores zlib ones, at deflate_level.
+  Coding coding = Coding::Deflate;
+  // "-etag": an ETag line from the hash of the stored bytes.
+  bool etag = false;
+  // "-headers:": the file as given, and its rules.
+  std::optional<std::string> header_rules_file;
+  HeaderRules header_rules;
+  // "-precompressed:": the extensions of stored forms (gz, br), in list order.
+  std::vector<std::string> precompressed;
 };
 
 // The lines of an SSI list file: maximal runs of bytes that are none of CR,

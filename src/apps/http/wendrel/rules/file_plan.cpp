@@ -16,6 +16,22 @@ u8_t flags_of(const Settings &settings, bool is_ssi)
   return kFlagHeaderIncluded | kFlagHeaderPersistent | (settings.useHttp11 ? kFlagHttp11 : 0);
 }
 
+// x for a name x.gz (x.br) of the "-precompressed:" list, in list order;
+// never for an SSI file, whose bytes the server reads as they stand.
+void plan_stored_form(const RunConfig &config, const std::string &dir, std::string_view name, FilePlan &plan)
+{
+  for (const std::string &ext : config.settings.precompressed) {
+    if (name.size() > ext.size() + 1 && name.ends_with(ext) && name[name.size() - ext.size() - 1] == '.') {
+      const std::string_view plain = name.substr(0, name.size() - ext.size() - 1);
+      if (!is_ssi_file(config.settings, config.ssi, dir, plain)) {
+        plan.stored_form_of = plain;
+        plan.stored_ext = ext;
+      }
+      return;
+    }
+  }
+}
+
 } // namespace
 
 FilePlan plan_file(const RunConfig &config, const std::string &dir, const char *name)
@@ -27,8 +43,13 @@ FilePlan plan_file(const RunConfig &config, const std::string &dir, const char *
     return plan;
   }
   plan.ssi = is_ssi_file(settings, config.ssi, dir, name);
+  if (!plan.ssi) {
+    plan_stored_form(config, dir, name, plan);
+  }
   // The no-compression list is asked only for files with headers and no SSI.
-  plan.compress = settings.includeHttpHeader && !plan.ssi && file_can_be_compressed(settings, name);
+  // A stored form is compressed already.
+  plan.compress =
+      settings.includeHttpHeader && !plan.ssi && plan.stored_form_of.empty() && file_can_be_compressed(settings, name);
   plan.flags = flags_of(settings, plan.ssi);
   return plan;
 }

@@ -26,6 +26,10 @@ struct FilePlan {
   bool compress = false;
   // The record's flags.
   u8_t flags = 0;
+  // "-precompressed:": the file x.gz (x.br) is the stored form of x, its
+  // record named and typed by x; its extension, "gz" or "br". Empty else.
+  std::string stored_form_of;
+  std::string stored_ext;
 };
 
 // The plan of the file name of the walked directory dir (as curSubdir).

@@ -2,6 +2,7 @@
 
 #include "base/path_limits.h"
 #include "rules/file_plan.h"
+#include "rules/stored_forms.h"
 #include "output/layout.h"
 #include "sys/file_status.h"
 #include "sys/dir_listing.h"
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <set>
 
 namespace {
 
@@ -35,6 +38,21 @@ struct Planner {
                         [&](const OwnOutput &output) { return output.id == info->id; });
   }
 
+  // As the walk finds them (walk.cpp).
+  std::optional<StoredForms> stored_forms(const DirListing &listing) const
+  {
+    if (config.settings.precompressed.empty()) {
+      return std::nullopt;
+    }
+    std::set<std::string, std::less<>> files;
+    for (const DirEntry &file : listing.entries()) {
+      if (!file.is_dir && file.name != kDataFile && file.name != kStructFile) {
+        files.insert(file.name);
+      }
+    }
+    return StoredForms(config, curSubdir, std::move(files));
+  }
+
   // The walk's order (see the note in walk.cpp): subdirectories first, then
   // the directory's own files.
   void directory()
@@ -54,10 +72,12 @@ struct Planner {
       }
     }
     plan.passes[static_cast<std::size_t>(number)] = plan.files.size();
+    const std::optional<StoredForms> stored = stored_forms(listing);
     for (const DirEntry &file : listing.entries()) {
       std::optional<FileStatus> info;
       const std::string file_path = walk_path(path, file.name);
-      if (wanted(file, file_path, info)) {
+      // A file that gives way to its stored form is never read.
+      if (wanted(file, file_path, info) && !(stored && stored->replacement(file.name))) {
         plan.files.push_back({file_path, file.name, number, static_cast<std::size_t>(info->size)});
       }
     }

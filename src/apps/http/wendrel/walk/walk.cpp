@@ -7,6 +7,7 @@
 #include "convert/file_conversion.h"
 #include "convert/file_reader.h"
 #include "output/layout.h"
+#include "rules/stored_forms.h"
 #include "sys/dir_listing.h"
 #include "sys/directory.h"
 #include "sys/file_status.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace {
@@ -91,7 +93,8 @@ private:
 
   void enter_listed(const DirEntry &entry) const;
   int subdirectory(const DirEntry &entry);
-  bool file(const DirEntry &entry);
+  bool file(const DirEntry &entry, const StoredForms *stored);
+  std::optional<StoredForms> stored_forms(const DirListing &listing) const;
 
   const RunConfig &config_;
   RunState &state_;
@@ -159,10 +162,26 @@ int Walk::subdirectory(const DirEntry &entry)
   return files;
 }
 
+// With "-precompressed:": the directory's files, to find stored forms among.
+std::optional<StoredForms> Walk::stored_forms(const DirListing &listing) const
+{
+  if (config_.settings.precompressed.empty()) {
+    return std::nullopt;
+  }
+  std::set<std::string, std::less<>> files;
+  for (const DirEntry &entry : listing.entries()) {
+    if (!entry.is_dir && !is_intermediate_file(entry.name.c_str())) {
+      files.insert(entry.name);
+    }
+  }
+  return StoredForms(config_, curSubdir, std::move(files));
+}
+
 // Converts the listed file unless it is a previous output, which is passed
-// over silently, excluded or not, or excluded, which is never opened.
+// over silently, excluded or not, or excluded, which is never opened, or
+// gives way to a stored form (stored, with "-precompressed:").
 // Returns whether it was converted.
-bool Walk::file(const DirEntry &entry)
+bool Walk::file(const DirEntry &entry, const StoredForms *stored)
 {
   const char *name = entry.name.c_str();
   FoundFile found;
@@ -181,6 +200,19 @@ bool Walk::file(const DirEntry &entry)
   }
   if (state_.deps != nullptr) {
     state_.deps->add_file(name);
+  }
+  if (stored != nullptr) {
+    if (const auto replacement = stored->replacement(entry.name)) {
+      info("skipping %s, as %s stands for %s (-precompressed option)...\r\n", walk_path(curSubdir, name).c_str(),
+           replacement->by.c_str(), replacement->stands_for.c_str());
+      return false;
+    }
+  }
+  if (!plan.stored_form_of.empty()) {
+    info("processing %s as %s...\r\n", walk_path(curSubdir, name).c_str(),
+         walk_path(curSubdir, plan.stored_form_of).c_str());
+    converter_.process_file(walk_path(curSubdir, plan.stored_form_of, kPathBufferSize - 1), name, plan, found);
+    return true;
   }
   info("processing %s...\r\n", walk_path(curSubdir, name).c_str());
   converter_.process_file(walk_path(curSubdir, name, kPathBufferSize - 1), name, plan, found);
@@ -211,8 +243,9 @@ int Walk::directory()
   if (state_.prefetch) {
     state_.prefetch->file_pass(ahead_directory);
   }
+  const std::optional<StoredForms> stored = stored_forms(listing);
   for (const DirEntry &entry : listing.entries()) {
-    if (!entry.is_dir && !is_intermediate_file(entry.name.c_str()) && file(entry)) {
+    if (!entry.is_dir && !is_intermediate_file(entry.name.c_str()) && file(entry, stored ? &*stored : nullptr)) {
       ++filesProcessed;
     }
   }
