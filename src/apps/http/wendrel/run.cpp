@@ -2,6 +2,7 @@
 
 #include "options/command_line.h"
 #include "base/console.h"
+#include "encode/output_form.h"
 #include "output/deps.h"
 #include "output/deps_links.h"
 #include "base/fatal.h"
@@ -62,9 +63,10 @@ int generate(const RunConfig &config, RunState &state, IntermediateFiles &files,
   if (state.prefetch) {
     state.prefetch->queue_tree(".", plan_ahead(config));
   }
-  write_preamble(files.data_file());
+  const FormTraits &form = form_traits(config.settings.form);
+  write_preamble(files.data_file(), form);
   const int filesProcessed = process_sub(files.data_file(), files.struct_file(), config, state);
-  write_trailer(files.data_file(), files.struct_file(), state.lastFileVar, filesProcessed);
+  write_trailer(files.data_file(), files.struct_file(), form, state.lastFileVar, filesProcessed);
   files.close();
   if (!change_dir(appPath)) {
     fail_invalid_path(appPath);
