@@ -9,6 +9,7 @@
 #include "output/intermediate_files.h"
 #include "output/join.h"
 #include "output/layout.h"
+#include "output/output_times.h"
 #include "output/tree_outputs.h"
 #include "base/path_limits.h"
 #include "walk/run_state.h"
@@ -109,6 +110,7 @@ int run_checked(int argc, const char *const *argv)
   config.content_dir = cl.path;
   config.own_outputs = existing_outputs(cl.targetfile, cl.deps_file);
   IntermediateFiles files;
+  const std::optional<ClockTime> outputs_dated = outputs_time(files.data_fd());
   const int filesProcessed = generate(config, state, files, cl.path, appPath);
   // The workers are idle now; gone, they can take no signal meant to clean up the target.
   state.prefetch.reset();
@@ -119,9 +121,11 @@ int run_checked(int argc, const char *const *argv)
 
   info_line("\r\nCreating target file...\r\n\r");
   make_target(files, cl.targetfile);
+  date_output(cl.targetfile, outputs_dated);
   if (deps) {
     write_deps_file(*cl.deps_file, cl.targetfile,
                     cl.deps_links ? link_deps_inputs(deps->inputs(), *cl.deps_links, appPath) : deps->inputs());
+    date_output(*cl.deps_file, outputs_dated);
   }
   info("\r\nProcessed %d files - done.\r\n", filesProcessed);
   info_line("\r");
