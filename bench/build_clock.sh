@@ -3,7 +3,8 @@
 # clock as its output: how many a build misses, under GNU make with the
 # README's rule and under Ninja through wendrel_add_fsdata(). Each round
 # touches a file and builds, adds a file and builds, checks that the
-# fsdata.c the compiler reads names it, removes it and builds. Prints the
+# fsdata.c the compiler reads names it, removes it and builds. Then, how
+# often a build right after a change's build runs wendrel again. Prints the
 # figures; it is not a test and exits 0 whenever it ran.
 #
 # Usage: bench/build_clock.sh PREFIX [-r ROUNDS] [-m MAKEFILE]
@@ -37,10 +38,11 @@ make_tree()
   printf 'p { color: red }\n' >"$1/css/site.css"
 }
 
-# rounds build-command output-file: prints the rounds that missed the added file.
+# loop build-command output-file: prints how many added files the next build
+# missed and how many removed ones stayed.
 loop()
 {
-  local build=$1 out=$2 i missed=0 extra=0
+  local build=$1 out=$2 i missed=0 stayed=0
   for i in $(seq "$rounds"); do
     touch web/css/site.css
     $build
@@ -49,9 +51,24 @@ loop()
     grep -q "added$i" "$out" || missed=$((missed + 1))
     rm "web/added$i.txt"
     $build
-    grep -q "added$i" "$out" && extra=$((extra + 1))
+    grep -q "added$i" "$out" && stayed=$((stayed + 1))
   done
-  echo "missed $missed of $rounds added files, $extra of $rounds removed ones stayed"
+  echo "missed $missed of $rounds added files, $stayed of $rounds removed ones stayed"
+}
+
+# extra_runs build-command wendrel-output: after a change and a build, how
+# often the next build, with nothing changed, ran wendrel again.
+extra_runs()
+{
+  local build=$1 fresh=$2 i extra=0 before
+  for i in $(seq "$rounds"); do
+    echo "p { margin: ${i}px }" >web/css/site.css
+    $build
+    before=$(stat -c %y "$fresh")
+    $build
+    [ "$(stat -c %y "$fresh")" = "$before" ] || extra=$((extra + 1))
+  done
+  echo "$extra of $rounds changes ran wendrel twice"
 }
 
 mkdir "$work/make"
@@ -60,7 +77,7 @@ make_tree web
 cp "$makefile" Makefile
 mk() { make -s WENDREL="$prefix/bin/wendrel" WENDREL_FLAGS=-q; }
 mk
-echo "make  ($(make --version | head -n 1)): $(loop mk fsdata.c)"
+echo "make  ($(make --version | head -n 1)): $(loop mk fsdata.c); $(extra_runs mk fsdata.c.new)"
 
 mkdir "$work/ninja"
 cd "$work/ninja"
@@ -74,4 +91,4 @@ EOF
 cmake -S . -B build -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 nj() { ninja -C build >/dev/null; }
 nj
-echo "ninja ($(ninja --version)): $(loop nj build/fsdata.c)"
+echo "ninja ($(ninja --version)): $(loop nj build/fsdata.c); $(extra_runs nj build/CMakeFiles/wendrel/fs/fsdata.c)"
