@@ -384,14 +384,24 @@ function(wendrel_add_fsdata name)
   cmake_path(RELATIVE_PATH output BASE_DIRECTORY "${CMAKE_BINARY_DIR}" OUTPUT_VARIABLE output_shown)
   cmake_path(GET content FILENAME content_shown)
   add_custom_command(OUTPUT "${fresh}"
-    BYPRODUCTS "${output}"
     COMMAND wendrel::wendrel "${content_arg}" ${options} "-f:${fresh}" ${deps_option}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${fresh}" "${output}"
     ${forget_old_deps}
     WORKING_DIRECTORY "${scratch}"
     DEPENDS wendrel::wendrel ${files} "${manifest}" ${depends} ${arg_DEPENDS}
     ${depfile_args}
     COMMENT "wendrel: generating ${output_shown} from ${content_shown}"
+    VERBATIM)
+  # wendrel dates its output just before it began to read the tree, so that
+  # a change during or right after its run is newer. The copy is a command of
+  # its own: Ninja logs the newest output of a command, and a copy made now
+  # among wendrel's outputs would hide such a change again.
+  set(copied "${scratch}/copied.stamp")
+  add_custom_command(OUTPUT "${copied}"
+    BYPRODUCTS "${output}"
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${fresh}" "${output}"
+    COMMAND ${CMAKE_COMMAND} -E touch "${copied}"
+    DEPENDS "${fresh}"
+    COMMENT "wendrel: updating ${output_shown} where its bytes changed"
     VERBATIM)
 
   if(driver STREQUAL name)
@@ -399,9 +409,9 @@ function(wendrel_add_fsdata name)
     if(arg_EXCLUDE_FROM_ALL)
       set(all "")
     endif()
-    add_custom_target(${driver} ${all} DEPENDS "${fresh}")
+    add_custom_target(${driver} ${all} DEPENDS "${copied}")
   else()
-    add_custom_target(${driver} DEPENDS "${fresh}")
+    add_custom_target(${driver} DEPENDS "${copied}")
     add_dependencies(${name} ${driver})
     target_sources(${name} PRIVATE "${output}")
     set_source_files_properties("${output}" TARGET_DIRECTORY ${name} PROPERTIES GENERATED TRUE)

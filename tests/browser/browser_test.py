@@ -90,10 +90,7 @@ def check_build(opts, wendrel, chromium, work, fails):
     target = content.run_wendrel(wendrel, EXAMPLE, work, opts)
     with open(target, "rb") as f:
         deflated = f.read().count(DEFLATE_PART)
-    compiler = ["gcc", "-std=c99"]
-    if STRING_FORM in opts.args:
-        compiler.append("-Wno-overlength-strings")  # -pedantic refuses long literals
-    exe = served_test.build_server(work, compiler)
+    exe = served_test.build_server(work, ["gcc", "-std=c99"])
     log_path = os.path.join(work, "fs_serve.log")
     with open(log_path, "wb") as log:
         server = subprocess.Popen([exe, "1000", str(SERVER_SECONDS)],

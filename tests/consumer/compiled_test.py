@@ -3,7 +3,9 @@
 writes into fs_dump.c with gcc and clang in every C mode and as C++17, warnings
 as errors, in each alignment mode, runs the programs and checks every record
 against the tree. The string form must give the same records as the byte list
-form in every mode, and must need -Wno-overlength-strings under -pedantic.
+form in every mode, under -Wpedantic too: its literals are longer than the
+languages promise, and the file tells GCC and Clang itself not to say so (the
+same file without those lines must be refused).
 
 usage: compiled_test.py WENDREL [--keep] [--no-deflate]
 
@@ -22,9 +24,15 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import content  # noqa: E402
 
 DUMP_SOURCE = os.path.join(content.HERE, "fs_dump.c")
-WARNINGS = ("-Wall", "-Wextra", "-pedantic", "-Werror")
-# Its literals are longer than the least the languages promise, which -pedantic reports.
-STRING_FORM_WARNINGS = WARNINGS + ("-Wno-overlength-strings",)
+WARNINGS = ("-Wall", "-Wextra", "-Wpedantic", "-Werror")
+# The lines of the string form that keep -Wpedantic quiet about its long literals.
+QUIET_LINES = (b'#if defined(__GNUC__) || defined(__clang__)\r\n'
+               b'#pragma GCC diagnostic push\r\n'
+               b'#pragma GCC diagnostic ignored "-Woverlength-strings"\r\n'
+               b'#endif\r\n',
+               b'#if defined(__GNUC__) || defined(__clang__)\r\n'
+               b'#pragma GCC diagnostic pop\r\n'
+               b'#endif\r\n')
 COMPILERS = {"gcc": ("gcc", "g++"), "clang": ("clang", "clang++")}
 MODES = ("c89", "c99", "c11", "c17", "c++17")
 
@@ -47,11 +55,9 @@ FEW_BUILDS = {
 
 
 class Build:
-    def __init__(self, opts, compiler, mode, alignment, checksum_macro, warnings=None):
+    def __init__(self, opts, compiler, mode, alignment, checksum_macro):
         self.opts = opts
-        if warnings is None:
-            warnings = STRING_FORM_WARNINGS if opts.twin else WARNINGS
-        self.warnings = warnings
+        self.warnings = WARNINGS
         self.compiler = compiler
         self.mode = mode
         self.alignment = alignment
@@ -86,11 +92,26 @@ def builds():
 
 
 def refused_builds():
-    """The string form under plain -pedantic, which must fail in every mode but
-    g++'s C++, which applies no such limit."""
+    """The string form without its quieting lines, which must fail in every mode
+    but g++'s C++, which applies no such limit."""
     opts = content.OPTIONS_BY_NAME["string"]
-    return [Build(opts, c, m, 0, False, WARNINGS) for c in COMPILERS for m in MODES
+    return [Build(opts, c, m, 0, False) for c in COMPILERS for m in MODES
             if (c, m) != ("gcc", "c++17")]
+
+
+def strip_quiet_lines(out_dir):
+    """A copy of out_dir's fsdata.c without the quieting lines, each there once; its folder."""
+    with open(os.path.join(out_dir, "fsdata.c"), "rb") as f:
+        text = f.read()
+    for lines in QUIET_LINES:
+        if text.count(lines) != 1:
+            raise RuntimeError("%s/fsdata.c holds %r %d times" % (out_dir, lines, text.count(lines)))
+        text = text.replace(lines, b"")
+    loud = out_dir + "-loud"
+    os.makedirs(loud, exist_ok=True)
+    with open(os.path.join(loud, "fsdata.c"), "wb") as f:
+        f.write(text)
+    return loud
 
 
 def refused(build, out_dir):
@@ -100,7 +121,8 @@ def refused(build, out_dir):
     text = proc.stdout.decode(errors="replace")
     if proc.returncode != 0 and "overlength-strings" in text:
         return None
-    return "plain -pedantic did not refuse the long strings (status %d):\n%s" % (proc.returncode, text[-3000:])
+    return "-Wpedantic did not refuse the long strings without the quieting lines (status %d):\n%s" % (
+        proc.returncode, text[-3000:])
 
 
 def compare_forms(todo, outputs, fails):
@@ -219,10 +241,11 @@ def main(argv):
 
         todo = builds()
         refusals = refused_builds()
+        loud_dir = strip_quiet_lines(out_dirs["string"])
         outputs = {}
         workers = max(2, len(os.sched_getaffinity(0)))
         with concurrent.futures.ThreadPoolExecutor(workers) as pool:
-            checks = {pool.submit(refused, b, out_dirs[b.opts.name]): b for b in refusals}
+            checks = {pool.submit(refused, b, loud_dir): b for b in refusals}
             futures = {}
             for k, build in enumerate(todo):
                 exe = os.path.join(tmp, "fs_dump_%d" % k)
@@ -242,7 +265,7 @@ def main(argv):
                 build = checks[future]
                 error = future.result()
                 if fails.check(error is None, "%s: %s" % (build.label, error)):
-                    print("ok   %s refused without -Wno-overlength-strings" % build.label, flush=True)
+                    print("ok   %s refused without the quieting lines" % build.label, flush=True)
         compare_forms(todo, outputs, fails)
         if "--keep" in argv:
             keep = tempfile.mkdtemp(prefix="wendrel-consumer-kept-")

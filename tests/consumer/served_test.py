@@ -29,7 +29,7 @@ MISSING = b"/no/such/page.html"
 # (option set, compiler command): one build of the server for each.
 SERVED = (("default", ["gcc", "-std=c99"]), ("http11", ["clang", "-std=c11"]),
           ("deflate-checksums-http11", ["gcc", "-std=c11"]),
-          ("string-checksums-http11", ["gcc", "-std=c89", "-Wno-overlength-strings"]))
+          ("string-checksums-http11", ["gcc", "-std=c89"]))
 
 
 def build_server(out_dir, compiler):

@@ -95,6 +95,14 @@ ran_not()
   ! grep -q "wendrel: generating $1 from" "$log" || { show "$log"; fail "$step: wendrel generated $1 again"; }
 }
 
+# Only fsdump's generated file, by Ninja itself, logged as build() does:
+# nothing after it puts time between the build's output and the next change.
+build_fsdump_fsdata()
+{
+  log=$work/$step.log
+  ninja -C "$bld" fsdump_fsdata >"$log" 2>&1 || { show "$log"; fail "build: $step"; }
+}
+
 # The object of target $1 was compiled in this step, or not.
 compiled()
 {
@@ -213,6 +221,26 @@ panel_steps()
   compiled_not fspanel
 }
 
+# A file added or removed right after a build, in the same tick of the file
+# system's clock as the build's output, reaches the next build: no wait
+# between the steps, for some rounds, as the tick falls anywhere among them.
+# $1 builds, $2 is the fsdata.c that the compiler reads.
+racing_steps()
+{
+  local build_cmd=$1 read_out=$2 round
+  for round in $(seq 10); do
+    step=racing-$round
+    touch "$web/img/site.css"
+    $build_cmd
+    echo x >"$web/race$round.txt"
+    $build_cmd
+    grep -q "/race$round.txt" "$read_out" || fail "$step: the file added right after a build is missing"
+    rm "$web/race$round.txt"
+    $build_cmd
+    ! grep -q "/race$round.txt" "$read_out" || fail "$step: the file removed right after a build is still there"
+  done
+}
+
 cmd_cmake()
 {
   local generator=$1 wendrel=$2 fixtures=$3 how=${5:-}
@@ -309,6 +337,10 @@ cmd_cmake()
   ran raw/fsdata.c
   dump_lacks "new.js"
   dump_has "files: 2"
+  # Under Makefiles CMake's own steps put time between the output and the change.
+  if [ -z "$how" ] && [ "$generator" = Ninja ]; then
+    racing_steps build_fsdump_fsdata "$out"
+  fi
 
   # A link to a directory is converted like a file, which fails: the build
   # stops, and what wendrel leaves behind stays out of the source tree.
@@ -545,6 +577,7 @@ cmd_make()
   mk WENDREL_FLAGS=-11 WEB_DIR=web2
   made 3
   no_intermediates "$proj"
+  racing_steps mk "$out"
 
   # A firmware's make file around the rule, with the output in a folder that
   # does not exist yet: make -j8 from clean must make it every time.

@@ -2,12 +2,14 @@
 
 #include "options/command_line.h"
 #include "base/console.h"
+#include "encode/output_form.h"
 #include "output/deps.h"
 #include "output/deps_links.h"
 #include "base/fatal.h"
 #include "output/intermediate_files.h"
 #include "output/join.h"
 #include "output/layout.h"
+#include "output/output_times.h"
 #include "output/tree_outputs.h"
 #include "base/path_limits.h"
 #include "walk/run_state.h"
@@ -81,9 +83,10 @@ int generate(const RunConfig &config, RunState &state, IntermediateFiles &files,
   if (state.prefetch) {
     state.prefetch->queue_tree(".", plan_ahead(config));
   }
-  write_preamble(files.data_file());
+  const FormTraits &form = form_traits(config.settings.form);
+  write_preamble(files.data_file(), form);
   const int filesProcessed = process_sub(files.data_file(), files.struct_file(), config, state);
-  write_trailer(files.data_file(), files.struct_file(), state.lastFileVar, filesProcessed);
+  write_trailer(files.data_file(), files.struct_file(), form, state.lastFileVar, filesProcessed);
   files.close();
   if (!change_dir(appPath)) {
     fail_invalid_path(appPath);
@@ -135,6 +138,7 @@ int run_checked(int argc, const char *const *argv)
   config.content_dir = cl.path;
   config.own_outputs = existing_outputs(cl.targetfile, cl.deps_file);
   IntermediateFiles files;
+  const std::optional<ClockTime> outputs_dated = outputs_time(files.data_fd());
   const int filesProcessed = generate(config, state, files, cl.path, appPath);
   // The workers are idle now; gone, they can take no signal meant to clean up the target.
   state.prefetch.reset();
@@ -146,9 +150,11 @@ int run_checked(int argc, const char *const *argv)
 
   info_line("\r\nCreating target file...\r\n\r");
   make_target(files, cl.targetfile);
+  date_output(cl.targetfile, outputs_dated);
   if (deps) {
     // The links folder stays locked until the file naming its links is in place.
     write_deps_file(*cl.deps_file, cl.targetfile, links ? links->link(deps->inputs(), appPath) : deps->inputs());
+    date_output(*cl.deps_file, outputs_dated);
   }
   info("\r\nProcessed %d files - done.\r\n", filesProcessed);
   info_line("\r");

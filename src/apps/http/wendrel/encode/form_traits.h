@@ -22,6 +22,9 @@ struct FormTraits {
   int (*write_name_section)(Sink &data_file, const std::string &qualifiedName);
   // Ends the served length in the file record.
   std::string_view record_length_end;
+  // Text right after the preamble and at the end of the data arrays.
+  std::string_view data_head;
+  std::string_view data_tail;
 };
 
 #endif

@@ -2,7 +2,7 @@
 
 #include "base/text.h"
 
-void write_preamble(Sink &data_file)
+void write_preamble(Sink &data_file, const FormTraits &form)
 {
   data_file.write("#include \"vorn/apps/fs.h\"\r\n");
   data_file.write("#include \"vorn/def.h\"\r\n\r\n\r\n");
@@ -15,10 +15,18 @@ void write_preamble(Sink &data_file)
   data_file.write("#ifndef FSDATA_ALIGN_PRE\r\n#define FSDATA_ALIGN_PRE\r\n#endif\r\n");
   data_file.write("#ifndef FSDATA_ALIGN_POST\r\n#define FSDATA_ALIGN_POST\r\n#endif\r\n");
   data_file.write("#if FSDATA_FILE_ALIGNMENT==2\r\n#include \"fsdata_alignment.h\"\r\n#endif\r\n");
+  // An empty view may hold no pointer at all, which no write may be given.
+  if (!form.data_head.empty()) {
+    data_file.write(form.data_head);
+  }
 }
 
-void write_trailer(Sink &data_file, Sink &struct_file, const std::string &lastFileVar, int filesProcessed)
+void write_trailer(Sink &data_file, Sink &struct_file, const FormTraits &form, const std::string &lastFileVar,
+                   int filesProcessed)
 {
+  if (!form.data_tail.empty()) {
+    data_file.write(form.data_tail);
+  }
   data_file.write("\r\n\r\n");
   struct_file.write(strprintf("#define FS_ROOT file_%s\r\n#define FS_NUMFILES %d\r\n\r\n", lastFileVar.c_str(),
                               filesProcessed));

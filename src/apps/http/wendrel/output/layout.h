@@ -1,6 +1,7 @@
 #ifndef WENDREL_LAYOUT_H
 #define WENDREL_LAYOUT_H
 
+#include "encode/form_traits.h"
 #include "output/sink.h"
 
 #include <string>
@@ -10,11 +11,12 @@
 inline constexpr const char *kDataFile = "fsdata.tmp";
 inline constexpr const char *kStructFile = "fshdr.tmp";
 
-// The fixed text at the start of the data stream.
-void write_preamble(Sink &data_file);
+// The fixed text at the start of the data stream, then the form's own.
+void write_preamble(Sink &data_file, const FormTraits &form);
 
 // The end of both streams: FS_ROOT names lastFileVar's record, the last
 // file of the walk order (see the note in walk.cpp).
-void write_trailer(Sink &data_file, Sink &struct_file, const std::string &lastFileVar, int filesProcessed);
+void write_trailer(Sink &data_file, Sink &struct_file, const FormTraits &form, const std::string &lastFileVar,
+                   int filesProcessed);
 
 #endif
