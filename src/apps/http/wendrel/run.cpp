@@ -11,6 +11,7 @@
 #include "output/layout.h"
 #include "output/output_times.h"
 #include "output/tree_outputs.h"
+#include "serve/serve_run.h"
 #include "base/path_limits.h"
 #include "walk/run_state.h"
 #include "base/text.h"
@@ -104,6 +105,9 @@ int run_checked(int argc, const char *const *argv)
   const std::string appPath = startup_checks(cl.path);
   RunConfig &config = cl.config;
   announce(config.settings, cl.path);
+  if (cl.serve_port) {
+    return serve_tree(cl, appPath);
+  }
   refuse_unfit_outputs(cl.targetfile, cl.deps_file);
   refuse_outputs_in_tree(cl.path, cl.targetfile, cl.deps_file, cl.given_ssi_lists);
   refuse_rules_file_as_output(cl);
@@ -126,15 +130,7 @@ int run_checked(int argc, const char *const *argv)
     }
     state.deps = &*deps;
   }
-  if constexpr (kDeflateBuilt) {
-    if (config.settings.deflate_level != 0) {
-      state.deflater.emplace(config.settings.deflate_level, config.settings.coding);
-      if (const int cores = available_cores(); cores > 1) {
-        state.prefetch.emplace(config.settings.deflate_level, cores, DeflatePrefetch::kDefaultBudget,
-                               config.settings.coding);
-      }
-    }
-  }
+  start_compressors(state, config.settings);
   config.content_dir = cl.path;
   config.own_outputs = existing_outputs(cl.targetfile, cl.deps_file);
   IntermediateFiles files;
@@ -142,11 +138,7 @@ int run_checked(int argc, const char *const *argv)
   const int filesProcessed = generate(config, state, files, cl.path, appPath);
   // The workers are idle now; gone, they can take no signal meant to clean up the target.
   state.prefetch.reset();
-  if (state.deflater) {
-    info("\r\n%s %d of %d files: %lld bytes to %lld bytes\r\n",
-         config.settings.coding == Coding::Gzip ? "Gzip-coded" : "Deflated", state.deflater->files(), filesProcessed,
-         state.deflater->bytes_in(), state.deflater->bytes_out());
-  }
+  report_compression(state, config.settings, filesProcessed);
 
   info_line("\r\nCreating target file...\r\n\r");
   make_target(files, cl.targetfile);

@@ -12,6 +12,11 @@ void set_quiet(bool quiet)
   quiet_run = quiet;
 }
 
+bool is_quiet()
+{
+  return quiet_run;
+}
+
 void info(const char *fmt, ...)
 {
   if (quiet_run) {

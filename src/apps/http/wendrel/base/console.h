@@ -14,6 +14,7 @@
 // Tests compare them byte for byte: keep every CR where it stands.
 
 void set_quiet(bool quiet);
+bool is_quiet();
 
 // printf to standard output, unless the run is quiet.
 void info(const char *fmt, ...) WENDREL_PRINTF_FORMAT(1, 2);

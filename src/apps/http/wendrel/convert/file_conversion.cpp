@@ -66,12 +66,16 @@ void write_raw_data_comment(Sink &data_file, const FileReader &file, Coding codi
 }
 
 // Sends the file's bytes, from the piece already read on, to the raw data
-// and, when table is set, to the checksum table.
-void stream_bytes(FileReader &file, std::span<const unsigned char> piece, RawDataWriter &raw, ChecksumTable *table)
+// and, when table is set, to the checksum table, and when served is set, to it.
+void stream_bytes(FileReader &file, std::span<const unsigned char> piece, RawDataWriter &raw, ChecksumTable *table,
+                  std::string *served)
 {
   for (; !piece.empty(); piece = file.next_piece()) {
     if (table != nullptr) {
       table->add(piece.data(), piece.size());
+    }
+    if (served != nullptr) {
+      served->append(reinterpret_cast<const char *>(piece.data()), piece.size());
     }
     raw.add(piece);
   }
@@ -107,8 +111,9 @@ std::string flags_expression(u8_t flags)
 }
 
 Converter::Converter(Sink &data_file, Sink &struct_file, const RunConfig &config, Deflater *deflater,
-                     DeflatePrefetch *prefetch)
-    : data_file_(data_file), struct_file_(struct_file), config_(config), deflater_(deflater), prefetch_(prefetch)
+                     DeflatePrefetch *prefetch, RecordObserver *observer)
+    : data_file_(data_file), struct_file_(struct_file), config_(config), deflater_(deflater), prefetch_(prefetch),
+      observer_(observer)
 {
 }
 
@@ -163,11 +168,18 @@ void Converter::process_file(const std::string &qualifiedName, const char *filen
     table.emplace(struct_file, varname, http_header);
   }
   RawDataWriter raw(data_file, file_buffer_c, form);
-  stream_bytes(file, first, raw, table ? &*table : nullptr);
+  std::optional<FinishedRecord> record;
+  if (observer_ != nullptr) {
+    record.emplace(FinishedRecord{qualifiedName, plan.flags, http_header});
+  }
+  stream_bytes(file, first, raw, table ? &*table : nullptr, record ? &record->served : nullptr);
 
   // The record stream gets the table, then the record; the data stream the end of the array.
   const int chksum_count = table ? table->finish() : 0;
   write_record(struct_file, settings, lastFileVar, varname, name_offset, plan.flags, chksum_count);
   lastFileVar = varname;
   data_file.write("};\r\n\r\n");
+  if (record) {
+    observer_->on_record(std::move(*record));
+  }
 }

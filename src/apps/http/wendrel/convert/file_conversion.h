@@ -4,6 +4,7 @@
 #include "convert/c_name.h"
 #include "convert/deflate.h"
 #include "convert/deflate_prefetch.h"
+#include "convert/record_observer.h"
 #include "rules/file_plan.h"
 #include "encode/byte_list.h"
 #include "options/settings.h"
@@ -23,9 +24,10 @@ std::string flags_expression(u8_t flags);
 // raw-data text buffer; it borrows the run's deflater and workers.
 class Converter {
 public:
-  // deflater and prefetch are the run's, when it has them, else null.
+  // deflater and prefetch are the run's, when it has them, else null;
+  // observer, when set, is told of every finished record.
   Converter(Sink &data_file, Sink &struct_file, const RunConfig &config, Deflater *deflater,
-            DeflatePrefetch *prefetch);
+            DeflatePrefetch *prefetch, RecordObserver *observer = nullptr);
 
   // Converts the file filename of the working directory, its path from the
   // content directory qualifiedName, as plan says; found is what the walk
@@ -43,6 +45,7 @@ private:
   const RunConfig &config_;
   Deflater *deflater_;
   DeflatePrefetch *prefetch_;
+  RecordObserver *observer_;
   NameRegistry names_;
   std::string lastFileVar = "NULL";
   // The spelling is deliberate: it is the counter's established name.

@@ -81,6 +81,18 @@ void apply_precompressed(CommandLine &cl, const char *rest)
   cl.config.settings.precompressed = std::move(list);
 }
 
+// "-serve:<port>", the port from 0 (the system picks one) to 65535.
+void apply_serve(CommandLine &cl, const char *rest)
+{
+  const std::string_view text = rest;
+  unsigned port = 0;
+  const auto [stop, err] = std::from_chars(text.data(), text.data() + text.size(), port);
+  if (text.empty() || err != std::errc() || stop != text.data() + text.size() || port > 65535) {
+    fail(strprintf("Invalid option \"-serve:%s\": use -serve:<port> with a port from 0 to 65535\n", rest));
+  }
+  cl.serve_port = port;
+}
+
 // Options that only make sense together with others, checked once all are read.
 void refuse_combinations(const CommandLine &cl)
 {
@@ -94,6 +106,12 @@ void refuse_combinations(const CommandLine &cl)
   if (!s.includeHttpHeader && !s.precompressed.empty()) {
     // Served without a Content-Encoding line, the compressed bytes would be garbage.
     fail("Refused -precompressed: with -e: no header could say the bytes are compressed\n");
+  }
+  if (cl.serve_port) {
+    const char *written = cl.target_given ? "-f:" : cl.deps_file ? "-deps:" : cl.deps_links ? "-depslinks:" : nullptr;
+    if (written != nullptr) {
+      fail(strprintf("Refused %s with -serve:, which writes no file\n", written));
+    }
   }
 }
 
@@ -157,6 +175,7 @@ const Option kOptions[] = {
      [](CommandLine &cl, const char *rest) {
        refuse_too_long("Target file", rest);
        cl.targetfile = rest;
+       cl.target_given = true;
        info("Writing to file \"%s\"\n", cl.targetfile.c_str());
      },
      "<filename>"},
@@ -206,6 +225,7 @@ const Option kOptions[] = {
      }},
     {"-gzip", Match::Prefix, [](CommandLine &cl, const char *rest) { apply_compression(cl, rest, Coding::Gzip); }},
     {"-precompressed:", Match::Prefix, apply_precompressed, "<list>"},
+    {"-serve:", Match::Prefix, apply_serve, "<port>"},
 };
 
 // The option row that takes arg, in table order, or null.
@@ -315,6 +335,7 @@ std::string usage_text()
       "   switch -etag: add an ETag header from a hash of the bytes as stored\r",
       "   switch -gzip: like -defl, but gzip-coded (-gzip:<level>, level 1 to 12, default 12)\r",
       "   switch -precompressed: take x.gz (x.br) as the stored form of x (e.g., -precompressed:gz,br)\r",
+      "   switch -serve: serve the converted tree on 127.0.0.1:<port> instead of writing the target\r",
   };
   std::string text;
   for (const char *line : kLines) {

@@ -13,6 +13,10 @@ struct CommandLine {
   RunConfig config;
   std::string path = "fs";
   std::string targetfile = "fsdata.c";
+  // Whether "-f:" was given: "-serve:" writes no target and refuses it.
+  bool target_given = false;
+  // "-serve:": the port to serve the records on, 0 for one the system picks.
+  std::optional<unsigned> serve_port;
   // "-deps:": where to write the dependency file; unset when not asked for.
   std::optional<std::string> deps_file;
   // "-depslinks:": where the dependency file's links go (see deps_links.h).

@@ -41,6 +41,13 @@ private:
   std::string text_;
 };
 
+// Takes every byte and keeps none: the text of a run that writes no file.
+class DiscardSink : public Sink {
+public:
+  DiscardSink() : Sink("(discarded)") {}
+  bool try_write(const char *, std::size_t) override { return true; }
+};
+
 // A file open for writing, buffered, every write and the
 // close checked. Dropping it unclosed flushes what it can and ignores errors,
 // as a process end would.

@@ -3,6 +3,8 @@
 
 #include "convert/deflate.h"
 #include "convert/deflate_prefetch.h"
+#include "convert/record_observer.h"
+#include "options/settings.h"
 #include "output/deps.h"
 
 #include <optional>
@@ -20,6 +22,15 @@ struct RunState {
   std::optional<Deflater> deflater;
   // With the deflater on a machine of more than one core: compresses ahead.
   std::optional<DeflatePrefetch> prefetch;
+  // With "-serve:": takes every finished record.
+  RecordObserver *observer = nullptr;
 };
+
+// Gives state the deflater, and the workers on a machine of more than one
+// core, when the settings compress (only in a build with libdeflate).
+void start_compressors(RunState &state, const Settings &settings);
+
+// The summary line of the compressed files, when the run compressed.
+void report_compression(const RunState &state, const Settings &settings, int filesProcessed);
 
 #endif

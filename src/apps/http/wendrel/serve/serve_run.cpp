@@ -1,0 +1,137 @@
+#include "serve/serve_run.h"
+
+#include "base/console.h"
+#include "base/fatal.h"
+#include "base/text.h"
+#include "output/sink.h"
+#include "serve/http_request.h"
+#include "serve/served_records.h"
+#include "serve/tree_watch.h"
+#include "sys/loopback_server.h"
+#include "sys/paths.h"
+#include "walk/ahead_plan.h"
+#include "walk/run_state.h"
+#include "walk/walk.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Between requests the tree is looked at this often, so that a change, or a
+// tree that no longer converts, is told while nobody asks.
+constexpr std::chrono::milliseconds kIdleLook{1000};
+
+// The walk's conversion of the content directory, its text thrown away. A
+// failure ends it with the working directory put back.
+std::shared_ptr<const ServedRecords> convert_tree(const RunConfig &config, const std::string &appPath)
+{
+  auto records = std::make_shared<ServedRecords>(config.settings);
+  RunState state;
+  state.observer = records.get();
+  start_compressors(state, config.settings);
+  if (!change_dir(config.content_dir)) {
+    fail_invalid_path(config.content_dir);
+  }
+  int files = 0;
+  try {
+    if (state.prefetch) {
+      state.prefetch->queue_tree(".", plan_ahead(config));
+    }
+    DiscardSink data;
+    DiscardSink structs;
+    files = process_sub(data, structs, config, state);
+  } catch (...) {
+    state.prefetch.reset();
+    if (!change_dir(appPath)) {
+      fail_invalid_path(appPath);
+    }
+    throw;
+  }
+  if (!change_dir(appPath)) {
+    fail_invalid_path(appPath);
+  }
+  report_compression(state, config.settings, files);
+  info("\r\nProcessed %d files.\r\n", files);
+  return records;
+}
+
+class TreeServer {
+public:
+  TreeServer(const RunConfig &config, const std::string &appPath) : config_(config), appPath_(appPath)
+  {
+    look();
+    records_ = convert_tree(config_, appPath_);
+  }
+
+  ServedReply answer(std::string_view head, SteadyTime arrived)
+  {
+    static const auto kNothing = std::make_shared<const std::string>();
+    // A look begun after the request arrived has seen every change made before it.
+    if (looked_ <= arrived) {
+      refresh();
+    }
+    const std::optional<HttpRequest> request = parse_request(head);
+    return request ? records_->answer(*request) : ServedReply{kNothing, false};
+  }
+
+  // Converts again when the tree has changed since the last look.
+  void refresh()
+  {
+    if (!look()) {
+      return;
+    }
+    const bool quiet = is_quiet();
+    // A conversion again tells only its warnings and failures.
+    set_quiet(true);
+    try {
+      records_ = convert_tree(config_, appPath_);
+      set_quiet(quiet);
+      info("Tree changed: converted again (%zu records)\n", records_->size());
+    } catch (const Fatal &fatal) {
+      set_quiet(quiet);
+      std::fputs(fatal.what(), stdout);
+      std::puts("Tree changed but does not convert: still serving the last good records");
+    }
+    std::fflush(stdout);
+  }
+
+private:
+  // Whether the tree differs from the last look.
+  bool look()
+  {
+    looked_ = std::chrono::steady_clock::now();
+    std::string print = tree_fingerprint(config_.content_dir, config_.settings.processSubs != 0);
+    const bool changed = print != fingerprint_;
+    fingerprint_ = std::move(print);
+    return changed;
+  }
+
+  const RunConfig &config_;
+  const std::string &appPath_;
+  std::string fingerprint_;
+  SteadyTime looked_;
+  std::shared_ptr<const ServedRecords> records_;
+};
+
+} // namespace
+
+int serve_tree(CommandLine &cl, const std::string &appPath)
+{
+  RunConfig &config = cl.config;
+  config.content_dir = cl.path;
+  std::string error;
+  const std::unique_ptr<LoopbackServer> server = LoopbackServer::open(*cl.serve_port, error);
+  if (!server) {
+    fail(strprintf("Cannot serve on 127.0.0.1:%u: %s\n", *cl.serve_port, error.c_str()));
+  }
+  TreeServer tree(config, appPath);
+  // Under -q too: the address is what the run gives back.
+  std::printf("Serving http://127.0.0.1:%u/ (Ctrl-C to stop)\n", server->port());
+  std::fflush(stdout);
+  server->run([&tree](std::string_view head, SteadyTime arrived) { return tree.answer(head, arrived); },
+              [&tree] { tree.refresh(); }, kIdleLook);
+  info("\r\nStopped serving.\r\n");
+  std::fflush(stdout);
+  return 0;
+}

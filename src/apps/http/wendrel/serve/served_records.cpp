@@ -1,0 +1,62 @@
+#include "serve/served_records.h"
+
+#include "convert/http_header.h"
+#include "output/sink.h"
+#include "rules/file_plan.h"
+
+namespace {
+
+// Only the device's own tables: the settings of a run without options, but for the HTTP version.
+Settings runtime_header_settings(const Settings &settings)
+{
+  Settings runtime;
+  runtime.useHttp11 = settings.useHttp11;
+  return runtime;
+}
+
+std::string runtime_header(const Settings &runtime, const std::string &name, const FinishedRecord &record)
+{
+  const std::string filename = name.substr(name.rfind('/') + 1);
+  DiscardSink nowhere;
+  const StoredFile stored{static_cast<int>(record.served.size()), nullptr, {}, {}, {}};
+  return file_write_http_header(nowhere, runtime, filename.c_str(), name, stored, (record.flags & kFlagSsi) == 0);
+}
+
+} // namespace
+
+ServedRecords::ServedRecords(const Settings &settings) : runtime_headers_(runtime_header_settings(settings)) {}
+
+void ServedRecords::on_record(FinishedRecord record)
+{
+  constexpr u8_t kKeepAlive = kFlagHeaderPersistent | kFlagHttp11;
+  Record served;
+  if ((record.flags & kFlagHeaderIncluded) != 0) {
+    served.keep_alive = (record.flags & kKeepAlive) == kKeepAlive;
+    served.bytes = std::make_shared<const std::string>(std::move(record.served));
+  } else {
+    // The run-time header promises keep-alive where a pre-built one would.
+    served.keep_alive = runtime_headers_.useHttp11 != 0 && (record.flags & kFlagSsi) == 0;
+    served.bytes = std::make_shared<const std::string>(runtime_header(runtime_headers_, record.name, record) +
+                                                       record.served);
+  }
+  records_.insert_or_assign(std::move(record.name), std::move(served));
+}
+
+const ServedRecords::Record *ServedRecords::find(const std::string &name) const
+{
+  const auto at = records_.find(name);
+  return at == records_.end() ? nullptr : &at->second;
+}
+
+ServedReply ServedRecords::answer(const HttpRequest &request) const
+{
+  static const auto kNotFound = std::make_shared<const std::string>("HTTP/1.0 404 File not found\r\n\r\n");
+  const Record *record = find(request.path == "/" ? "/index.html" : request.path);
+  if (record == nullptr) {
+    record = find("/404.html");
+  }
+  if (record == nullptr) {
+    return {kNotFound, false};
+  }
+  return {record->bytes, request.http11 && record->keep_alive};
+}

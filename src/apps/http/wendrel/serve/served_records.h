@@ -1,0 +1,43 @@
+#ifndef WENDREL_SERVED_RECORDS_H
+#define WENDREL_SERVED_RECORDS_H
+
+#include "convert/record_observer.h"
+#include "options/settings.h"
+#include "serve/http_request.h"
+#include "sys/loopback_server.h"
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+// The records of one conversion, answered as the device's server answers
+// from them: "/" as "/index.html", a missing name with the record
+// "/404.html" or else a plain 404 response, the served bytes as they are. A
+// record without a pre-built header ("-e") gets the header the server builds
+// at run time: from its own tables, so without "-mime:", "-svr:", "-m" or
+// "-etag", which only reach pre-built headers.
+class ServedRecords : public RecordObserver {
+public:
+  explicit ServedRecords(const Settings &settings);
+
+  void on_record(FinishedRecord record) override;
+
+  ServedReply answer(const HttpRequest &request) const;
+  std::size_t size() const { return records_.size(); }
+
+private:
+  struct Record {
+    std::shared_ptr<const std::string> bytes;
+    // A connection stays open only where the header promises it.
+    bool keep_alive = false;
+  };
+
+  const Record *find(const std::string &name) const;
+
+  Settings runtime_headers_;
+  std::map<std::string, Record, std::less<>> records_;
+};
+
+#endif

@@ -1,0 +1,55 @@
+#include "serve/tree_watch.h"
+
+#include "sys/dir_listing.h"
+#include "sys/file_status.h"
+
+namespace {
+
+void add_number(std::string &print, long long n)
+{
+  print += std::to_string(n);
+  print += ' ';
+}
+
+void add_directory(std::string &print, const std::string &dir, const std::string &rel, bool subs)
+{
+  const DirListing listing((dir + rel).c_str());
+  if (!listing.ok()) {
+    print += rel + "\n(unlisted)\n";
+    return;
+  }
+  for (const DirEntry &entry : listing.entries()) {
+    if (entry.name == "." || entry.name == "..") {
+      continue;
+    }
+    const std::string path = rel + "/" + entry.name;
+    if (entry.is_dir) {
+      if (subs && !entry.name.starts_with('.')) {
+        add_directory(print, dir, path, subs);
+      }
+      continue;
+    }
+    print += path;
+    print += '\n';
+    // Links followed, as the walk reads them.
+    if (const std::optional<FileStatus> status = file_status(dir + path)) {
+      add_number(print, static_cast<int>(status->kind));
+      add_number(print, status->size);
+      add_number(print, static_cast<long long>(status->id.ino));
+      add_number(print, status->modified.sec);
+      add_number(print, status->modified.nsec);
+      add_number(print, status->changed.sec);
+      add_number(print, status->changed.nsec);
+    }
+    print += '\n';
+  }
+}
+
+} // namespace
+
+std::string tree_fingerprint(const std::string &dir, bool subs)
+{
+  std::string print;
+  add_directory(print, dir, "", subs);
+  return print;
+}

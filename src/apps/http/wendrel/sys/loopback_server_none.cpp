@@ -1,0 +1,8 @@
+// A build without Asio: "-serve:" fails with this reason.
+#include "sys/loopback_server.h"
+
+std::unique_ptr<LoopbackServer> LoopbackServer::open(unsigned, std::string &error)
+{
+  error = "this build of wendrel has no socket support (Asio was missing when it was built)";
+  return nullptr;
+}

@@ -1,0 +1,25 @@
+#include "walk/run_state.h"
+
+#include "base/console.h"
+#include "sys/cores.h"
+
+void start_compressors(RunState &state, const Settings &settings)
+{
+  if constexpr (kDeflateBuilt) {
+    if (settings.deflate_level != 0) {
+      state.deflater.emplace(settings.deflate_level, settings.coding);
+      if (const int cores = available_cores(); cores > 1) {
+        state.prefetch.emplace(settings.deflate_level, cores, DeflatePrefetch::kDefaultBudget, settings.coding);
+      }
+    }
+  }
+}
+
+void report_compression(const RunState &state, const Settings &settings, int filesProcessed)
+{
+  if (state.deflater) {
+    info("\r\n%s %d of %d files: %lld bytes to %lld bytes\r\n",
+         settings.coding == Coding::Gzip ? "Gzip-coded" : "Deflated", state.deflater->files(), filesProcessed,
+         state.deflater->bytes_in(), state.deflater->bytes_out());
+  }
+}
