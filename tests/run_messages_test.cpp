@@ -127,6 +127,33 @@ TEST(RunMessages, BadDeflateLevelEndsTheRunBeforeAnythingIsCreated)
   EXPECT_EQ(dir_entries(d.path()), std::vector<std::string>{"fs"});
 }
 
+// A serving run that cannot serve ends before converting and makes nothing.
+TEST(RunMessages, ServeRefusalsAndBadPorts)
+{
+  const std::string bad = "\": use -serve:<port> with a port from 0 to 65535\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string out; // after the banner
+  } cases[] = {
+      {{"-serve:"}, "Invalid option \"-serve:" + bad},
+      {{"-serve:http"}, "Invalid option \"-serve:http" + bad},
+      {{"-serve:65536"}, "Invalid option \"-serve:65536" + bad},
+      {{"-serve:-1"}, "Invalid option \"-serve:-1" + bad},
+      {{"-serve:80 "}, "Invalid option \"-serve:80 " + bad},
+      {{"-f:out.c", "-serve:0"}, "Writing to file \"out.c\"\nRefused -f: with -serve:, which writes no file\n"},
+      {{"-serve:0", "-deps:fsdata.d"}, "Refused -deps: with -serve:, which writes no file\n"},
+      {{"-serve:0", "-depslinks:links"}, "Refused -depslinks: with -serve:, which writes no file\n"},
+  };
+  for (const auto &c : cases) {
+    TempDir d;
+    d.write("fs/a.html", "a");
+    const ToolResult r = run_tool(d.path(), c.args);
+    EXPECT_EQ(r.status, 255) << testing::PrintToString(c.args);
+    EXPECT_EQ(r.out, banner() + c.out) << testing::PrintToString(c.args);
+    EXPECT_EQ(dir_entries(d.path()), std::vector<std::string>{"fs"}) << testing::PrintToString(c.args);
+  }
+}
+
 // Runs that print no banner, or stop before creating anything.
 TEST(RunMessages, QuietVersionAndRefusedContentTypes)
 {
