@@ -15,8 +15,9 @@ TIMEOUT = 20  # seconds for any one wait
 class _Process:
     """A child whose standard output (and error) is collected as it comes."""
 
-    def __init__(self, cmd, cwd, ready):
-        self.proc = subprocess.Popen(cmd, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    def __init__(self, cmd, cwd, ready, env=None):
+        self.proc = subprocess.Popen(cmd, cwd=cwd, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                     stderr=subprocess.STDOUT)
         self._out = b""
         self._lock = threading.Condition()
         threading.Thread(target=self._read, daemon=True).start()
@@ -74,9 +75,11 @@ class _Process:
 
 
 class Wendrel(_Process):
-    def __init__(self, wendrel, tree, args, cwd):
-        super().__init__([wendrel, tree, *args, "-serve:0"], cwd,
-                         rb"Serving http://127\.0\.0\.1:(\d+)/ \(Ctrl-C to stop\)\n")
+    """wendrel -serve:0; launcher: what runs the binary (wine), env its environment."""
+
+    def __init__(self, wendrel, tree, args, cwd, launcher=(), env=None):
+        super().__init__([*launcher, wendrel, tree, *args, "-serve:0"], cwd,
+                         rb"Serving http://127\.0\.0\.1:(\d+)/ \(Ctrl-C to stop\)\n", env)
 
 
 class FsServe(_Process):
