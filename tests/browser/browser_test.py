@@ -6,7 +6,9 @@ the byte list form and in the string form ("-form:string"). The page
 reports in its self-test line what the browser proved (script, stylesheet,
 image, JSON, the 404 page fetched with status 404); the test reads that line
 from the dumped DOM, and loads a missing path to see the 404 page. Then the
-firmware-update scenario and the compressed builds of field_update.py.
+firmware-update scenario and the compressed builds of field_update.py. Last,
+the site served by "wendrel -serve:" passes its self-test and renders pixel
+for pixel as the compiled records of the same options served by fs_serve.
 
 Chromium is taken from $CHROMIUM, else "chromium" on PATH; without it the test
 fails and says so.
@@ -27,6 +29,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "consumer"))
 import content  # noqa: E402
 import served_test  # noqa: E402
+import serving  # noqa: E402
 sys.path.insert(0, HERE)
 import field_update  # noqa: E402
 
@@ -119,6 +122,33 @@ def check_build(opts, wendrel, chromium, work, fails):
         print("ok   %s: rendered, %d file(s) deflate-coded" % (opts.name, deflated), flush=True)
 
 
+def check_serve(wendrel, chromium, screenshot, work, fails):
+    for name, args in (("serve-http11-defl", ("-11", "-defl")), ("serve-gzip", ("-gzip", "-etag"))):
+        out = os.path.join(work, name)
+        exe = field_update.build(wendrel, EXAMPLE, out, args)
+        server, port = field_update.serve(exe, 0)
+        try:
+            want = screenshot(out, "http://127.0.0.1:%d/" % port, "compiled")
+        finally:
+            server.terminate()
+            server.wait()
+        served = serving.Wendrel(wendrel, EXAMPLE, args, cwd=out)
+        try:
+            base = "http://127.0.0.1:%d" % served.port
+            page, page_err = dump_dom(chromium, base + "/", out)
+            got = screenshot(out, base + "/", "served")
+        finally:
+            served.stop()
+        found = SELFTEST.search(page or "")
+        fails.check(found is not None and found.group(1) == "Self-test: passed",
+                    "%s: %s" % (name, found.group(1) if found else "no self-test line: %s" % (page or page_err)))
+        if fails.check(got is not None and want is not None, "%s: no screenshot" % name):
+            same = field_update.png_pixels(got) == field_update.png_pixels(want)
+            if fails.check(same, "%s: -serve: renders differently from the compiled records (%s vs %s)"
+                           % (name, got, want)):
+                print("ok   %s: self-test passed, pixel-identical to the compiled records" % name, flush=True)
+
+
 def main(argv):
     if len(argv) != 2:
         sys.exit(__doc__)
@@ -142,6 +172,7 @@ def main(argv):
             out, err = dump_dom(chromium, url, work, screenshot=path)
             return path if out is not None and os.path.exists(path) else None
         field_update.compressed_renders(wendrel, shot, tmp, EXAMPLE, fails)
+        check_serve(wendrel, chromium, shot, tmp, fails)
     print("%d failures" % len(fails.items))
     return 1 if fails.items else 0
 
