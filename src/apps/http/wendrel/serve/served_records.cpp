@@ -36,8 +36,8 @@ void ServedRecords::on_record(FinishedRecord record)
   } else {
     // The run-time header promises keep-alive where a pre-built one would.
     served.keep_alive = runtime_headers_.useHttp11 != 0 && (record.flags & kFlagSsi) == 0;
-    served.bytes = std::make_shared<const std::string>(runtime_header(runtime_headers_, record.name, record) +
-                                                       record.served);
+    served.bytes =
+        std::make_shared<const std::string>(runtime_header(runtime_headers_, record.name, record) + record.served);
   }
   records_.insert_or_assign(std::move(record.name), std::move(served));
 }

@@ -52,8 +52,9 @@ private:
     std::string head = pending_.substr(0, end + 2);
     pending_.erase(0, end + 4);
     auto self = shared_from_this();
-    asio::post(socket_.get_executor(),
-               [self, head = std::move(head), arrived = std::chrono::steady_clock::now()] { self->answer(head, arrived); });
+    asio::post(socket_.get_executor(), [self, head = std::move(head), arrived = std::chrono::steady_clock::now()] {
+      self->answer(head, arrived);
+    });
   }
 
   void answer(const std::string &head, SteadyTime arrived)
@@ -128,7 +129,10 @@ public:
     return true;
   }
 
-  unsigned port() const override { return port_; }
+  unsigned port() const override
+  {
+    return port_;
+  }
 
   void run(const RequestHandler &handler, const std::function<void()> &tick,
            std::chrono::milliseconds interval) override
