@@ -12,7 +12,10 @@
 #include "base/path_limits.h"
 #include "walk/run_state.h"
 #include "base/text.h"
+#include "options/source_date_epoch.h"
 #include "options/version.h"
+#include "output/report.h"
+#include "output/whole_file.h"
 #include "sys/file_status.h"
 #include "sys/paths.h"
 #include "walk/ahead_plan.h"
@@ -64,7 +67,9 @@ int generate(const RunConfig &config, RunState &state, IntermediateFiles &files,
   }
   write_preamble(files.data_file());
   const int filesProcessed = process_sub(files.data_file(), files.struct_file(), config, state);
-  write_trailer(files.data_file(), files.struct_file(), state.lastFileVar, filesProcessed);
+  // FS_NUMFILES counts the aliases' records too.
+  write_trailer(files.data_file(), files.struct_file(), state.lastFileVar,
+                filesProcessed + static_cast<int>(state.aliases.size()));
   files.close();
   if (!change_dir(appPath)) {
     fail_invalid_path(appPath);
@@ -79,8 +84,13 @@ int run_checked(int argc, const char *const *argv)
     print_usage();
     return 0;
   }
-  const std::string appPath = startup_checks(cl.path);
   RunConfig &config = cl.config;
+  // Read only for -m, the one thing it changes: a run without -m is the same
+  // whatever the variable holds.
+  if (config.settings.includeLastModified) {
+    config.settings.latest_time = source_date_epoch();
+  }
+  const std::string appPath = startup_checks(cl.path);
   announce(config.settings, cl.path);
   refuse_outputs_in_tree(cl.path, cl.targetfile, cl.deps_file, cl.given_ssi_lists);
   RunState state;
@@ -95,6 +105,9 @@ int run_checked(int argc, const char *const *argv)
       deps->add_input(list);
     }
     state.deps = &*deps;
+  }
+  if (cl.report_file) {
+    check_report_file(*cl.report_file, cl.targetfile, cl.deps_file);
   }
   if constexpr (kDeflateBuilt) {
     if (config.settings.deflate_level != 0) {
@@ -115,11 +128,17 @@ int run_checked(int argc, const char *const *argv)
          state.deflater->bytes_in(), state.deflater->bytes_out());
   }
 
+  if (cl.max_bytes) {
+    check_flash_budget(state.converted, state.aliases, *cl.max_bytes, cl.max_given);
+  }
   info_line("\r\nCreating target file...\r\n\r");
   make_target(files, cl.targetfile);
   if (deps) {
     write_deps_file(*cl.deps_file, cl.targetfile,
                     cl.deps_links ? link_deps_inputs(deps->inputs(), *cl.deps_links, appPath) : deps->inputs());
+  }
+  if (cl.report_file) {
+    write_whole_file(*cl.report_file, report_text(state.converted, state.aliases));
   }
   info("\r\nProcessed %d files - done.\r\n", filesProcessed);
   info_line("\r");

@@ -2,6 +2,7 @@
 
 #include "base/console.h"
 #include "options/deflate_levels.h"
+#include "options/list_options.h"
 #include "base/fatal.h"
 #include "options/mime_types.h"
 #include "options/output_form_choice.h"
@@ -140,6 +141,17 @@ const Option kOptions[] = {
        }
        cl.config.settings.form = *form;
      }},
+    {"-report:", Match::Prefix, [](CommandLine &cl, const char *rest) { cl.report_file = rest; }},
+    {"-max:", Match::Prefix,
+     [](CommandLine &cl, const char *rest) {
+       cl.max_bytes = parse_budget(rest);
+       cl.max_given = rest;
+     }},
+    {"-exclude:", Match::Prefix,
+     [](CommandLine &cl, const char *rest) { add_exclude_patterns(cl.config.settings.exclude_patterns, rest); }},
+    {"-dotdirs:", Match::Prefix,
+     [](CommandLine &cl, const char *rest) { add_dot_dirs(cl.config.settings.dot_dirs, rest); }},
+    {"-alias:", Match::Prefix, [](CommandLine &cl, const char *rest) { add_aliases(cl.config.aliases, rest); }},
 };
 
 // The option row that takes arg, in table order, or null.
@@ -219,6 +231,11 @@ std::string usage_text()
       "   switch -form: bytes (default) or string: how the arrays hold the bytes (string compiles faster)\r",
       "   switch -q: print only warnings and errors\r",
       "   --version: print the version and exit (as the only argument)\r",
+      "   switch -report: write a JSON report of what each file costs in flash (e.g., -report:fsdata.json)\r",
+      "   switch -max: fail when the arrays hold more than this many bytes (e.g., -max:512K)\r",
+      "   switch -exclude: leave out paths matching these patterns (e.g., -exclude:/docs/**,*.map)\r",
+      "   switch -dotdirs: enter the dot directories of these names (e.g., -dotdirs:.well-known)\r",
+      "   switch -alias: extra names for files (e.g., -alias:/settings=/index.html)\r",
   };
   std::string text;
   for (const char *line : kLines) {

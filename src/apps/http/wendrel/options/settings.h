@@ -34,6 +34,18 @@ struct Settings {
   // Looked up before g_psHTTPHeaders.
   MimeTypes mime_types;
   OutputForm form = OutputForm::Bytes;
+  // "-exclude:": paths left out, in the order given (see rules/path_rules.h).
+  std::vector<std::string> exclude_patterns;
+  // "-dotdirs:": the dot directories the walk enters.
+  std::vector<std::string> dot_dirs;
+  // With -m, SOURCE_DATE_EPOCH: no Last-Modified later than this (seconds).
+  std::optional<long long> latest_time;
+};
+
+// "-alias:<name>=<file>": one more record named name, serving file's data.
+struct Alias {
+  std::string name;
+  std::string file;
 };
 
 // The lines of an SSI list file: maximal runs of bytes that are none of CR,
@@ -61,6 +73,8 @@ struct RunConfig {
   // The target and the dependency file, each when it existed as a regular
   // file at start: the walk must not convert a previous output into the new one.
   std::vector<OwnOutput> own_outputs;
+  // "-alias:": in the order given; written after the walk's files.
+  std::vector<Alias> aliases;
 };
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "base/path_limits.h"
 #include "rules/file_plan.h"
+#include "rules/path_rules.h"
 #include "output/layout.h"
 #include "sys/file_status.h"
 #include "sys/dir_listing.h"
@@ -26,6 +27,7 @@ struct Planner {
   bool wanted(const DirEntry &file, const std::string &file_path, std::optional<FileStatus> &info) const
   {
     if (file.is_dir || file.name == kDataFile || file.name == kStructFile ||
+        excluding_pattern(config.settings, walk_path(curSubdir, file.name)) != nullptr ||
         !plan_file(config, curSubdir, file.name.c_str()).compress) {
       return false;
     }
@@ -43,7 +45,8 @@ struct Planner {
     plan.passes.push_back(0);
     const DirListing listing(path.c_str());
     for (const DirEntry &file : config.settings.processSubs ? listing.entries() : kNoEntries) {
-      if (file.name[0] != '.' && file.is_dir && curSubdir.size() < kMaxSubdirLen) {
+      if (file.is_dir && enters_by_name(config.settings, file.name) && curSubdir.size() < kMaxSubdirLen &&
+          excluding_pattern(config.settings, walk_path(curSubdir, file.name)) == nullptr) {
         const std::size_t sublen = curSubdir.size();
         const std::size_t pathlen = path.size();
         curSubdir = walk_path(curSubdir, file.name, kMaxSubdirLen);
