@@ -27,8 +27,8 @@ TEST(ListOptions, BudgetsInBytesKiBAndMiB)
   EXPECT_EQ(parse_budget("512K"), 512 * 1024);
   EXPECT_EQ(parse_budget("3M"), 3 * 1048576);
   EXPECT_EQ(parse_budget("8796093022207M"), 8796093022207LL * 1048576);
-  for (const char *bad : {"", "K", "-1", "+1", "1k", "1KB", "1.5M", " 1", "1 ", "0x10", "8796093022208M",
-                          "9223372036854775808"}) {
+  for (const char *bad :
+       {"", "K", "-1", "+1", "1k", "1KB", "1.5M", " 1", "1 ", "0x10", "8796093022208M", "9223372036854775808"}) {
     EXPECT_EQ(refusal([&] { parse_budget(bad); }),
               "Invalid option \"-max:" + std::string(bad) + "\": use -max:<bytes>, -max:<n>K or -max:<n>M\n")
         << bad;
@@ -64,7 +64,8 @@ TEST(ListOptions, ListsAddUpAndRefuseMalformedEntries)
        "Invalid -dotdirs: entry \"..\": give names of dot directories, such as .well-known\n"},
       {[&] { add_dot_dirs(dirs, ".a/.b"); },
        "Invalid -dotdirs: entry \".a/.b\": give names of dot directories, such as .well-known\n"},
-      {[&] { add_aliases(aliases, "/settings"); }, "Invalid -alias: entry \"/settings\": write <name>=<existing name>\n"},
+      {[&] { add_aliases(aliases, "/settings"); },
+       "Invalid -alias: entry \"/settings\": write <name>=<existing name>\n"},
       {[&] { add_aliases(aliases, "settings=/index.html"); },
        "Invalid -alias: entry \"settings=/index.html\": both names begin with \"/\"\n"},
       {[&] { add_aliases(aliases, "/x=/index.html,/settings=/a.html"); },
