@@ -118,6 +118,7 @@ int run_checked(int argc, const char *const *argv)
     }
   }
   config.content_dir = cl.path;
+  config.keeps_converted = cl.report_file || cl.max_bytes || !config.aliases.empty();
   config.own_outputs = existing_outputs(cl.targetfile, cl.deps_file);
   IntermediateFiles files;
   const int filesProcessed = generate(config, state, files, cl.path, appPath);

@@ -191,8 +191,10 @@ void Converter::process_file(const std::string &qualifiedName, const char *filen
   write_record(struct_file, settings, lastFileVar, varname, varname, name_offset, plan.flags, chksum_count);
   lastFileVar = varname;
   data_file.write("};\r\n\r\n");
-  converted_.push_back(
-      converted_file(qualifiedName, varname, file, http_header, plan, name_offset, chksum_count, settings.form));
+  if (config_.keeps_converted) {
+    converted_.push_back(
+        converted_file(qualifiedName, varname, file, http_header, plan, name_offset, chksum_count, settings.form));
+  }
 }
 
 ConvertedAlias Converter::add_alias(const std::string &name, const ConvertedFile &file)

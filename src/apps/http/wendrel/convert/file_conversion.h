@@ -42,7 +42,7 @@ public:
 
   // The C name of the last converted file, "NULL" before the first.
   const std::string &last_file_var() const { return lastFileVar; }
-  // Every file converted, in conversion order.
+  // Every file converted, in conversion order, when the run keeps them.
   std::vector<ConvertedFile> &converted() { return converted_; }
 
 private:

@@ -75,6 +75,9 @@ struct RunConfig {
   std::vector<OwnOutput> own_outputs;
   // "-alias:": in the order given; written after the walk's files.
   std::vector<Alias> aliases;
+  // Whether conversion keeps what it made of each file (for -report:,
+  // -max: and -alias:); a run without them holds nothing per file.
+  bool keeps_converted = false;
 };
 
 #endif

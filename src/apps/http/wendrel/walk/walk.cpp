@@ -72,10 +72,17 @@ void find_listed(const DirEntry &entry, FoundFile &found)
   found.info = file_status(entry.name.c_str());
 }
 
-// Whether -exclude: leaves out the entry at path (a directory's with a
-// trailing "/" in the message), which is then never opened or listed.
-bool excluded_by_pattern(const Settings &settings, const std::string &path, const char *shown_end)
+// Whether -exclude: leaves out the entry name of the walked directory dir (a
+// directory's with a trailing "/" in the message), which is then never
+// opened or listed.
+bool excluded_by_pattern(const Settings &settings, const std::string &dir, const std::string &name,
+                         const char *shown_end)
 {
+  // Without patterns no path is built: this is asked of every entry.
+  if (settings.exclude_patterns.empty()) {
+    return false;
+  }
+  const std::string path = walk_path(dir, name);
   const std::string *pattern = excluding_pattern(settings, path);
   if (pattern != nullptr) {
     info("skipping %s%s by exclude pattern \"%s\" (-exclude: option)...\r\n", path.c_str(), shown_end,
@@ -245,7 +252,7 @@ int Walk::directory()
       // Passes over ".", ".." and every directory whose name begins with a
       // dot, but those -dotdirs: names.
       if (entry.is_dir && enters_by_name(config_.settings, entry.name) &&
-          !excluded_by_pattern(config_.settings, walk_path(curSubdir, entry.name), "/")) {
+          !excluded_by_pattern(config_.settings, curSubdir, entry.name, "/")) {
         filesProcessed += subdirectory(entry);
       }
     }
@@ -255,7 +262,7 @@ int Walk::directory()
   }
   for (const DirEntry &entry : listing.entries()) {
     if (!entry.is_dir && !is_intermediate_file(entry.name.c_str()) &&
-        !excluded_by_pattern(config_.settings, walk_path(curSubdir, entry.name), "") && file(entry)) {
+        !excluded_by_pattern(config_.settings, curSubdir, entry.name, "") && file(entry)) {
       ++filesProcessed;
     }
   }
