@@ -14,7 +14,10 @@
 #include "base/path_limits.h"
 #include "walk/run_state.h"
 #include "base/text.h"
+#include "options/source_date_epoch.h"
 #include "options/version.h"
+#include "output/report.h"
+#include "output/whole_file.h"
 #include "sys/file_status.h"
 #include "sys/paths.h"
 #include "walk/ahead_plan.h"
@@ -86,7 +89,9 @@ int generate(const RunConfig &config, RunState &state, IntermediateFiles &files,
   const FormTraits &form = form_traits(config.settings.form);
   write_preamble(files.data_file(), form);
   const int filesProcessed = process_sub(files.data_file(), files.struct_file(), config, state);
-  write_trailer(files.data_file(), files.struct_file(), form, state.lastFileVar, filesProcessed);
+  // FS_NUMFILES counts the aliases' records too.
+  write_trailer(files.data_file(), files.struct_file(), form, state.lastFileVar,
+                filesProcessed + static_cast<int>(state.aliases.size()));
   files.close();
   if (!change_dir(appPath)) {
     fail_invalid_path(appPath);
@@ -101,8 +106,13 @@ int run_checked(int argc, const char *const *argv)
     print_usage();
     return 0;
   }
-  const std::string appPath = startup_checks(cl.path);
   RunConfig &config = cl.config;
+  // Read only for -m, the one thing it changes: a run without -m is the same
+  // whatever the variable holds.
+  if (config.settings.includeLastModified) {
+    config.settings.latest_time = source_date_epoch();
+  }
+  const std::string appPath = startup_checks(cl.path);
   announce(config.settings, cl.path);
   refuse_unfit_outputs(cl.targetfile, cl.deps_file);
   refuse_outputs_in_tree(cl.path, cl.targetfile, cl.deps_file, cl.given_ssi_lists);
@@ -126,6 +136,9 @@ int run_checked(int argc, const char *const *argv)
     }
     state.deps = &*deps;
   }
+  if (cl.report_file) {
+    check_report_file(*cl.report_file, cl.targetfile, cl.deps_file);
+  }
   if constexpr (kDeflateBuilt) {
     if (config.settings.deflate_level != 0) {
       state.deflater.emplace(config.settings.deflate_level, config.settings.coding);
@@ -136,6 +149,7 @@ int run_checked(int argc, const char *const *argv)
     }
   }
   config.content_dir = cl.path;
+  config.keeps_converted = cl.report_file || cl.max_bytes || !config.aliases.empty();
   config.own_outputs = existing_outputs(cl.targetfile, cl.deps_file);
   IntermediateFiles files;
   const std::optional<ClockTime> outputs_dated = outputs_time(files.data_fd());
@@ -148,6 +162,9 @@ int run_checked(int argc, const char *const *argv)
          state.deflater->bytes_in(), state.deflater->bytes_out());
   }
 
+  if (cl.max_bytes) {
+    check_flash_budget(state.converted, state.aliases, *cl.max_bytes, cl.max_given);
+  }
   info_line("\r\nCreating target file...\r\n\r");
   make_target(files, cl.targetfile);
   date_output(cl.targetfile, outputs_dated);
@@ -155,6 +172,9 @@ int run_checked(int argc, const char *const *argv)
     // The links folder stays locked until the file naming its links is in place.
     write_deps_file(*cl.deps_file, cl.targetfile, links ? links->link(deps->inputs(), appPath) : deps->inputs());
     date_output(*cl.deps_file, outputs_dated);
+  }
+  if (cl.report_file) {
+    write_whole_file(*cl.report_file, report_text(state.converted, state.aliases));
   }
   info("\r\nProcessed %d files - done.\r\n", filesProcessed);
   info_line("\r");
