@@ -45,7 +45,7 @@ TEST(PathRules, PatternsMatchPartsAndNames)
       {"/docs/**.md", "/docs/a.md", true},
   };
   for (const auto &c : cases) {
-    EXPECT_EQ(pattern_matches(c.pattern, c.path), c.hit) << c.pattern << " " << c.path;
+    EXPECT_EQ(path_pattern_matches(c.pattern, c.path), c.hit) << c.pattern << " " << c.path;
   }
 }
 

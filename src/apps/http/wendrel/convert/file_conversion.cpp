@@ -201,15 +201,15 @@ void Converter::process_file(const std::string &qualifiedName, const char *filen
   if (settings.includeHttpHeader) {
     // A stored form's header is its plain twin's: status and type by that name.
     const std::string served = plan.stored_form_of.empty() ? filename : plan.stored_form_of;
-    StoredFile stored{file_size, content_encoding(plan, file, settings.coding), clamped(settings, file.modified()), {}, {}};
+    StoredFile stored{
+        file_size, content_encoding(plan, file, settings.coding), clamped(settings, file.modified()), {}, {}};
     if constexpr (kEtagBuilt) {
       if (etag) {
         stored.etag = etag_line(first);
       }
     }
     stored.rule_lines = header_lines_for(settings.header_rules, qualifiedName);
-    http_header = file_write_http_header(data_file, settings, served.c_str(), qualifiedName, stored,
-                                         !plan.ssi);
+    http_header = file_write_http_header(data_file, settings, served.c_str(), qualifiedName, stored, !plan.ssi);
   }
   refuse_oversized_array(filename, file_size, name_offset + static_cast<u16_t>(http_header.size()), settings.form);
   write_raw_data_comment(data_file, file, settings.coding);

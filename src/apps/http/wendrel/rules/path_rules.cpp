@@ -68,7 +68,7 @@ bool parts_match(const std::vector<std::string_view> &glob, const std::vector<st
 
 } // namespace
 
-bool pattern_matches(std::string_view pattern, std::string_view path)
+bool path_pattern_matches(std::string_view pattern, std::string_view path)
 {
   if (!pattern.starts_with('/')) {
     return part_matches(pattern, path.substr(path.rfind('/') + 1));
@@ -94,7 +94,7 @@ std::string pattern_fault(std::string_view pattern)
 const std::string *excluding_pattern(const Settings &settings, std::string_view path)
 {
   for (const std::string &pattern : settings.exclude_patterns) {
-    if (pattern_matches(pattern, path)) {
+    if (path_pattern_matches(pattern, path)) {
       return &pattern;
     }
   }

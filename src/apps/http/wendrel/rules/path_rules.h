@@ -17,7 +17,7 @@
 // pattern, "*" matches any run of bytes within one part, "?" one byte, and
 // a part that is "**" any number of whole parts, none too: "/docs/**"
 // takes the folder /docs itself. Byte for byte, case-sensitive.
-bool pattern_matches(std::string_view pattern, std::string_view path);
+bool path_pattern_matches(std::string_view pattern, std::string_view path);
 
 // Why pattern can take nothing, or empty when it is usable.
 std::string pattern_fault(std::string_view pattern);
