@@ -54,7 +54,7 @@ struct Planner {
     }
     std::set<std::string, std::less<>> files;
     for (const DirEntry &file : listing.entries()) {
-      if (!file.is_dir && file.name != kDataFile && file.name != kStructFile) {
+      if (!file.is_dir && file.name != kDataFile && file.name != kStructFile && !excluded(file.name)) {
         files.insert(file.name);
       }
     }

@@ -215,9 +215,12 @@ std::optional<StoredForms> Walk::stored_forms(const DirListing &listing) const
   if (config_.settings.precompressed.empty()) {
     return std::nullopt;
   }
+  // A stored form left out by -exclude: stands for nothing: its twin is converted.
+  const Settings &settings = config_.settings;
   std::set<std::string, std::less<>> files;
   for (const DirEntry &entry : listing.entries()) {
-    if (!entry.is_dir && !is_intermediate_file(entry.name.c_str())) {
+    if (!entry.is_dir && !is_intermediate_file(entry.name.c_str()) &&
+        (settings.exclude_patterns.empty() || !excluding_pattern(settings, walk_path(curSubdir, entry.name)))) {
       files.insert(entry.name);
     }
   }
