@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -138,6 +139,45 @@ TEST(TreeOptions, BudgetRefusesBeforeTheTargetAndDependencyFileAreTouched)
                              "\": give a file that is not the target, the dependency file or an intermediate file\n");
   }
   EXPECT_EQ(read_file(d.at("fsdata.c")), "old target");
+}
+
+// The report is written whole, by rename: in the tree it would replace a
+// content file or be converted by the next run; over an input it would
+// replace it.
+TEST(TreeOptions, ReportRefusedInTheTreeOrOverAnInput)
+{
+  TempDir d;
+  d.write("fs/index.html", "i");
+  d.write("fs/.git/config", "secret");
+  d.write("ssi.txt", "/index.html\n");
+  d.write("rules.txt", "/*\n  Cache-Control: no-cache\n");
+  ASSERT_EQ(link(d.at("fs/.git/config").c_str(), d.at("second.json").c_str()), 0);
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"-report:fs/r.json"}, "Refused -report: file \"fs/r.json\": it lies in the content tree; choose another name\n"},
+      {{"-report:fs/index.html"},
+       "Refused -report: file \"fs/index.html\": it lies in the content tree; choose another name\n"},
+      {{"-report:second.json"},
+       "Refused -report: file \"second.json\": it lies in the content tree; choose another name\n"},
+      {{"-ssi:ssi.txt", "-report:ssi.txt"},
+       "Refused -report: file \"ssi.txt\": it is an input of this run; choose another name\n"},
+      {{"-headers:rules.txt", "-report:rules.txt"},
+       "Refused -report: file \"rules.txt\": it is an input of this run; choose another name\n"},
+  };
+  for (const auto &c : cases) {
+    std::vector<std::string> args{"-q"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ToolResult r = run_tool(d.path(), args);
+    EXPECT_EQ(r.status, 255) << c.message;
+    EXPECT_EQ(r.out, c.message);
+  }
+  EXPECT_EQ(read_file(d.at("fs/index.html")), "i");
+  EXPECT_EQ(read_file(d.at("fs/.git/config")), "secret");
+  EXPECT_EQ(read_file(d.at("ssi.txt")), "/index.html\n");
+  EXPECT_FALSE(file_exists(d.at("fs/r.json")));
+  EXPECT_FALSE(file_exists(d.at("fsdata.c")));
 }
 
 TEST(TreeOptions, SourceDateEpochClampsOnlyTheTimesOfMinusM)

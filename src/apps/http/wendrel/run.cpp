@@ -125,6 +125,9 @@ int run_checked(int argc, const char *const *argv)
     if (cl.deps_links) {
       std::vector<std::string> run_files{cl.targetfile, *cl.deps_file, kDataFile, kStructFile};
       run_files.insert(run_files.end(), cl.given_ssi_lists.begin(), cl.given_ssi_lists.end());
+      if (cl.report_file) {
+        run_files.push_back(*cl.report_file);
+      }
       links.emplace(*cl.deps_links, *cl.deps_file, cl.path, run_files);
     }
     deps.emplace(cl.path, cl.deps_links.has_value());
@@ -138,6 +141,11 @@ int run_checked(int argc, const char *const *argv)
   }
   if (cl.report_file) {
     check_report_file(*cl.report_file, cl.targetfile, cl.deps_file);
+    std::vector<std::string> inputs = cl.given_ssi_lists;
+    if (config.settings.header_rules_file) {
+      inputs.push_back(*config.settings.header_rules_file);
+    }
+    refuse_report_in_tree(cl.path, *cl.report_file, inputs);
   }
   if constexpr (kDeflateBuilt) {
     if (config.settings.deflate_level != 0) {
