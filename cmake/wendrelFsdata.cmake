@@ -16,8 +16,11 @@
 #              a relative path is taken from CMAKE_CURRENT_BINARY_DIR.
 # OPTIONS      wendrel options (-s -e -11 -nossi -c -m -svr:<name> -x:<exts>
 #              -xc:<exts> -ssi:<file> -defl[:<level>] -mime:<ext>=<type>
-#              -form:<form> -q); a relative -ssi: file is taken from
-#              CMAKE_CURRENT_SOURCE_DIR and becomes a dependency. -f: is OUTPUT.
+#              -form:<form> -q -exclude:<patterns> -dotdirs:<names>
+#              -alias:<name>=<file> -max:<bytes> -report:<file>); a relative
+#              -ssi: file is taken from CMAKE_CURRENT_SOURCE_DIR and becomes a
+#              dependency, a relative -report: file from
+#              CMAKE_CURRENT_BINARY_DIR. -f: is OUTPUT.
 # FORM         how the bytes are written: string (fast to compile), bytes, or
 #              auto (the default): string when the project's C compiler is GCC or
 #              Clang, which take string literals of any length, else bytes, as
@@ -122,6 +125,44 @@ function(_wendrel_ext_in_list name list out)
   set(${out} ${hit} PARENT_SCOPE)
 endfunction()
 
+# The regular expression of an -exclude: pattern, matched against "/" and a
+# path from the content directory ("/docs/a.md"), byte for byte. Keep in step
+# with pattern_matches() in src/apps/http/wendrel/rules/path_rules.cpp.
+function(_wendrel_pattern_regex pattern out)
+  set(regex "")
+  set(anchored FALSE)
+  if(pattern MATCHES "^/")
+    set(anchored TRUE)
+    string(SUBSTRING "${pattern}" 1 -1 pattern)
+  endif()
+  string(REPLACE "/" ";" parts "${pattern}")
+  foreach(part IN LISTS parts)
+    if(anchored AND part STREQUAL "**")
+      string(APPEND regex "(/[^/]+)*")
+      continue()
+    endif()
+    string(REGEX REPLACE "([][.+^$()|\\])" "\\\\\\1" part "${part}")
+    string(REPLACE "?" "[^/]" part "${part}")
+    string(REPLACE "*" "[^/]*" part "${part}")
+    string(APPEND regex "/${part}")
+  endforeach()
+  if(anchored)
+    set(regex "^${regex}")
+  endif()
+  set(${out} "${regex}$" PARENT_SCOPE)
+endfunction()
+
+# True when one of the regular expressions of _wendrel_pattern_regex takes path.
+function(_wendrel_excluded path regexes out)
+  foreach(regex IN LISTS regexes)
+    if(path MATCHES "${regex}")
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
 # The path wendrel is given for abs, run from dir: abs itself, or the relative
 # path when only that fits wendrel's buffers.
 function(_wendrel_short_path abs dir what out)
@@ -138,9 +179,10 @@ function(_wendrel_short_path abs dir what out)
 endfunction()
 
 # The files wendrel converts, listed the way it walks: dot directories are
-# never entered, symbolic links are converted like files, the intermediate
+# entered only when -dotdirs: names them, paths an -exclude: pattern takes
+# are left out, symbolic links are converted like files, the intermediate
 # file names are skipped. The listing re-runs CMake when it changes.
-function(_wendrel_glob_inputs content subdirs exclude files_out relfiles_out)
+function(_wendrel_glob_inputs content subdirs exclude dotdirs patterns files_out relfiles_out)
   set(files "")
   set(relfiles "")
   set(pending "${content}")
@@ -150,10 +192,15 @@ function(_wendrel_glob_inputs content subdirs exclude files_out relfiles_out)
     file(GLOB entries CONFIGURE_DEPENDS LIST_DIRECTORIES true "${pattern}/*")
     foreach(entry IN LISTS entries)
       cmake_path(GET entry FILENAME entry_name)
+      file(RELATIVE_PATH rel "${content}" "${entry}")
+      _wendrel_excluded("/${rel}" "${patterns}" left_out)
       if(IS_DIRECTORY "${entry}" AND NOT IS_SYMLINK "${entry}")
-        if(subdirs AND NOT entry_name MATCHES "^\\.")
+        if(subdirs AND NOT left_out AND (NOT entry_name MATCHES "^\\." OR entry_name IN_LIST dotdirs))
           list(APPEND pending "${entry}")
         endif()
+        continue()
+      endif()
+      if(left_out)
         continue()
       endif()
       if(entry_name STREQUAL "fsdata.tmp" OR entry_name STREQUAL "fshdr.tmp")
@@ -166,7 +213,6 @@ function(_wendrel_glob_inputs content subdirs exclude files_out relfiles_out)
         endif()
       endif()
       list(APPEND files "${entry}")
-      file(RELATIVE_PATH rel "${content}" "${entry}")
       string(APPEND relfiles "${rel}\n")
     endforeach()
   endwhile()
@@ -285,6 +331,8 @@ function(wendrel_add_fsdata name)
   set(depends "")
   set(subdirs TRUE)
   set(exclude "")
+  set(dotdirs "")
+  set(patterns "")
   foreach(opt IN LISTS arg_OPTIONS)
     if(NOT opt MATCHES "^-")
       message(FATAL_ERROR "wendrel_add_fsdata: OPTIONS holds \"${opt}\", which wendrel would take "
@@ -305,6 +353,20 @@ function(wendrel_add_fsdata name)
       set(exclude "${CMAKE_MATCH_1}")
     elseif(opt MATCHES "^-xc:")
     elseif(opt MATCHES "^-(mime|form):")
+    elseif(opt MATCHES "^-exclude:(.*)$")
+      string(REPLACE "," ";" given "${CMAKE_MATCH_1}")
+      foreach(pattern IN LISTS given)
+        _wendrel_pattern_regex("${pattern}" regex)
+        list(APPEND patterns "${regex}")
+      endforeach()
+    elseif(opt MATCHES "^-dotdirs:(.*)$")
+      string(REPLACE "," ";" given "${CMAKE_MATCH_1}")
+      list(APPEND dotdirs ${given})
+    elseif(opt MATCHES "^-report:(.+)$")
+      cmake_path(ABSOLUTE_PATH CMAKE_MATCH_1 BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+        NORMALIZE OUTPUT_VARIABLE report)
+      set(opt "-report:${report}")
+    elseif(opt MATCHES "^-(alias|max):")
     elseif(opt MATCHES "^-deps(links)?:")
       message(FATAL_ERROR "wendrel_add_fsdata: ${opt}: the dependency file is written by wendrel_add_fsdata itself")
     elseif(opt MATCHES "-h|-\\?")
@@ -372,7 +434,7 @@ function(wendrel_add_fsdata name)
         "(under the ${CMAKE_GENERATOR} generator the tree must exist at configure time)")
     endif()
     _wendrel_short_path("${content}" "${scratch}" CONTENT_DIR content_arg)
-    _wendrel_glob_inputs("${content}" ${subdirs} "${exclude}" files relfiles)
+    _wendrel_glob_inputs("${content}" ${subdirs} "${exclude}" "${dotdirs}" "${patterns}" files relfiles)
     set(deps_option "")
   endif()
 

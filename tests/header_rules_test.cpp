@@ -94,7 +94,7 @@ TEST(HeaderRules, StarMatchesAnyRunSlashIncluded)
       {"/a?", "/a?", true},
   };
   for (const auto &c : cases) {
-    EXPECT_EQ(pattern_matches(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+    EXPECT_EQ(header_pattern_matches(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
   }
 }
 

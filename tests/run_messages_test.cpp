@@ -143,6 +143,7 @@ TEST(RunMessages, ServeRefusalsAndBadPorts)
       {{"-f:out.c", "-serve:0"}, "Writing to file \"out.c\"\nRefused -f: with -serve:, which writes no file\n"},
       {{"-serve:0", "-deps:fsdata.d"}, "Refused -deps: with -serve:, which writes no file\n"},
       {{"-serve:0", "-depslinks:links"}, "Refused -depslinks: with -serve:, which writes no file\n"},
+      {{"-serve:0", "-report:r.json"}, "Refused -report: with -serve:, which writes no file\n"},
   };
   for (const auto &c : cases) {
     TempDir d;

@@ -100,6 +100,8 @@ TEST(StoredForms, WhichFileWinsAndWhatStaysAsItWas)
       {{"-precompressed:gz"}, {"x.txt", "x.txt.br"}, {"/x.txt", "/x.txt.br"}, ""},
       // An excluded stored form stands for nothing.
       {{"-precompressed:gz", "-x:gz"}, {"x.txt", "x.txt.gz"}, {"/x.txt"}, ""},
+      {{"-precompressed:gz", "-exclude:*.gz"}, {"x.txt", "x.txt.gz"}, {"/x.txt"}, ""},
+      {{"-precompressed:gz", "-exclude:/x.txt.gz", "-defl"}, {"x.txt", "x.txt.gz"}, {"/x.txt"}, ""},
       // A stored form of a stored form: x.txt.gz gives way and x.txt stays.
       {{"-precompressed:gz"},
        {"x.txt", "x.txt.gz", "x.txt.gz.gz"},

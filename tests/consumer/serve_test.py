@@ -31,6 +31,8 @@ CASES = (
     (("-defl", "-c"), ("-defl", "-c"), False),
     (("-11", "-defl:6", "-xc:css"), ("-11", "-defl:6", "-xc:css"), False),
     (("-gzip", "-etag", "-m", "-svr:probe"), ("-gzip", "-etag", "-m", "-svr:probe"), False),
+    (("-alias:/settings=/index.html,/app=/js/app.js", "-exclude:/err/**"),
+     ("-alias:/settings=/index.html,/app=/js/app.js", "-exclude:/err/**"), False),
     (("-e",), (), False),
     (("-e", "-11", "-c"), ("-11",), False),
     ((), (), True),
@@ -57,6 +59,7 @@ def requests_for(root):
     reqs = [b"GET " + n + b" HTTP/1.0\r\n\r\n" for n in sorted(names)]
     reqs += [b"GET / HTTP/1.0\r\n\r\n", b"GET /no/such.html HTTP/1.0\r\n\r\n",
              b"GET /index.html?x=1 HTTP/1.0\r\n\r\n", b"POST / HTTP/1.0\r\n\r\n",
+             b"GET /settings HTTP/1.0\r\n\r\n", b"GET /app HTTP/1.0\r\n\r\n",
              # Kept open only where the header promises it; the last one ends the exchange.
              b"GET /index.html HTTP/1.1\r\nHost: a\r\n\r\nGET /data.json HTTP/1.1\r\n\r\n"
              b"GET /css/style.css HTTP/1.1\r\n\r\nGET /LICENSE HTTP/1.0\r\n\r\n"]

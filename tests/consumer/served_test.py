@@ -4,7 +4,8 @@ fetches every file, the root and a missing path with curl; checks status line,
 Content-Length, Content-Type and Connection of each response and that every
 body is the file's bytes. Covers the outputs that carry HTTP/1.0 and HTTP/1.1
 headers, and one with deflated files, whose bodies must decode to the file's
-bytes and which are fetched again with --compressed.
+bytes and which are fetched again with --compressed. Aliases (-alias:) are
+served with the bytes of the files they name.
 
 usage: served_test.py WENDREL [--no-deflate]
 
@@ -14,6 +15,7 @@ file as it is.
 
 import os
 import subprocess
+import dataclasses
 import sys
 import tempfile
 import urllib.parse
@@ -29,7 +31,10 @@ MISSING = b"/no/such/page.html"
 # (option set, compiler command): one build of the server for each.
 SERVED = (("default", ["gcc", "-std=c99"]), ("http11", ["clang", "-std=c11"]),
           ("deflate-checksums-http11", ["gcc", "-std=c11"]),
-          ("string-checksums-http11", ["gcc", "-std=c89"]))
+          ("string-checksums-http11", ["gcc", "-std=c89"]),
+          ("aliases", ["clang", "-std=c99"]))
+# The set "aliases": the default one with these extra names, each served as its file.
+ALIASES = {b"/settings": b"/index.html", b"/app/route": b"/404.html"}
 
 
 def build_server(out_dir, compiler):
@@ -144,12 +149,15 @@ def main(argv):
         tree = os.path.join(tmp, "content")
         content.build_tree(tree)
         for name, compiler in SERVED:
-            opts = content.OPTIONS_BY_NAME[name]
+            aliases = ALIASES if name == "aliases" else {}
+            opts = content.OPTIONS_BY_NAME.get(name) or dataclasses.replace(
+                content.OPTIONS_BY_NAME["default"], name=name, args=(
+                    "-alias:" + ",".join((a + b"=" + f).decode() for a, f in ALIASES.items()),))
             work = os.path.join(tmp, name)
             content.run_wendrel(wendrel, tree, work, opts)
             exe = build_server(work, compiler)
             records = {e.name: e for e in content.expected_records(tree, opts)}
-            requests = sorted(records) + [b"/", MISSING]
+            requests = sorted(records) + [b"/", MISSING] + sorted(aliases)
             answers = serve_and_fetch(opts, exe, work, requests, fails)
             if answers is None:
                 continue
@@ -157,7 +165,7 @@ def main(argv):
             previous = None
             deflated = []
             for path, (raw, connects) in zip(requests, answers):
-                served = {b"/": b"/index.html", MISSING: b"/404.html"}.get(path, path)
+                served = {b"/": b"/index.html", MISSING: b"/404.html", **aliases}.get(path, path)
                 exp = records[served]
                 where = "%s GET %s" % (name, path.decode(errors="backslashreplace"))
                 if check_response(opts, exp, raw, fails, where):

@@ -9,6 +9,8 @@
 #include "base/fatal.h"
 #include "fuzz_support.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -52,10 +54,63 @@ struct Model {
   std::optional<std::string> deps_links;
   bool usage_requested = false;
   bool headers_given = false;
+  std::optional<std::string> report_file;
+  std::optional<long long> max_bytes;
+  std::vector<Alias> aliases;
   // The run ends while the line is read: a path of 256 characters or more,
   // a refused "-mime:" entry, an unknown "-form:" value.
   bool refused = false;
 };
+
+// The comma-separated entries of a list; a comma at the end leaves an empty last one.
+std::vector<std::string> model_entries(const std::string &list)
+{
+  std::vector<std::string> entries(1);
+  for (const char c : list) {
+    if (c == ',') {
+      entries.emplace_back();
+    } else {
+      entries.back() += c;
+    }
+  }
+  return entries;
+}
+
+// "<digits>", "<digits>K" or "<digits>M" within a signed 64-bit count; none otherwise.
+std::optional<long long> model_budget(std::string v)
+{
+  unsigned __int128 unit = 1;
+  if (!v.empty() && (v.back() == 'K' || v.back() == 'M')) {
+    unit = v.back() == 'K' ? 1024 : 1048576;
+    v.pop_back();
+  }
+  if (v.empty() || v.size() > 19) {
+    return std::nullopt;
+  }
+  unsigned __int128 n = 0;
+  for (const char c : v) {
+    if (c < '0' || c > '9') {
+      return std::nullopt;
+    }
+    n = n * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (n * unit > static_cast<unsigned __int128>(LLONG_MAX)) {
+    return std::nullopt;
+  }
+  return static_cast<long long>(n * unit);
+}
+
+// An -exclude: pattern that can match: a name without "/", or "/" and parts that are not empty.
+bool model_pattern_ok(const std::string &p)
+{
+  if (p.empty()) {
+    return false;
+  }
+  if (p[0] != '/') {
+    return p.find('/') == std::string::npos;
+  }
+  return p.size() > 1 && p.back() != '/' && p.find("//") == std::string::npos;
+}
 
 std::size_t trimmed_size(std::string path)
 {
@@ -207,6 +262,42 @@ Model model_command_line(const std::vector<std::string> &args, const std::vector
         return m;
       }
       m.settings.precompressed = *list;
+    } else if (starts_with(a, "-report:")) {
+      m.report_file = a.substr(8);
+    } else if (starts_with(a, "-max:")) {
+      m.max_bytes = model_budget(a.substr(5));
+      if (!m.max_bytes) {
+        m.refused = true;
+        return m;
+      }
+    } else if (starts_with(a, "-exclude:")) {
+      for (const std::string &p : model_entries(a.substr(9))) {
+        if (!model_pattern_ok(p)) {
+          m.refused = true;
+          return m;
+        }
+        m.settings.exclude_patterns.push_back(p);
+      }
+    } else if (starts_with(a, "-dotdirs:")) {
+      for (const std::string &d : model_entries(a.substr(9))) {
+        if (d.empty() || d[0] != '.' || d == "." || d == ".." || d.find_first_of("/\\") != std::string::npos) {
+          m.refused = true;
+          return m;
+        }
+        m.settings.dot_dirs.push_back(d);
+      }
+    } else if (starts_with(a, "-alias:")) {
+      for (const std::string &e : model_entries(a.substr(7))) {
+        const std::size_t eq = e.find('=');
+        const bool taken = std::any_of(m.aliases.begin(), m.aliases.end(), [&](const Alias &x) {
+          return eq != std::string::npos && x.name == e.substr(0, eq);
+        });
+        if (eq == std::string::npos || e[0] != '/' || e.size() == eq + 1 || e[eq + 1] != '/' || taken) {
+          m.refused = true;
+          return m;
+        }
+        m.aliases.push_back({e.substr(0, eq), e.substr(eq + 1)});
+      }
     } else if (a.find("-h") != std::string::npos || a.find("-?") != std::string::npos) {
       m.usage_requested = true;
       return m;
@@ -262,6 +353,8 @@ void check_settings(const Settings &got, const Settings &want)
   FUZZ_CHECK(got.etag == want.etag);
   FUZZ_CHECK(got.precompressed == want.precompressed);
   FUZZ_CHECK(got.header_rules.rules.size() == want.header_rules.rules.size());
+  FUZZ_CHECK(got.exclude_patterns == want.exclude_patterns);
+  FUZZ_CHECK(got.dot_dirs == want.dot_dirs);
 }
 
 // Quiet is "-q" anywhere; the version counts only as the one argument.
@@ -344,6 +437,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   FUZZ_CHECK(cl.targetfile == want.targetfile);
   FUZZ_CHECK(cl.deps_file == want.deps_file);
   FUZZ_CHECK(cl.deps_links == want.deps_links);
+  FUZZ_CHECK(cl.report_file == want.report_file);
+  FUZZ_CHECK(cl.max_bytes == want.max_bytes);
+  FUZZ_CHECK(cl.config.aliases.size() == want.aliases.size());
+  for (std::size_t i = 0; i < want.aliases.size() && i < cl.config.aliases.size(); ++i) {
+    FUZZ_CHECK(cl.config.aliases[i].name == want.aliases[i].name);
+    FUZZ_CHECK(cl.config.aliases[i].file == want.aliases[i].file);
+  }
   check_settings(cl.config.settings, want.settings);
   FUZZ_CHECK(cl.config.ssi.has_value() == want.ssi_lines.has_value());
   if (cl.config.ssi) {

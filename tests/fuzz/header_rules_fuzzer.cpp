@@ -162,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     int budget = 1 << 16;
     const bool expected = model_match(rule.pattern, 0, name, 0, budget);
     if (budget >= 0) {
-      FUZZ_CHECK(pattern_matches(rule.pattern, name) == expected);
+      FUZZ_CHECK(header_pattern_matches(rule.pattern, name) == expected);
     }
     // Whatever matches, every line added ends a header line and nothing more.
     for (const std::string &line : rule.lines) {

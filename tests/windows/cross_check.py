@@ -6,8 +6,8 @@
 For every case (a content tree and a command line) each binary runs in its own
 fresh copy of the tree, from the tree's parent directory with a relative content
 path, and the results are compared byte for byte: the exit status, standard
-output, the target file (fsdata.c or -f:), the dependency file (-deps:) and the
-list of files the run leaves in its start directory. One line is printed per
+output, the target file (fsdata.c or -f:), the dependency file (-deps:), the
+report (-report:) and the list of files the run leaves in its start directory. One line is printed per
 difference, then "N cases, M differences"; the exit status is 1 when anything
 differs, 0 otherwise. The outputs of a differing case are kept under DIR/diffs.
 
@@ -414,8 +414,9 @@ TREES = {
 # Cases
 
 class Case:
-    def __init__(self, name, tree, args, cwd='.', steps=1, setup=None):
+    def __init__(self, name, tree, args, cwd='.', steps=1, setup=None, env=None):
         self.name = name
+        self.env = env or {}  # added to the environment of both runs
         self.setup = setup  # called with the copy's folder before the runs
         self.tree = tree
         self.args = args
@@ -435,6 +436,43 @@ class Case:
             if a.startswith('-deps:'):
                 d = a[6:]
         return d
+
+    def report(self):
+        r = None
+        for a in self.args:
+            if a.startswith('-report:'):
+                r = a[8:]
+        return r
+
+
+def add_dot_dirs(d):
+    write(d / 'fs', '.well-known/security.txt', 'Contact: x\n')
+    write(d / 'fs', '.git/config', '[core]\n')
+
+
+def add_tree_option_cases(add, deflate, quick):
+    """-report:, -max:, -exclude:, -dotdirs:, -alias: and SOURCE_DATE_EPOCH."""
+    epoch = {'SOURCE_DATE_EPOCH': '1600000000'}  # before FIXED_MTIME: every time clamped
+    add('report-alias-c', 'odd', 'fs', '-report:out.json', '-c', '-alias:/settings=/index.html,/\u00e9=/\u00e9t\u00e9.html')
+    add('exclude-dotdirs', 'example', 'fs', '-exclude:/css/**,*.png', '-dotdirs:.well-known', '-deps:out.d',
+        '-report:r.json', setup=add_dot_dirs)
+    add('max-over', 'example', 'fs', '-max:1K', '-f:out.c', setup=lambda d: (d / 'out.c').write_bytes(b'old'))
+    add('m-epoch', 'example', 'fs', '-m', env=epoch)
+    if deflate:
+        add('report-defl-string', 'example', 'fs', '-report:out.json', '-defl', '-form:string', '-max:1M')
+    if quick:
+        return
+    add('exclude-utf8', 'odd', 'fs', '-exclude:\u65e5\u672c\u8a9e.txt,/sub/**/*.html,/d?/**', '-deps:out.d')
+    add('exclude-bad', 'example', 'fs', '-exclude:a/b')
+    add('dotdirs-bad', 'example', 'fs', '-dotdirs:well-known')
+    add('alias-missing', 'example', 'fs', '-alias:/x=/nosuch.html')
+    add('alias-taken', 'example', 'fs', '-alias:/index.html=/404.html')
+    add('max-bad', 'example', 'fs', '-max:12k')
+    add('max-fits', 'example', 'fs', '-max:64K', '-report:out.json', '-e')
+    add('report-is-target', 'example', 'fs', '-report:fsdata.c')
+    add('m-epoch-later', 'example', 'fs', '-m', '-11', env={'SOURCE_DATE_EPOCH': '1800000000'})
+    add('m-epoch-bad', 'example', 'fs', '-m', env={'SOURCE_DATE_EPOCH': '16e8'})
+    add('epoch-bad-no-m', 'example', 'fs', env={'SOURCE_DATE_EPOCH': '16e8'})
 
 
 def make_cases(quick, deflate, etag=False):
@@ -456,6 +494,7 @@ def make_cases(quick, deflate, etag=False):
         add('c-11-m', 'odd', 'fs', '-c', '-11', '-m')
         add('string-ssi', 'odd', 'fs', '-form:string', '-ssi:list.txt', '-mime:foo=text/x-foo')
         add('deps-f', 'odd_deps', 'fs', '-deps:out.d', '-f:out.c')
+        add_tree_option_cases(add, deflate, quick=True)
         add('missing-dir', 'example', 'nosuch')
         add('over', 'lim_sub_over', 'fs')
         add('default', 'lim_name_253', 'fs')
@@ -624,6 +663,7 @@ def make_cases(quick, deflate, etag=False):
         if etag:
             add('gzip-etag', 'example', 'fs', '-gzip', '-etag', '-c')
 
+    add_tree_option_cases(add, deflate, quick=False)
     add('default', 'empty', 'fs')
     add('deps', 'empty', 'fs', '-deps:out.d')
     add('default', 'empty_subs', 'fs', '-deps:out.d')
@@ -672,6 +712,7 @@ class Result:
         self.steps = []  # (status, stdout, stderr, seconds)
         self.target = None
         self.deps = None
+        self.report = None
         self.files = []
 
 
@@ -745,6 +786,7 @@ class Runner:
             cmd, env = [self.linux] + case.args, self.lin_env
         else:
             cmd, env = ['wine', self.windows] + case.args, self.win_env
+        env = dict(env, **case.env)
         res = Result()
         for _ in range(case.steps):
             step = run_one(cmd, cwd, env, self.work / 'out')
@@ -760,6 +802,8 @@ class Runner:
         res.target = read_or_none(cwd / case.target())
         if case.deps() is not None:
             res.deps = read_or_none(cwd / case.deps())
+        if case.report() is not None:
+            res.report = read_or_none(cwd / case.report())
         res.files = listing(run_dir)
         return res, run_dir
 
@@ -786,7 +830,8 @@ def compare(case, lin, win):
                           (f'; windows stderr: {" / ".join(err)}' if err else '')))
         if ls[1] != ws[1]:
             diffs.append(('stdout' + tag, excerpt(ls[1], ws[1])))
-    for what, a, b in [(case.target(), lin.target, win.target), (case.deps(), lin.deps, win.deps)]:
+    for what, a, b in [(case.target(), lin.target, win.target), (case.deps(), lin.deps, win.deps),
+                       (case.report(), lin.report, win.report)]:
         if what is None or a == b:
             continue
         if a is None or b is None:
@@ -817,6 +862,8 @@ def keep_diff(work, case, lin_dir, win_dir, lin, win):
             (d / 'target').write_bytes(res.target)
         if res.deps is not None:
             (d / 'deps').write_bytes(res.deps)
+        if res.report is not None:
+            (d / 'report').write_bytes(res.report)
         (d / 'files.txt').write_text('\n'.join(res.files) + '\n', encoding='utf-8', errors='surrogateescape')
     (dest / 'command.txt').write_text(repr(case.args) + f'\ncwd: {case.cwd}\n', encoding='utf-8')
 

@@ -15,7 +15,10 @@
 #include "base/path_limits.h"
 #include "walk/run_state.h"
 #include "base/text.h"
+#include "options/source_date_epoch.h"
 #include "options/version.h"
+#include "output/report.h"
+#include "output/whole_file.h"
 #include "sys/file_status.h"
 #include "sys/paths.h"
 #include "walk/ahead_plan.h"
@@ -87,7 +90,9 @@ int generate(const RunConfig &config, RunState &state, IntermediateFiles &files,
   const FormTraits &form = form_traits(config.settings.form);
   write_preamble(files.data_file(), form);
   const int filesProcessed = process_sub(files.data_file(), files.struct_file(), config, state);
-  write_trailer(files.data_file(), files.struct_file(), form, state.lastFileVar, filesProcessed);
+  // FS_NUMFILES counts the aliases' records too.
+  write_trailer(files.data_file(), files.struct_file(), form, state.lastFileVar,
+                filesProcessed + static_cast<int>(state.aliases.size()));
   files.close();
   if (!change_dir(appPath)) {
     fail_invalid_path(appPath);
@@ -102,8 +107,13 @@ int run_checked(int argc, const char *const *argv)
     print_usage();
     return 0;
   }
-  const std::string appPath = startup_checks(cl.path);
   RunConfig &config = cl.config;
+  // Read only for -m, the one thing it changes: a run without -m is the same
+  // whatever the variable holds.
+  if (config.settings.includeLastModified) {
+    config.settings.latest_time = source_date_epoch();
+  }
+  const std::string appPath = startup_checks(cl.path);
   announce(config.settings, cl.path);
   if (cl.serve_port) {
     return serve_tree(cl, appPath);
@@ -119,6 +129,9 @@ int run_checked(int argc, const char *const *argv)
     if (cl.deps_links) {
       std::vector<std::string> run_files{cl.targetfile, *cl.deps_file, kDataFile, kStructFile};
       run_files.insert(run_files.end(), cl.given_ssi_lists.begin(), cl.given_ssi_lists.end());
+      if (cl.report_file) {
+        run_files.push_back(*cl.report_file);
+      }
       links.emplace(*cl.deps_links, *cl.deps_file, cl.path, run_files);
     }
     deps.emplace(cl.path, cl.deps_links.has_value());
@@ -130,8 +143,17 @@ int run_checked(int argc, const char *const *argv)
     }
     state.deps = &*deps;
   }
+  if (cl.report_file) {
+    check_report_file(*cl.report_file, cl.targetfile, cl.deps_file);
+    std::vector<std::string> inputs = cl.given_ssi_lists;
+    if (config.settings.header_rules_file) {
+      inputs.push_back(*config.settings.header_rules_file);
+    }
+    refuse_report_in_tree(cl.path, *cl.report_file, inputs);
+  }
   start_compressors(state, config.settings);
   config.content_dir = cl.path;
+  config.keeps_converted = cl.report_file || cl.max_bytes || !config.aliases.empty();
   config.own_outputs = existing_outputs(cl.targetfile, cl.deps_file);
   IntermediateFiles files;
   const std::optional<ClockTime> outputs_dated = outputs_time(files.data_fd());
@@ -140,6 +162,9 @@ int run_checked(int argc, const char *const *argv)
   state.prefetch.reset();
   report_compression(state, config.settings, filesProcessed);
 
+  if (cl.max_bytes) {
+    check_flash_budget(state.converted, state.aliases, *cl.max_bytes, cl.max_given);
+  }
   info_line("\r\nCreating target file...\r\n\r");
   make_target(files, cl.targetfile);
   date_output(cl.targetfile, outputs_dated);
@@ -147,6 +172,9 @@ int run_checked(int argc, const char *const *argv)
     // The links folder stays locked until the file naming its links is in place.
     write_deps_file(*cl.deps_file, cl.targetfile, links ? links->link(deps->inputs(), appPath) : deps->inputs());
     date_output(*cl.deps_file, outputs_dated);
+  }
+  if (cl.report_file) {
+    write_whole_file(*cl.report_file, report_text(state.converted, state.aliases));
   }
   info("\r\nProcessed %d files - done.\r\n", filesProcessed);
   info_line("\r");

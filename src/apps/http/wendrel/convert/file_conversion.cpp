@@ -25,13 +25,15 @@ void write_array_start(Sink &data_file, int alignment_counter, const std::string
                    "[] FSDATA_ALIGN_POST = {\r\n"});
 }
 
+// namevar is the C name of the array holding the record's name: varname's
+// own, or an alias's.
 void write_record(Sink &struct_file, const Settings &settings, const std::string &lastFileVar,
-                  const std::string &varname, int name_offset, u8_t flags, int chksum_count)
+                  const std::string &namevar, const std::string &varname, int name_offset, u8_t flags, int chksum_count)
 {
   const std::string n = std::to_string(name_offset);
   const std::string_view length_end = form_traits(settings.form).record_length_end;
-  struct_file.write({"const struct fsdata_file file_", varname, "[] = { {\r\nfile_", lastFileVar, ",\r\ndata_",
-                     varname, ",\r\ndata_", varname, " + ", n, ",\r\nsizeof(data_", varname, ") - ", n, length_end,
+  struct_file.write({"const struct fsdata_file file_", namevar, "[] = { {\r\nfile_", lastFileVar, ",\r\ndata_", namevar,
+                     ",\r\ndata_", varname, " + ", n, ",\r\nsizeof(data_", varname, ") - ", n, length_end,
                      flags_expression(flags), ",\r\n"});
   if (settings.precalcChksum) {
     // A file without rows has no table to point at.
@@ -94,6 +96,59 @@ const char *content_encoding(const FilePlan &plan, const FileReader &file, Codin
   return coding == Coding::Gzip ? kContentEncodingGzip : kContentEncodingDeflate;
 }
 
+// The value of the stored header's line that label begins (after a CR LF, so
+// never a part of the status or server line), or none.
+std::optional<std::string> header_value(std::string_view header, std::string_view label)
+{
+  const std::size_t at = header.find(label);
+  if (at == std::string_view::npos) {
+    return std::nullopt;
+  }
+  const std::string_view rest = header.substr(at + label.size());
+  return std::string(rest.substr(0, rest.find('\r')));
+}
+
+// The coding's name in a Content-Encoding part, "identity" for none.
+std::string encoding_name(const char *encoding_part)
+{
+  if (encoding_part == nullptr) {
+    return "identity";
+  }
+  const std::string_view part(encoding_part);
+  const std::string_view label = "Content-Encoding: ";
+  return std::string(part.substr(label.size(), part.size() - label.size() - 2));
+}
+
+ConvertedFile converted_file(const std::string &qualifiedName, const std::string &varname, const FileReader &file,
+                             const std::string &http_header, const FilePlan &plan, int name_offset, int chksum_rows,
+                             const Settings &settings)
+{
+  ConvertedFile c;
+  c.qualifiedName = qualifiedName;
+  c.varname = varname;
+  c.size = file.original_size();
+  c.stored = file.size();
+  // The coding conversion chose, which the header (when there is one) tells.
+  c.encoding = encoding_name(content_encoding(plan, file, settings.coding));
+  c.type = header_value(http_header, "\r\nContent-Type: ");
+  c.ssi = plan.ssi;
+  c.name_offset = name_offset;
+  c.header = static_cast<long long>(http_header.size());
+  // A string literal adds its terminating zero to the array.
+  c.array = name_offset + c.header + c.stored + (settings.form == OutputForm::String ? 1 : 0);
+  c.flags = plan.flags;
+  c.chksum_rows = chksum_rows;
+  return c;
+}
+
+// With SOURCE_DATE_EPOCH: the earlier of the file's time and that moment.
+FileTime clamped(const Settings &settings, FileTime modified)
+{
+  const FileTime latest{settings.latest_time.value_or(0), 0};
+  const bool later = modified.sec > latest.sec || (modified.sec == latest.sec && modified.nsec > 0);
+  return settings.latest_time && later ? latest : modified;
+}
+
 } // namespace
 
 std::string flags_expression(u8_t flags)
@@ -151,15 +206,15 @@ void Converter::process_file(const std::string &qualifiedName, const char *filen
   if (settings.includeHttpHeader) {
     // A stored form's header is its plain twin's: status and type by that name.
     const std::string served = plan.stored_form_of.empty() ? filename : plan.stored_form_of;
-    StoredFile stored{file_size, content_encoding(plan, file, settings.coding), file.modified(), {}, {}};
+    StoredFile stored{
+        file_size, content_encoding(plan, file, settings.coding), clamped(settings, file.modified()), {}, {}};
     if constexpr (kEtagBuilt) {
       if (etag) {
         stored.etag = etag_line(first);
       }
     }
     stored.rule_lines = header_lines_for(settings.header_rules, qualifiedName);
-    http_header = file_write_http_header(data_file, settings, served.c_str(), qualifiedName, stored,
-                                         !plan.ssi);
+    http_header = file_write_http_header(data_file, settings, served.c_str(), qualifiedName, stored, !plan.ssi);
   }
   refuse_oversized_array(filename, file_size, name_offset + static_cast<u16_t>(http_header.size()), settings.form);
   write_raw_data_comment(data_file, file, settings.coding);
@@ -176,10 +231,32 @@ void Converter::process_file(const std::string &qualifiedName, const char *filen
 
   // The record stream gets the table, then the record; the data stream the end of the array.
   const int chksum_count = table ? table->finish() : 0;
-  write_record(struct_file, settings, lastFileVar, varname, name_offset, plan.flags, chksum_count);
+  write_record(struct_file, settings, lastFileVar, varname, varname, name_offset, plan.flags, chksum_count);
   lastFileVar = varname;
   data_file.write("};\r\n\r\n");
   if (record) {
     observer_->on_record(std::move(*record));
   }
+  if (config_.keeps_converted) {
+    converted_.push_back(
+        converted_file(qualifiedName, varname, file, http_header, plan, name_offset, chksum_count, settings));
+  }
+}
+
+ConvertedAlias Converter::add_alias(const std::string &name, const ConvertedFile &file)
+{
+  const std::string varname = names_.claim(name, kPathBufferSize);
+  // No alignment block: the server reads no data through this array.
+  data_file_.write({"static const unsigned char data_", varname, "[] = {\r\n/* ", comment_safe(name), " (",
+                    std::to_string(name.size() + 1), " chars) */\r\n"});
+  const OutputForm form = config_.settings.form;
+  const int name_offset = form_traits(form).write_name_section(data_file_, name);
+  data_file_.write("};\r\n\r\n");
+  write_record(struct_file_, config_.settings, lastFileVar, varname, file.varname, file.name_offset, file.flags,
+               file.chksum_rows);
+  lastFileVar = varname;
+  if (observer_ != nullptr) {
+    observer_->on_alias(name, file.qualifiedName);
+  }
+  return {name, file.qualifiedName, name_offset + (form == OutputForm::String ? 1 : 0)};
 }

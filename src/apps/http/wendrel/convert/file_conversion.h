@@ -2,6 +2,7 @@
 #define WENDREL_FILE_CONVERSION_H
 
 #include "convert/c_name.h"
+#include "convert/converted_file.h"
 #include "convert/deflate.h"
 #include "convert/deflate_prefetch.h"
 #include "convert/record_observer.h"
@@ -12,6 +13,7 @@
 #include "vorn/arch.h"
 
 #include <string>
+#include <vector>
 
 struct FoundFile;
 
@@ -36,8 +38,14 @@ public:
   // its raw data written by RawDataWriter.
   void process_file(const std::string &qualifiedName, const char *filename, const FilePlan &plan, FoundFile &found);
 
+  // An extra record named name that serves file's data array (-alias:);
+  // its array holds only the name. It joins the record chain like a file.
+  ConvertedAlias add_alias(const std::string &name, const ConvertedFile &file);
+
   // The C name of the last converted file, "NULL" before the first.
   const std::string &last_file_var() const { return lastFileVar; }
+  // Every file converted, in conversion order, when the run keeps them.
+  std::vector<ConvertedFile> &converted() { return converted_; }
 
 private:
   Sink &data_file_;
@@ -51,6 +59,7 @@ private:
   // The spelling is deliberate: it is the counter's established name.
   int payload_alingment_dummy_counter = 0;
   RawDataBuffer file_buffer_c;
+  std::vector<ConvertedFile> converted_;
 };
 
 #endif

@@ -21,6 +21,8 @@ class RecordObserver {
 public:
   virtual ~RecordObserver() = default;
   virtual void on_record(FinishedRecord record) = 0;
+  // An alias record (-alias:) named name, serving the record of file.
+  virtual void on_alias(const std::string &name, const std::string &file) = 0;
 };
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "base/console.h"
 #include "options/deflate_levels.h"
+#include "options/list_options.h"
 #include "base/fatal.h"
 #include "options/etag_support.h"
 #include "options/header_rules.h"
@@ -108,7 +109,11 @@ void refuse_combinations(const CommandLine &cl)
     fail("Refused -precompressed: with -e: no header could say the bytes are compressed\n");
   }
   if (cl.serve_port) {
-    const char *written = cl.target_given ? "-f:" : cl.deps_file ? "-deps:" : cl.deps_links ? "-depslinks:" : nullptr;
+    const char *written = cl.target_given ? "-f:"
+                          : cl.deps_file  ? "-deps:"
+                          : cl.deps_links ? "-depslinks:"
+                          : cl.report_file ? "-report:"
+                                           : nullptr;
     if (written != nullptr) {
       fail(strprintf("Refused %s with -serve:, which writes no file\n", written));
     }
@@ -225,6 +230,21 @@ const Option kOptions[] = {
      }},
     {"-gzip", Match::Prefix, [](CommandLine &cl, const char *rest) { apply_compression(cl, rest, Coding::Gzip); }},
     {"-precompressed:", Match::Prefix, apply_precompressed, "<list>"},
+    {"-report:", Match::Prefix, [](CommandLine &cl, const char *rest) { cl.report_file = rest; }, "<filename>"},
+    {"-max:", Match::Prefix,
+     [](CommandLine &cl, const char *rest) {
+       cl.max_bytes = parse_budget(rest);
+       cl.max_given = rest;
+     },
+     "<bytes>"},
+    {"-exclude:", Match::Prefix,
+     [](CommandLine &cl, const char *rest) { add_exclude_patterns(cl.config.settings.exclude_patterns, rest); },
+     "<patterns>"},
+    {"-dotdirs:", Match::Prefix,
+     [](CommandLine &cl, const char *rest) { add_dot_dirs(cl.config.settings.dot_dirs, rest); },
+     "<names>"},
+    {"-alias:", Match::Prefix, [](CommandLine &cl, const char *rest) { add_aliases(cl.config.aliases, rest); },
+     "<name>=<existing name>"},
     {"-serve:", Match::Prefix, apply_serve, "<port>"},
 };
 
@@ -335,6 +355,11 @@ std::string usage_text()
       "   switch -etag: add an ETag header from a hash of the bytes as stored\r",
       "   switch -gzip: like -defl, but gzip-coded (-gzip:<level>, level 1 to 12, default 12)\r",
       "   switch -precompressed: take x.gz (x.br) as the stored form of x (e.g., -precompressed:gz,br)\r",
+      "   switch -report: write a JSON report of what each file costs in flash (e.g., -report:fsdata.json)\r",
+      "   switch -max: fail when the arrays hold more than this many bytes (e.g., -max:512K)\r",
+      "   switch -exclude: leave out paths matching these patterns (e.g., -exclude:/docs/**,*.map)\r",
+      "   switch -dotdirs: enter the dot directories of these names (e.g., -dotdirs:.well-known)\r",
+      "   switch -alias: extra names for files (e.g., -alias:/settings=/index.html)\r",
       "   switch -serve: serve the converted tree on 127.0.0.1:<port> instead of writing the target\r",
   };
   std::string text;

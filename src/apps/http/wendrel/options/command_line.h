@@ -21,6 +21,11 @@ struct CommandLine {
   std::optional<std::string> deps_file;
   // "-depslinks:": where the dependency file's links go (see deps_links.h).
   std::optional<std::string> deps_links;
+  // "-report:": where the JSON report of each file's cost goes.
+  std::optional<std::string> report_file;
+  // "-max:": the most bytes the data arrays may hold, and the value as given.
+  std::optional<long long> max_bytes;
+  std::string max_given;
   // The "-ssi:" files as given that decide the run: the list in force and
   // each one after it that failed to load (made later, it would take over).
   std::vector<std::string> deciding_ssi_lists;

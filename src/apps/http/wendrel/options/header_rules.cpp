@@ -198,7 +198,7 @@ HeaderRules load_header_rules(const std::string &path)
   return parse_header_rules(text, path);
 }
 
-bool pattern_matches(std::string_view pattern, std::string_view name)
+bool header_pattern_matches(std::string_view pattern, std::string_view name)
 {
   // Greedy with one way back, to the last star: linear enough for names.
   std::size_t p = 0;
@@ -229,7 +229,7 @@ std::string header_lines_for(const HeaderRules &rules, std::string_view name)
 {
   std::string lines;
   for (const HeaderRule &rule : rules.rules) {
-    if (pattern_matches(rule.pattern, name)) {
+    if (header_pattern_matches(rule.pattern, name)) {
       for (const std::string &line : rule.lines) {
         lines += line;
       }

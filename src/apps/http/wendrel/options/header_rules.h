@@ -27,7 +27,7 @@ HeaderRules load_header_rules(const std::string &path);
 
 // Whether pattern matches the record name: "*" stands for any run of
 // bytes, "/" included; every other byte for itself.
-bool pattern_matches(std::string_view pattern, std::string_view name);
+bool header_pattern_matches(std::string_view pattern, std::string_view name);
 
 // The lines of every rule that matches name, in file order.
 std::string header_lines_for(const HeaderRules &rules, std::string_view name);

@@ -45,6 +45,18 @@ struct Settings {
   HeaderRules header_rules;
   // "-precompressed:": the extensions of stored forms (gz, br), in list order.
   std::vector<std::string> precompressed;
+  // "-exclude:": paths left out, in the order given (see rules/path_rules.h).
+  std::vector<std::string> exclude_patterns;
+  // "-dotdirs:": the dot directories the walk enters.
+  std::vector<std::string> dot_dirs;
+  // With -m, SOURCE_DATE_EPOCH: no Last-Modified later than this (seconds).
+  std::optional<long long> latest_time;
+};
+
+// "-alias:<name>=<file>": one more record named name, serving file's data.
+struct Alias {
+  std::string name;
+  std::string file;
 };
 
 // The lines of an SSI list file: maximal runs of bytes that are none of CR,
@@ -72,6 +84,11 @@ struct RunConfig {
   // The target and the dependency file, each when it existed as a regular
   // file at start: the walk must not convert a previous output into the new one.
   std::vector<OwnOutput> own_outputs;
+  // "-alias:": in the order given; written after the walk's files.
+  std::vector<Alias> aliases;
+  // Whether conversion keeps what it made of each file (for -report:,
+  // -max: and -alias:); a run without them holds nothing per file.
+  bool keeps_converted = false;
 };
 
 #endif

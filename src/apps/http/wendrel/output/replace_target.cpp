@@ -15,15 +15,6 @@
 
 namespace {
 
-std::string parent_of(const std::string &path)
-{
-  const std::size_t slash = backslash_separates() ? path.find_last_of("/\\") : path.rfind('/');
-  if (slash == std::string::npos) {
-    return ".";
-  }
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Where the new target goes when it can replace the old one whole.
 struct Replacement {
   // The target's own path, or the file its link names (the link stays).

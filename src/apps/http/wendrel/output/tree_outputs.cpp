@@ -120,6 +120,23 @@ void refuse_outputs_in_tree(const std::string &content_dir, const std::string &t
   }
 }
 
+void refuse_report_in_tree(const std::string &content_dir, const std::string &report,
+                           const std::vector<std::string> &inputs)
+{
+  const std::optional<std::string> root = real_path(content_dir);
+  const std::optional<std::string> dir = real_path(parent_of(report));
+  if (maybe_content(root, report) || (root && dir && (*dir == *root || inside(*root, *dir)))) {
+    fail(strprintf("Refused -report: file \"%s\": it lies in the content tree; choose another name\n",
+                   report.c_str()));
+  }
+  for (const std::string &input : inputs) {
+    if (same_place(report, input)) {
+      fail(strprintf("Refused -report: file \"%s\": it is an input of this run; choose another name\n",
+                     report.c_str()));
+    }
+  }
+}
+
 std::vector<OwnOutput> existing_outputs(const std::string &targetfile, const std::optional<std::string> &depfile)
 {
   std::vector<OwnOutput> found;

@@ -22,6 +22,13 @@ void refuse_unfit_outputs(const std::string &targetfile, const std::optional<std
 void refuse_outputs_in_tree(const std::string &content_dir, const std::string &targetfile,
                             const std::optional<std::string> &depfile, const std::vector<std::string> &ssi_lists);
 
+// Before anything is made: ends the run when the -report: file lies in the
+// content tree (by real paths, made or not) or has a second name, where the
+// next run would convert it or a content file would be replaced, or when it
+// is an input of the run (inputs: the SSI lists, the header rules file).
+void refuse_report_in_tree(const std::string &content_dir, const std::string &report,
+                           const std::vector<std::string> &inputs);
+
 // The target and the dependency file that stand as regular files at start
 // (links followed), each with the refusal the walk gives on meeting it when
 // it is no earlier output.

@@ -3,6 +3,7 @@
 #include "base/console.h"
 #include "base/fatal.h"
 #include "base/text.h"
+#include "output/report.h"
 #include "output/sink.h"
 #include "serve/http_request.h"
 #include "serve/served_records.h"
@@ -22,10 +23,12 @@ namespace {
 // tree that no longer converts, is told while nobody asks.
 constexpr std::chrono::milliseconds kIdleLook{1000};
 
-// The walk's conversion of the content directory, its text thrown away. A
-// failure ends it with the working directory put back.
-std::shared_ptr<const ServedRecords> convert_tree(const RunConfig &config, const std::string &appPath)
+// The walk's conversion of the content directory, its text thrown away, and
+// the flash budget of -max: checked. A failure ends it with the working
+// directory put back.
+std::shared_ptr<const ServedRecords> convert_tree(const CommandLine &cl, const std::string &appPath)
 {
+  const RunConfig &config = cl.config;
   auto records = std::make_shared<ServedRecords>(config.settings);
   RunState state;
   state.observer = records.get();
@@ -52,16 +55,19 @@ std::shared_ptr<const ServedRecords> convert_tree(const RunConfig &config, const
     fail_invalid_path(appPath);
   }
   report_compression(state, config.settings, files);
+  if (cl.max_bytes) {
+    check_flash_budget(state.converted, state.aliases, *cl.max_bytes, cl.max_given);
+  }
   info("\r\nProcessed %d files.\r\n", files);
   return records;
 }
 
 class TreeServer {
 public:
-  TreeServer(const RunConfig &config, const std::string &appPath) : config_(config), appPath_(appPath)
+  TreeServer(const CommandLine &cl, const std::string &appPath) : cl_(cl), appPath_(appPath)
   {
     look();
-    records_ = convert_tree(config_, appPath_);
+    records_ = convert_tree(cl_, appPath_);
   }
 
   ServedReply answer(std::string_view head, SteadyTime arrived)
@@ -85,7 +91,7 @@ public:
     // A conversion again tells only its warnings and failures.
     set_quiet(true);
     try {
-      records_ = convert_tree(config_, appPath_);
+      records_ = convert_tree(cl_, appPath_);
       set_quiet(quiet);
       info("Tree changed: converted again (%zu records)\n", records_->size());
     } catch (const Fatal &fatal) {
@@ -101,13 +107,14 @@ private:
   bool look()
   {
     looked_ = std::chrono::steady_clock::now();
-    std::string print = tree_fingerprint(config_.content_dir, config_.settings.processSubs != 0);
+    const Settings &settings = cl_.config.settings;
+    std::string print = tree_fingerprint(cl_.config.content_dir, settings.processSubs != 0, !settings.dot_dirs.empty());
     const bool changed = print != fingerprint_;
     fingerprint_ = std::move(print);
     return changed;
   }
 
-  const RunConfig &config_;
+  const CommandLine &cl_;
   const std::string &appPath_;
   std::string fingerprint_;
   SteadyTime looked_;
@@ -120,12 +127,13 @@ int serve_tree(CommandLine &cl, const std::string &appPath)
 {
   RunConfig &config = cl.config;
   config.content_dir = cl.path;
+  config.keeps_converted = cl.max_bytes || !config.aliases.empty();
   std::string error;
   const std::unique_ptr<LoopbackServer> server = LoopbackServer::open(*cl.serve_port, error);
   if (!server) {
     fail(strprintf("Cannot serve on 127.0.0.1:%u: %s\n", *cl.serve_port, error.c_str()));
   }
-  TreeServer tree(config, appPath);
+  TreeServer tree(cl, appPath);
   // Under -q too: the address is what the run gives back.
   std::printf("Serving http://127.0.0.1:%u/ (Ctrl-C to stop)\n", server->port());
   std::fflush(stdout);

@@ -42,6 +42,13 @@ void ServedRecords::on_record(FinishedRecord record)
   records_.insert_or_assign(std::move(record.name), std::move(served));
 }
 
+void ServedRecords::on_alias(const std::string &name, const std::string &file)
+{
+  if (const Record *record = find(file)) {
+    records_.insert_or_assign(name, *record);
+  }
+}
+
 const ServedRecords::Record *ServedRecords::find(const std::string &name) const
 {
   const auto at = records_.find(name);

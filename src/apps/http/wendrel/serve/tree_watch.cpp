@@ -11,7 +11,7 @@ void add_number(std::string &print, long long n)
   print += ' ';
 }
 
-void add_directory(std::string &print, const std::string &dir, const std::string &rel, bool subs)
+void add_directory(std::string &print, const std::string &dir, const std::string &rel, bool subs, bool dot_dirs)
 {
   const DirListing listing((dir + rel).c_str());
   if (!listing.ok()) {
@@ -24,8 +24,8 @@ void add_directory(std::string &print, const std::string &dir, const std::string
     }
     const std::string path = rel + "/" + entry.name;
     if (entry.is_dir) {
-      if (subs && !entry.name.starts_with('.')) {
-        add_directory(print, dir, path, subs);
+      if (subs && (dot_dirs || !entry.name.starts_with('.'))) {
+        add_directory(print, dir, path, subs, dot_dirs);
       }
       continue;
     }
@@ -47,9 +47,9 @@ void add_directory(std::string &print, const std::string &dir, const std::string
 
 } // namespace
 
-std::string tree_fingerprint(const std::string &dir, bool subs)
+std::string tree_fingerprint(const std::string &dir, bool subs, bool dot_dirs)
 {
   std::string print;
-  add_directory(print, dir, "", subs);
+  add_directory(print, dir, "", subs, dot_dirs);
   return print;
 }

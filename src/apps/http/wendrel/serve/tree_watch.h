@@ -7,8 +7,8 @@
 // (polling; no system's change notification covers the three platforms
 // alike): each entry's path, kind, size, identity and the times of its last
 // change of content and of status. Directories whose names begin with "."
-// are passed over, as the walk passes them; with subs false only the top
-// directory is looked at.
-std::string tree_fingerprint(const std::string &dir, bool subs);
+// are passed over, as the walk passes them, unless dot_dirs (the walk enters
+// some of them); with subs false only the top directory is looked at.
+std::string tree_fingerprint(const std::string &dir, bool subs, bool dot_dirs);
 
 #endif

@@ -43,6 +43,9 @@ bool names_data_stream(std::string_view path);
 
 // Whether "\" separates the parts of a path as "/" does (Windows).
 bool backslash_separates();
+// The directory part of path: "." for a bare name, "/" for a name at the
+// root. Written once above the ports (sys/paths.cpp).
+std::string parent_of(const std::string &path);
 // Whether build tools (Make, Ninja) take a symbolic link's time from what
 // it names; on Windows they take the link's own.
 bool build_tools_follow_links();

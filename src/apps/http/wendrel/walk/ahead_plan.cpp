@@ -3,6 +3,7 @@
 #include "base/path_limits.h"
 #include "rules/file_plan.h"
 #include "rules/stored_forms.h"
+#include "rules/path_rules.h"
 #include "output/layout.h"
 #include "sys/file_status.h"
 #include "sys/dir_listing.h"
@@ -25,10 +26,17 @@ struct Planner {
   // The same directory as a path for listing and opening ("." at the top).
   std::string path = ".";
 
+  // Whether -exclude: leaves out the entry name of this directory.
+  bool excluded(const std::string &name) const
+  {
+    return !config.settings.exclude_patterns.empty() &&
+           excluding_pattern(config.settings, walk_path(curSubdir, name)) != nullptr;
+  }
+
   // What the walk converts and may compress; looked at last, as that costs a stat.
   bool wanted(const DirEntry &file, const std::string &file_path, std::optional<FileStatus> &info) const
   {
-    if (file.is_dir || file.name == kDataFile || file.name == kStructFile ||
+    if (file.is_dir || file.name == kDataFile || file.name == kStructFile || excluded(file.name) ||
         !plan_file(config, curSubdir, file.name.c_str()).compress) {
       return false;
     }
@@ -46,7 +54,7 @@ struct Planner {
     }
     std::set<std::string, std::less<>> files;
     for (const DirEntry &file : listing.entries()) {
-      if (!file.is_dir && file.name != kDataFile && file.name != kStructFile) {
+      if (!file.is_dir && file.name != kDataFile && file.name != kStructFile && !excluded(file.name)) {
         files.insert(file.name);
       }
     }
@@ -61,7 +69,8 @@ struct Planner {
     plan.passes.push_back(0);
     const DirListing listing(path.c_str());
     for (const DirEntry &file : config.settings.processSubs ? listing.entries() : kNoEntries) {
-      if (file.name[0] != '.' && file.is_dir && curSubdir.size() < kMaxSubdirLen) {
+      if (file.is_dir && enters_by_name(config.settings, file.name) && curSubdir.size() < kMaxSubdirLen &&
+          !excluded(file.name)) {
         const std::size_t sublen = curSubdir.size();
         const std::size_t pathlen = path.size();
         curSubdir = walk_path(curSubdir, file.name, kMaxSubdirLen);

@@ -1,6 +1,7 @@
 #ifndef WENDREL_RUN_STATE_H
 #define WENDREL_RUN_STATE_H
 
+#include "convert/converted_file.h"
 #include "convert/deflate.h"
 #include "convert/deflate_prefetch.h"
 #include "convert/record_observer.h"
@@ -9,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // The run's helpers that the walk and the conversion borrow, and what the
 // walk leaves for the trailer.
@@ -24,6 +26,9 @@ struct RunState {
   std::optional<DeflatePrefetch> prefetch;
   // With "-serve:": takes every finished record.
   RecordObserver *observer = nullptr;
+  // What the walk converted, in record order, for the budget and the report.
+  std::vector<ConvertedFile> converted;
+  std::vector<ConvertedAlias> aliases;
 };
 
 // Gives state the deflater, and the workers on a machine of more than one

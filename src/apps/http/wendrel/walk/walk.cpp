@@ -8,6 +8,7 @@
 #include "convert/file_reader.h"
 #include "output/layout.h"
 #include "rules/stored_forms.h"
+#include "rules/path_rules.h"
 #include "sys/dir_listing.h"
 #include "sys/directory.h"
 #include "sys/file_status.h"
@@ -16,6 +17,7 @@
 #include "base/walk_path.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -70,6 +72,51 @@ void find_listed(const DirEntry &entry, FoundFile &found)
   }
   // Links followed, as the file will be read.
   found.info = file_status(entry.name.c_str());
+}
+
+// Whether -exclude: leaves out the entry name of the walked directory dir (a
+// directory's with a trailing "/" in the message), which is then never
+// opened or listed.
+bool excluded_by_pattern(const Settings &settings, const std::string &dir, const std::string &name,
+                         const char *shown_end)
+{
+  // Without patterns no path is built: this is asked of every entry.
+  if (settings.exclude_patterns.empty()) {
+    return false;
+  }
+  const std::string path = walk_path(dir, name);
+  const std::string *pattern = excluding_pattern(settings, path);
+  if (pattern != nullptr) {
+    info("skipping %s%s by exclude pattern \"%s\" (-exclude: option)...\r\n", path.c_str(), shown_end,
+         pattern->c_str());
+  }
+  return pattern != nullptr;
+}
+
+// The aliases' records follow the walk's files, in the order given, so the
+// list from FS_ROOT meets them first. Every alias is checked before any is
+// written.
+std::vector<ConvertedAlias> add_aliases(Converter &converter, const std::vector<Alias> &aliases)
+{
+  std::map<std::string_view, const ConvertedFile *> by_name;
+  for (const ConvertedFile &file : converter.converted()) {
+    by_name.emplace(file.qualifiedName, &file);
+  }
+  for (const Alias &alias : aliases) {
+    if (by_name.count(alias.name) != 0) {
+      fail(strprintf("Refused -alias: \"%s\": a file of the tree has that name\n", alias.name.c_str()));
+    }
+    if (by_name.count(alias.file) == 0) {
+      fail(strprintf("Refused -alias: \"%s\": the run converts no file \"%s\"\n", alias.name.c_str(),
+                     alias.file.c_str()));
+    }
+  }
+  std::vector<ConvertedAlias> added;
+  for (const Alias &alias : aliases) {
+    info("aliasing %s to %s...\r\n", alias.name.c_str(), alias.file.c_str());
+    added.push_back(converter.add_alias(alias.name, *by_name.at(alias.file)));
+  }
+  return added;
 }
 
 // Where the walk stands, and what it hands each file to.
@@ -168,9 +215,12 @@ std::optional<StoredForms> Walk::stored_forms(const DirListing &listing) const
   if (config_.settings.precompressed.empty()) {
     return std::nullopt;
   }
+  // A stored form left out by -exclude: stands for nothing: its twin is converted.
+  const Settings &settings = config_.settings;
   std::set<std::string, std::less<>> files;
   for (const DirEntry &entry : listing.entries()) {
-    if (!entry.is_dir && !is_intermediate_file(entry.name.c_str())) {
+    if (!entry.is_dir && !is_intermediate_file(entry.name.c_str()) &&
+        (settings.exclude_patterns.empty() || !excluding_pattern(settings, walk_path(curSubdir, entry.name)))) {
       files.insert(entry.name);
     }
   }
@@ -234,8 +284,10 @@ int Walk::directory()
   int filesProcessed = 0;
   if (config_.settings.processSubs) {
     for (const DirEntry &entry : listing.entries()) {
-      // Passes over ".", ".." and every directory whose name begins with a dot.
-      if (entry.name[0] != '.' && entry.is_dir) {
+      // Passes over ".", ".." and every directory whose name begins with a
+      // dot, but those -dotdirs: names.
+      if (entry.is_dir && enters_by_name(config_.settings, entry.name) &&
+          !excluded_by_pattern(config_.settings, curSubdir, entry.name, "/")) {
         filesProcessed += subdirectory(entry);
       }
     }
@@ -245,7 +297,8 @@ int Walk::directory()
   }
   const std::optional<StoredForms> stored = stored_forms(listing);
   for (const DirEntry &entry : listing.entries()) {
-    if (!entry.is_dir && !is_intermediate_file(entry.name.c_str()) && file(entry, stored ? &*stored : nullptr)) {
+    if (!entry.is_dir && !is_intermediate_file(entry.name.c_str()) &&
+        !excluded_by_pattern(config_.settings, curSubdir, entry.name, "") && file(entry, stored ? &*stored : nullptr)) {
       ++filesProcessed;
     }
   }
@@ -259,6 +312,8 @@ int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, Run
   Converter converter(data_file, struct_file, config, state.deflater ? &*state.deflater : nullptr,
                       state.prefetch ? &*state.prefetch : nullptr, state.observer);
   const int files = Walk(config, state, converter).directory();
+  state.aliases = add_aliases(converter, config.aliases);
   state.lastFileVar = converter.last_file_var();
+  state.converted = std::move(converter.converted());
   return files;
 }

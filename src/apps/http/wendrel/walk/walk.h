@@ -7,9 +7,9 @@
 
 // Walks the working directory, the content directory, into data_file and
 // struct_file: every subdirectory first, then its own files, converting each
-// that the exclude list keeps. Returns the number of files converted and
+// that the exclude list keeps, then the aliases' records. Returns the number of files converted and
 // leaves the last one's C name in state.lastFileVar; on return the working
-// directory is as on entry. The order of the walk is explained in walk.cpp.
+// directory is as on entry; state holds what was converted. The order of the walk is explained in walk.cpp.
 int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state);
 
 #endif

@@ -1,0 +1,92 @@
+#include "options/list_options.h"
+
+#include "base/fatal.h"
+#include "base/text.h"
+#include "rules/path_rules.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+
+namespace {
+
+std::vector<std::string_view> entries_of(std::string_view list)
+{
+  std::vector<std::string_view> entries;
+  for (;;) {
+    const std::size_t comma = list.find(',');
+    entries.push_back(list.substr(0, comma));
+    if (comma == std::string_view::npos) {
+      return entries;
+    }
+    list.remove_prefix(comma + 1);
+  }
+}
+
+[[noreturn]] void refuse(const char *option, std::string_view entry, const char *why)
+{
+  fail(strprintf("Invalid %s entry \"%.*s\": %s\n", option, static_cast<int>(entry.size()), entry.data(), why));
+}
+
+} // namespace
+
+void add_exclude_patterns(std::vector<std::string> &patterns, std::string_view list)
+{
+  for (const std::string_view pattern : entries_of(list)) {
+    if (const std::string fault = pattern_fault(pattern); !fault.empty()) {
+      refuse("-exclude:", pattern, fault.c_str());
+    }
+    patterns.emplace_back(pattern);
+  }
+}
+
+void add_dot_dirs(std::vector<std::string> &names, std::string_view list)
+{
+  for (const std::string_view name : entries_of(list)) {
+    if (!name.starts_with('.') || name == "." || name == ".." || name.find_first_of("/\\") != std::string_view::npos) {
+      refuse("-dotdirs:", name, "give names of dot directories, such as .well-known");
+    }
+    names.emplace_back(name);
+  }
+}
+
+void add_aliases(std::vector<Alias> &aliases, std::string_view list)
+{
+  for (const std::string_view entry : entries_of(list)) {
+    const std::size_t equals = entry.find('=');
+    if (equals == std::string_view::npos) {
+      refuse("-alias:", entry, "write <name>=<existing name>");
+    }
+    Alias alias{std::string(entry.substr(0, equals)), std::string(entry.substr(equals + 1))};
+    if (!alias.name.starts_with('/') || !alias.file.starts_with('/')) {
+      refuse("-alias:", entry, "both names begin with \"/\"");
+    }
+    if (std::any_of(aliases.begin(), aliases.end(), [&](const Alias &a) { return a.name == alias.name; })) {
+      refuse("-alias:", entry, "that name is given twice");
+    }
+    aliases.push_back(std::move(alias));
+  }
+}
+
+long long parse_budget(std::string_view value)
+{
+  long long unit = 1;
+  std::string_view digits = value;
+  if (digits.ends_with('K')) {
+    unit = 1024;
+  } else if (digits.ends_with('M')) {
+    unit = 1048576;
+  }
+  if (unit != 1) {
+    digits.remove_suffix(1);
+  }
+  long long n = 0;
+  const char *end = digits.data() + digits.size();
+  const auto [stop, err] = std::from_chars(digits.data(), end, n);
+  // from_chars takes a "-"; a budget is a plain count.
+  if (digits.empty() || digits.front() == '-' || err != std::errc() || stop != end || n > LLONG_MAX / unit) {
+    fail(strprintf("Invalid option \"-max:%.*s\": use -max:<bytes>, -max:<n>K or -max:<n>M\n",
+                   static_cast<int>(value.size()), value.data()));
+  }
+  return n * unit;
+}

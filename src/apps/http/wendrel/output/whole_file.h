@@ -1,0 +1,12 @@
+#ifndef WENDREL_WHOLE_FILE_H
+#define WENDREL_WHOLE_FILE_H
+
+#include <string>
+#include <string_view>
+
+// Writes text to path through a temporary file beside it, renamed into
+// place, so that no half-written file ever stands under its name; the
+// temporary file is removed on failure. Ends the run on failure.
+void write_whole_file(const std::string &path, std::string_view text);
+
+#endif

@@ -1,0 +1,108 @@
+#include "rules/path_rules.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// "*" and "?" within one part; the classic match with one point to go back to.
+bool part_matches(std::string_view glob, std::string_view text)
+{
+  std::size_t g = 0;
+  std::size_t t = 0;
+  std::size_t star = std::string_view::npos;
+  std::size_t star_text = 0;
+  while (t < text.size()) {
+    if (g < glob.size() && (glob[g] == '?' || glob[g] == text[t])) {
+      ++g;
+      ++t;
+    } else if (g < glob.size() && glob[g] == '*') {
+      star = g++;
+      star_text = t;
+    } else if (star != std::string_view::npos) {
+      g = star + 1;
+      t = ++star_text;
+    } else {
+      return false;
+    }
+  }
+  while (g < glob.size() && glob[g] == '*') {
+    ++g;
+  }
+  return g == glob.size();
+}
+
+std::vector<std::string_view> parts_of(std::string_view path)
+{
+  std::vector<std::string_view> parts;
+  while (!path.empty()) {
+    const std::size_t slash = path.find('/');
+    parts.push_back(path.substr(0, slash));
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return parts;
+}
+
+// Whole parts against whole parts, "**" taking any number of them: a table
+// of which tails match, so that many "**" cost no more than one.
+bool parts_match(const std::vector<std::string_view> &glob, const std::vector<std::string_view> &text)
+{
+  const std::size_t columns = text.size() + 1;
+  // matched[g * columns + t]: glob from part g matches text from part t.
+  std::vector<char> matched((glob.size() + 1) * columns, 0);
+  matched[glob.size() * columns + text.size()] = 1;
+  for (std::size_t g = glob.size(); g-- > 0;) {
+    for (std::size_t t = columns; t-- > 0;) {
+      const bool rest = t < text.size() && matched[(g + 1) * columns + t + 1] != 0;
+      bool hit = false;
+      if (glob[g] == "**") {
+        hit = matched[(g + 1) * columns + t] != 0 || (t < text.size() && matched[g * columns + t + 1] != 0);
+      } else {
+        hit = rest && part_matches(glob[g], text[t]);
+      }
+      matched[g * columns + t] = hit ? 1 : 0;
+    }
+  }
+  return matched[0] != 0;
+}
+
+} // namespace
+
+bool path_pattern_matches(std::string_view pattern, std::string_view path)
+{
+  if (!pattern.starts_with('/')) {
+    return part_matches(pattern, path.substr(path.rfind('/') + 1));
+  }
+  return parts_match(parts_of(pattern.substr(1)), parts_of(path.substr(1)));
+}
+
+std::string pattern_fault(std::string_view pattern)
+{
+  if (!pattern.starts_with('/')) {
+    if (pattern.empty()) {
+      return "it is empty";
+    }
+    return pattern.find('/') == std::string_view::npos ? ""
+                                                       : "without a leading \"/\" it is one name and holds no \"/\"";
+  }
+  const std::vector<std::string_view> parts = parts_of(pattern.substr(1));
+  const bool empty_part = pattern.size() == 1 || pattern.ends_with('/') ||
+                          std::any_of(parts.begin(), parts.end(), [](std::string_view p) { return p.empty(); });
+  return empty_part ? "it has an empty part" : "";
+}
+
+const std::string *excluding_pattern(const Settings &settings, std::string_view path)
+{
+  for (const std::string &pattern : settings.exclude_patterns) {
+    if (path_pattern_matches(pattern, path)) {
+      return &pattern;
+    }
+  }
+  return nullptr;
+}
+
+bool enters_by_name(const Settings &settings, std::string_view name)
+{
+  return !name.starts_with('.') ||
+         std::find(settings.dot_dirs.begin(), settings.dot_dirs.end(), name) != settings.dot_dirs.end();
+}

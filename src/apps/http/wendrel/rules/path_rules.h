@@ -1,0 +1,32 @@
+#ifndef WENDREL_PATH_RULES_H
+#define WENDREL_PATH_RULES_H
+
+#include "options/settings.h"
+
+#include <string>
+#include <string_view>
+
+// Which entries of the tree the walk takes at all, by path. The walk, the
+// planner of compression ahead and _wendrel_glob_inputs in
+// cmake/wendrelFsdata.cmake ask the same questions; a change here must be
+// made there too.
+
+// Whether the -exclude: pattern takes path, an entry's whole name from the
+// content directory ("/docs/a.md"). A pattern beginning with "/" is matched
+// against the whole path, any other against the entry's own name. In a
+// pattern, "*" matches any run of bytes within one part, "?" one byte, and
+// a part that is "**" any number of whole parts, none too: "/docs/**"
+// takes the folder /docs itself. Byte for byte, case-sensitive.
+bool path_pattern_matches(std::string_view pattern, std::string_view path);
+
+// Why pattern can take nothing, or empty when it is usable.
+std::string pattern_fault(std::string_view pattern);
+
+// The first -exclude: pattern that takes path, or null.
+const std::string *excluding_pattern(const Settings &settings, std::string_view path);
+
+// Whether the walk goes into the directory entry name, by its name alone:
+// one whose name begins with a dot only when -dotdirs: names it exactly.
+bool enters_by_name(const Settings &settings, std::string_view name);
+
+#endif

@@ -1,0 +1,39 @@
+#include "walk/ahead_plan.h"
+
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The planner must take the walk's paths: what it plans and the walk then
+// skips is compressed for nothing, and what it leaves out is not done ahead.
+TEST(AheadPlan, FollowsExcludePatternsAndDotDirectories)
+{
+  TempDir d;
+  for (const char *f : {"fs/index.html", "fs/a.map", "fs/docs/a.html", "fs/.well-known/t.txt", "fs/.git/c.txt",
+                        "fs/js/app.js", "fs/js/x.map"}) {
+    d.write(f, "x");
+  }
+  RunConfig config;
+  config.settings.exclude_patterns = {"/docs/**", "*.map"};
+  config.settings.dot_dirs = {".well-known"};
+  char start[4096];
+  ASSERT_NE(getcwd(start, sizeof start), nullptr);
+  ASSERT_EQ(chdir(d.at("fs").c_str()), 0);
+  const AheadPlan plan = plan_ahead(config);
+  ASSERT_EQ(chdir(start), 0);
+  std::vector<std::string> paths;
+  for (const AheadFile &file : plan.files) {
+    paths.push_back(file.path);
+  }
+  EXPECT_EQ(paths, (std::vector<std::string>{"./.well-known/t.txt", "./js/app.js", "./index.html"}));
+  // The content directory, .well-known and js, numbered as the walk lists them.
+  EXPECT_EQ(plan.passes.size(), 3U);
+}
+
+} // namespace
