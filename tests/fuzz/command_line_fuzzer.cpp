@@ -57,6 +57,8 @@ struct Model {
   std::optional<std::string> report_file;
   std::optional<long long> max_bytes;
   std::vector<Alias> aliases;
+  bool target_given = false;
+  std::optional<unsigned> serve_port;
   // The run ends while the line is read: a path of 256 characters or more,
   // a refused "-mime:" entry, an unknown "-form:" value.
   bool refused = false;
@@ -217,6 +219,7 @@ Model model_command_line(const std::vector<std::string> &args, const std::vector
         return m;
       }
       m.targetfile = a.substr(3);
+      m.target_given = true;
     } else if (a == "-m") {
       m.settings.includeLastModified = 1;
     } else if (starts_with(a, "-defl")) {
@@ -298,6 +301,14 @@ Model model_command_line(const std::vector<std::string> &args, const std::vector
         }
         m.aliases.push_back({e.substr(0, eq), e.substr(eq + 1)});
       }
+    } else if (starts_with(a, "-serve:")) {
+      const std::string port = a.substr(7);
+      if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
+          std::stoul(port) > 65535) {
+        m.refused = true;
+        return m;
+      }
+      m.serve_port = static_cast<unsigned>(std::stoul(port));
     } else if (a.find("-h") != std::string::npos || a.find("-?") != std::string::npos) {
       m.usage_requested = true;
       return m;
@@ -306,6 +317,8 @@ Model model_command_line(const std::vector<std::string> &args, const std::vector
   // Refused together, whatever their order.
   m.refused =
       (defl && gzip) || (!m.settings.includeHttpHeader && (m.headers_given || !m.settings.precompressed.empty()));
+  // Serving writes no file.
+  m.refused = m.refused || (m.serve_port && (m.target_given || m.deps_file || m.deps_links || m.report_file));
   m.refused = m.refused || trimmed_size(given_path) >= 256;
   return m;
 }
@@ -439,6 +452,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   FUZZ_CHECK(cl.deps_links == want.deps_links);
   FUZZ_CHECK(cl.report_file == want.report_file);
   FUZZ_CHECK(cl.max_bytes == want.max_bytes);
+  FUZZ_CHECK(cl.serve_port == want.serve_port);
   FUZZ_CHECK(cl.config.aliases.size() == want.aliases.size());
   for (std::size_t i = 0; i < want.aliases.size() && i < cl.config.aliases.size(); ++i) {
     FUZZ_CHECK(cl.config.aliases[i].name == want.aliases[i].name);
