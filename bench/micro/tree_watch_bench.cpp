@@ -30,7 +30,7 @@ void BM_TreeFingerprint2000Files(benchmark::State &state)
 {
   const std::filesystem::path root = make_tree();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(tree_fingerprint(root.string(), true));
+    benchmark::DoNotOptimize(tree_fingerprint(root.string(), true, false));
   }
   std::filesystem::remove_all(root);
 }
