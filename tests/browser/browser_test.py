@@ -123,7 +123,8 @@ def check_build(opts, wendrel, chromium, work, fails):
 
 
 def check_serve(wendrel, chromium, screenshot, work, fails):
-    for name, args in (("serve-http11-defl", ("-11", "-defl")), ("serve-gzip", ("-gzip", "-etag"))):
+    # One set: consumer.serve compares the bytes of many more.
+    for name, args in (("serve-http11-defl", ("-11", "-defl", "-etag")),):
         out = os.path.join(work, name)
         exe = field_update.build(wendrel, EXAMPLE, out, args)
         server, port = field_update.serve(exe, 0)
