@@ -180,8 +180,54 @@ group_links_kept() {
   done
 }
 
+# The file beside the target gets a name of its own where the usual one
+# cannot be had: one left by a run that SIGKILL ended under the same process
+# id (a container's runs take the same ids), or one too long for the file
+# system beside a long target name. The run then succeeds as ever.
+group_beside_names() {
+  [ -n "$OTHER" ] || return
+  begin beside_taken_by_a_killed_run
+  if ! unshare --pid --fork true 2>/dev/null; then
+    skip_case "no process id namespace to run in (unshare)"
+  else
+    printf '<p>x</p>' >fs/index.html
+    "$TOOL" -q -f:single.c >/dev/null
+    rm -f "$OTHER"/*
+    printf 'old' >"$OTHER/t.c"
+    # The first process of a new namespace is 1.
+    printf 'left' >"$OTHER/t.c.1.tmp"
+    printf 'left' >t.d.1.tmp
+    unshare --pid --fork "$TOOL" -q "-f:$OTHER/t.c" -deps:t.d >"$OUT"
+    RC=$?
+    expect_status 0
+    [ ! -s "$OUT" ] || fail "it printed: $(cat "$OUT")"
+    cmp -s "$OTHER/t.c" single.c || fail "the target lacks the new bytes"
+    [ -f t.d ] || fail "no dependency file"
+    [ "$(cat "$OTHER/t.c.1.tmp" t.d.1.tmp)" = leftleft ] || fail "a file left there was changed"
+    [ "$(ls "$OTHER" | tr '\n' ' ')" = "t.c t.c.1.tmp " ] || fail "left beside the target: $(ls "$OTHER" | tr '\n' ' ')"
+    RAN=$((RAN + 1))
+  fi
+
+  begin beside_name_too_long
+  printf '<p>x</p>' >fs/index.html
+  "$TOOL" -q -f:single.c >/dev/null
+  rm -f "$OTHER"/*
+  local long
+  long=$(repeat a 250).c
+  printf 'old' >"$OTHER/$long"
+  ln -s "$OTHER/$long" t.c
+  run -q -f:t.c
+  expect_status 0
+  [ ! -s "$OUT" ] || fail "it printed: $(cat "$OUT")"
+  cmp -s "$OTHER/$long" single.c || fail "the target lacks the new bytes"
+  [ -L t.c ] || fail "the link is no link any more"
+  [ "$(ls "$OTHER")" = "$long" ] || fail "left beside the target: $(ls "$OTHER" | grep -v "^$long\$")"
+  RAN=$((RAN + 1))
+}
+
 group_second_names
 group_full_disk
+group_beside_names
 group_signals
 group_links_kept
 end_group

@@ -3,6 +3,7 @@
 #include "base/fatal.h"
 #include "sys/fd.h"
 #include "sys/file_id.h"
+#include "output/beside.h"
 #include "output/layout.h"
 #include "output/sink.h"
 #include "base/text.h"
@@ -225,11 +226,12 @@ void DepsRecorder::add_file(const char *name)
 void write_deps_file(const std::string &depfile, std::string_view target, const std::vector<std::string> &inputs)
 {
   const std::string text = deps_text(target, inputs);
-  const std::string temp = strprintf("%s.%ld.tmp", depfile.c_str(), process_id());
-  Fd fd(create_new(temp.c_str()));
-  if (!fd.ok()) {
+  std::optional<BesideFile> beside = create_beside(depfile);
+  if (!beside) {
     fail_file("create", depfile);
   }
+  Fd &fd = beside->fd;
+  const std::string &temp = beside->name;
   const bool written = write_all(fd.get(), text.data(), text.size());
   if (!fd.close() || !written || !rename_replacing(temp, depfile)) {
     remove_name(temp);

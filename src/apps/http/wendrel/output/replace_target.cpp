@@ -2,6 +2,7 @@
 
 #include "base/fatal.h"
 #include "base/text.h"
+#include "output/beside.h"
 #include "output/join.h"
 #include "output/layout.h"
 #include "sys/copy.h"
@@ -14,15 +15,6 @@
 #include <optional>
 
 namespace {
-
-std::string parent_of(const std::string &path)
-{
-  const std::size_t slash = backslash_separates() ? path.find_last_of("/\\") : path.rfind('/');
-  if (slash == std::string::npos) {
-    return ".";
-  }
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // Where the new target goes when it can replace the old one whole.
 struct Replacement {
@@ -115,12 +107,13 @@ void restore_struct_file(int fd, std::int64_t data_len)
 // target's group.
 bool write_beside(const Replacement &r, const std::string &targetfile)
 {
-  const std::string temp = strprintf("%s.%ld.tmp", r.path.c_str(), process_id());
   RemoveFileOnSignal on_signal(true);
-  Fd out(create_new(temp.c_str()));
-  if (!out.ok()) {
-    fail_file("create", temp);
+  std::optional<BesideFile> beside = create_beside(r.path);
+  if (!beside) {
+    fail_file("create", strprintf("%s.%ld.tmp", r.path.c_str(), process_id()));
   }
+  Fd &out = beside->fd;
+  const std::string &temp = beside->name;
   on_signal.arm(temp);
   try {
     const std::optional<FileStatus> made = fd_status(out.get());
