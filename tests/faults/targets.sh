@@ -225,9 +225,44 @@ group_beside_names() {
   RAN=$((RAN + 1))
 }
 
+# A target inside a content tree on another file system is written in
+# place: a file made beside it and left by SIGKILL would be content to the
+# next run, which would convert it into the firmware with status 0.
+group_target_in_other_tree() {
+  [ -n "$OTHER" ] || return
+  begin target_in_other_tree_killed
+  rm -rf "${OTHER:?}"/*
+  mkdir "$OTHER/web"
+  head -c 24000000 /dev/zero >"$OTHER/web/big.html"
+  "$TOOL" "$OTHER/web" -q "-f:$OTHER/web/fsdata.c" >/dev/null || { fail "the first run failed"; return; }
+  local pid i size full
+  full=$(size_of "$OTHER/web/fsdata.c")
+  "$TOOL" "$OTHER/web" -q "-f:$OTHER/web/fsdata.c" >/dev/null &
+  pid=$!
+  # Killed once the new target is begun; cut off after its first line, the
+  # target written in place is an earlier target to the next run.
+  for ((i = 0; i < 4000; ++i)); do
+    size=$(size_of "$OTHER/web/fsdata.c")
+    [ -e "$OTHER/web/fsdata.c.$pid.tmp" ] || { [ "$size" -gt 1000 ] && [ "$size" -lt "$full" ]; } ||
+      ! kill -0 "$pid" 2>/dev/null && break
+    sleep 0.002
+  done
+  kill -KILL "$pid"
+  wait "$pid" 2>/dev/null
+  [ "$(ls "$OTHER/web" | tr '\n' ' ')" = "big.html fsdata.c " ] || fail "left in the tree: $(ls "$OTHER/web" | tr '\n' ' ')"
+  rm -f fsdata.tmp fshdr.tmp
+  "$TOOL" "$OTHER/web" "-f:$OTHER/web/fsdata.c" >"$OUT"
+  RC=$?
+  expect_status 0
+  [ "$(grep -a -c '^processing' "$OUT")" = 1 ] || fail "converted: $(grep -a '^processing' "$OUT" | tr '\r\n' '  ')"
+  rm -rf "${OTHER:?}/web"
+  RAN=$((RAN + 1))
+}
+
 group_second_names
 group_full_disk
 group_beside_names
 group_signals
 group_links_kept
+group_target_in_other_tree
 end_group

@@ -117,7 +117,7 @@ int run_checked(int argc, const char *const *argv)
   }
 
   info_line("\r\nCreating target file...\r\n\r");
-  make_target(files, cl.targetfile);
+  make_target(files, cl.targetfile, cl.path);
   if (deps) {
     write_deps_file(*cl.deps_file, cl.targetfile,
                     cl.deps_links ? link_deps_inputs(deps->inputs(), *cl.deps_links, appPath) : deps->inputs());
