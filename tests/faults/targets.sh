@@ -259,7 +259,24 @@ group_target_in_other_tree() {
   RAN=$((RAN + 1))
 }
 
+# A dependency file given through a link: the link stays, the file it
+# names gets the new text, as for the target.
+group_deps_link_kept() {
+  begin deps_link_kept
+  printf '<p>x</p>' >fs/index.html
+  "$TOOL" -q -f:single.c -deps:single.d >/dev/null
+  printf 'single.c: old\n' >real.d
+  ln -s real.d t.d
+  run -q -f:single.c -deps:t.d
+  expect_status 0
+  [ -L t.d ] || fail "the link is no link any more"
+  cmp -s real.d single.d || fail "the file the link names lacks the new text"
+  [ "$(ls | grep -c '\.tmp$')" = 0 ] || fail "a temporary file was left"
+  RAN=$((RAN + 1))
+}
+
 group_second_names
+group_deps_link_kept
 group_full_disk
 group_beside_names
 group_signals

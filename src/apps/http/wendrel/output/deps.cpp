@@ -223,17 +223,33 @@ void DepsRecorder::add_file(const char *name)
   add_input(walk_path(walked_dir_, name));
 }
 
+namespace {
+
+// Where the new dependency file is renamed: depfile, or the regular file a
+// link there names, so that the link stays a link as the target's does.
+std::string deps_place(const std::string &depfile)
+{
+  const LinkStatus found = link_status_or_absent(depfile);
+  if (found.status && found.status->kind == FileKind::other && is_regular_file(depfile)) {
+    return real_path(depfile).value_or(depfile);
+  }
+  return depfile;
+}
+
+} // namespace
+
 void write_deps_file(const std::string &depfile, std::string_view target, const std::vector<std::string> &inputs)
 {
   const std::string text = deps_text(target, inputs);
-  std::optional<BesideFile> beside = create_beside(depfile);
+  const std::string place = deps_place(depfile);
+  std::optional<BesideFile> beside = create_beside(place);
   if (!beside) {
     fail_file("create", depfile);
   }
   Fd &fd = beside->fd;
   const std::string &temp = beside->name;
   const bool written = write_all(fd.get(), text.data(), text.size());
-  if (!fd.close() || !written || !rename_replacing(temp, depfile)) {
+  if (!fd.close() || !written || !rename_replacing(temp, place)) {
     remove_name(temp);
     fail_file("write", depfile);
   }
