@@ -45,6 +45,16 @@ group_second_names() {
   "$TOOL" -q -f:single.c >/dev/null
   cmp -s out.c single.c && cmp -s other.c single.c || fail "a name of the target lacks the new bytes"
   RAN=$((RAN + 1))
+
+  # A dependency file that is the target's second name is told as the target.
+  begin second_name_deps_file_is_target
+  printf '%s' "$EARLIER" >out.c
+  ln out.c out.d
+  run -q -f:out.c -deps:out.d
+  expect_status 255
+  expect_stdout 'Dependency file "out.d" is the target or an intermediate file of this run; choose another name'
+  [ "$(cat out.c)" = "$EARLIER" ] || fail "the target was written"
+  RAN=$((RAN + 1))
 }
 
 # A directory on another file system than the start directory: a small
