@@ -49,13 +49,16 @@ run_one() {
     rm -rf "$work/$side"
     cp -a "$tree" "$work/$side"
     (cd "$work/$side" && "$bin" "$@" >stdout.txt; echo "status $?" >>stdout.txt) || true
-    (cd "$work/$side" && find . -path ./fs -prune -o -printf '%M %n %p %l\n' | LC_ALL=C sort >listing.txt && rm -f fs/fifo)
+    # Sorted outside the folder, which would otherwise list the listing itself at times.
+    (cd "$work/$side" && find . -path ./fs -prune -o -printf '%M %n %p %l\n' | LC_ALL=C sort >"$work/listing.txt" &&
+      mv "$work/listing.txt" listing.txt && rm -f fs/fifo)
   done
   if diff -r --no-dereference "$work/old" "$work/new" >/dev/null; then
     echo "same:    $name"
   else
     echo "DIFFERS: $name"
-    diff -r --no-dereference "$work/old" "$work/new" | head -5
+    # Cut short, diff fails on its closed pipe, which must not end the script.
+    diff -r --no-dereference "$work/old" "$work/new" | head -5 || true
     fails=$((fails + 1))
   fi
 }

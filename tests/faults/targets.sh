@@ -45,6 +45,16 @@ group_second_names() {
   "$TOOL" -q -f:single.c >/dev/null
   cmp -s out.c single.c && cmp -s other.c single.c || fail "a name of the target lacks the new bytes"
   RAN=$((RAN + 1))
+
+  # A dependency file that is the target's second name is told as the target.
+  begin second_name_deps_file_is_target
+  printf '%s' "$EARLIER" >out.c
+  ln out.c out.d
+  run -q -f:out.c -deps:out.d
+  expect_status 255
+  expect_stdout 'Dependency file "out.d" is the target or an intermediate file of this run; choose another name'
+  [ "$(cat out.c)" = "$EARLIER" ] || fail "the target was written"
+  RAN=$((RAN + 1))
 }
 
 # A directory on another file system than the start directory: a small
@@ -180,8 +190,106 @@ group_links_kept() {
   done
 }
 
+# The file beside the target gets a name of its own where the usual one
+# cannot be had: one left by a run that SIGKILL ended under the same process
+# id (a container's runs take the same ids), or one too long for the file
+# system beside a long target name. The run then succeeds as ever.
+group_beside_names() {
+  [ -n "$OTHER" ] || return
+  begin beside_taken_by_a_killed_run
+  if ! unshare --pid --fork true 2>/dev/null; then
+    skip_case "no process id namespace to run in (unshare)"
+  else
+    printf '<p>x</p>' >fs/index.html
+    "$TOOL" -q -f:single.c >/dev/null
+    rm -f "$OTHER"/*
+    printf 'old' >"$OTHER/t.c"
+    # The first process of a new namespace is 1.
+    printf 'left' >"$OTHER/t.c.1.tmp"
+    printf 'left' >t.d.1.tmp
+    unshare --pid --fork "$TOOL" -q "-f:$OTHER/t.c" -deps:t.d >"$OUT"
+    RC=$?
+    expect_status 0
+    [ ! -s "$OUT" ] || fail "it printed: $(cat "$OUT")"
+    cmp -s "$OTHER/t.c" single.c || fail "the target lacks the new bytes"
+    [ -f t.d ] || fail "no dependency file"
+    [ "$(cat "$OTHER/t.c.1.tmp" t.d.1.tmp)" = leftleft ] || fail "a file left there was changed"
+    [ "$(ls "$OTHER" | tr '\n' ' ')" = "t.c t.c.1.tmp " ] || fail "left beside the target: $(ls "$OTHER" | tr '\n' ' ')"
+    RAN=$((RAN + 1))
+  fi
+
+  begin beside_name_too_long
+  printf '<p>x</p>' >fs/index.html
+  "$TOOL" -q -f:single.c >/dev/null
+  rm -f "$OTHER"/*
+  local long
+  long=$(repeat a 250).c
+  printf 'old' >"$OTHER/$long"
+  ln -s "$OTHER/$long" t.c
+  run -q -f:t.c
+  expect_status 0
+  [ ! -s "$OUT" ] || fail "it printed: $(cat "$OUT")"
+  cmp -s "$OTHER/$long" single.c || fail "the target lacks the new bytes"
+  [ -L t.c ] || fail "the link is no link any more"
+  [ "$(ls "$OTHER")" = "$long" ] || fail "left beside the target: $(ls "$OTHER" | grep -v "^$long\$")"
+  RAN=$((RAN + 1))
+}
+
+# A target inside a content tree on another file system is written in
+# place: a file made beside it and left by SIGKILL would be content to the
+# next run, which would convert it into the firmware with status 0.
+group_target_in_other_tree() {
+  [ -n "$OTHER" ] || return
+  begin target_in_other_tree_killed
+  rm -rf "${OTHER:?}"/*
+  mkdir "$OTHER/web"
+  head -c 24000000 /dev/zero >"$OTHER/web/big.html"
+  "$TOOL" "$OTHER/web" -q "-f:$OTHER/web/fsdata.c" >/dev/null || { fail "the first run failed"; return; }
+  local pid i size full
+  full=$(size_of "$OTHER/web/fsdata.c")
+  "$TOOL" "$OTHER/web" -q "-f:$OTHER/web/fsdata.c" >/dev/null &
+  pid=$!
+  # Killed once the new target is begun; cut off after its first line, the
+  # target written in place is an earlier target to the next run.
+  for ((i = 0; i < 4000; ++i)); do
+    size=$(size_of "$OTHER/web/fsdata.c")
+    [ -e "$OTHER/web/fsdata.c.$pid.tmp" ] || { [ "$size" -gt 1000 ] && [ "$size" -lt "$full" ]; } ||
+      ! kill -0 "$pid" 2>/dev/null && break
+    sleep 0.002
+  done
+  kill -KILL "$pid"
+  wait "$pid" 2>/dev/null
+  [ "$(ls "$OTHER/web" | tr '\n' ' ')" = "big.html fsdata.c " ] || fail "left in the tree: $(ls "$OTHER/web" | tr '\n' ' ')"
+  rm -f fsdata.tmp fshdr.tmp
+  "$TOOL" "$OTHER/web" "-f:$OTHER/web/fsdata.c" >"$OUT"
+  RC=$?
+  expect_status 0
+  [ "$(grep -a -c '^processing' "$OUT")" = 1 ] || fail "converted: $(grep -a '^processing' "$OUT" | tr '\r\n' '  ')"
+  rm -rf "${OTHER:?}/web"
+  RAN=$((RAN + 1))
+}
+
+# A dependency file given through a link: the link stays, the file it
+# names gets the new text, as for the target.
+group_deps_link_kept() {
+  begin deps_link_kept
+  printf '<p>x</p>' >fs/index.html
+  "$TOOL" -q -f:single.c -deps:single.d >/dev/null
+  printf 'single.c: old\n' >real.d
+  ln -s real.d t.d
+  run -q -f:single.c -deps:t.d
+  expect_status 0
+  [ -L t.d ] || fail "the link is no link any more"
+  cmp -s real.d single.d || fail "the file the link names lacks the new text"
+  [ "$(ls | grep -c '\.tmp$')" = 0 ] || fail "a temporary file was left"
+  RAN=$((RAN + 1))
+}
+
 group_second_names
+group_deps_link_kept
 group_full_disk
+group_beside_names
 group_signals
 group_links_kept
+group_target_in_other_tree
 end_group

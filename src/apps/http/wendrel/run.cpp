@@ -166,7 +166,7 @@ int run_checked(int argc, const char *const *argv)
     check_flash_budget(state.converted, state.aliases, *cl.max_bytes, cl.max_given);
   }
   info_line("\r\nCreating target file...\r\n\r");
-  make_target(files, cl.targetfile);
+  make_target(files, cl.targetfile, cl.path);
   date_output(cl.targetfile, outputs_dated);
   if (deps) {
     // The links folder stays locked until the file naming its links is in place.

@@ -5,6 +5,7 @@
 #include "sys/file_id.h"
 #include "output/layout.h"
 #include "output/sink.h"
+#include "output/whole_file.h"
 #include "base/text.h"
 #include "base/walk_path.h"
 #include "sys/file_status.h"
@@ -224,15 +225,5 @@ void DepsRecorder::add_file(const char *name)
 
 void write_deps_file(const std::string &depfile, std::string_view target, const std::vector<std::string> &inputs)
 {
-  const std::string text = deps_text(target, inputs);
-  const std::string temp = strprintf("%s.%ld.tmp", depfile.c_str(), process_id());
-  Fd fd(create_new(temp.c_str()));
-  if (!fd.ok()) {
-    fail_file("create", depfile);
-  }
-  const bool written = write_all(fd.get(), text.data(), text.size());
-  if (!fd.close() || !written || !rename_replacing(temp, depfile)) {
-    remove_name(temp);
-    fail_file("write", depfile);
-  }
+  write_whole_file(depfile, deps_text(target, inputs));
 }

@@ -126,14 +126,14 @@ void concat_files(const char *file1, const char *file2, const std::string &targe
   }
 }
 
-void make_target(IntermediateFiles &files, const std::string &targetfile)
+void make_target(IntermediateFiles &files, const std::string &targetfile, const std::string &content_dir)
 {
   // Creating such a target would empty the input it is made from.
   if (same_file(targetfile.c_str(), kDataFile) || same_file(targetfile.c_str(), kStructFile)) {
     fail(strprintf("Target file \"%s\" is an intermediate file of this run; choose another target\n",
                    targetfile.c_str()));
   }
-  if (!replace_target(files, targetfile)) {
+  if (!replace_target(files, targetfile, content_dir)) {
     concat_files(kDataFile, kStructFile, targetfile);
     files.remove();
   }

@@ -28,6 +28,7 @@ bool put_in_place(const std::string &written, const std::string &place);
 // Makes targetfile from the intermediate files: by a rename where
 // replace_target can, else by copying both, which deletes them afterwards.
 // Refuses a target that is one of them. Ends the run on failure.
-void make_target(IntermediateFiles &files, const std::string &targetfile);
+// content_dir: the content tree, as the start directory reaches it.
+void make_target(IntermediateFiles &files, const std::string &targetfile, const std::string &content_dir);
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "base/fatal.h"
 #include "base/text.h"
+#include "output/beside.h"
 #include "output/join.h"
 #include "output/layout.h"
 #include "sys/copy.h"
@@ -25,11 +26,35 @@ struct Replacement {
   bool on_data_file_system;
 };
 
+// Whether the directory dir lies in the content tree (or is its top).
+bool in_content_tree(const std::string &dir, const std::string &content_dir)
+{
+  const std::optional<std::string> root = real_path(content_dir);
+  const std::optional<std::string> real = real_path(dir);
+  if (!root || !real) {
+    return false;
+  }
+  return *real == *root || *root == "/" ||
+         (real->size() > root->size() && real->starts_with(*root) && (*real)[root->size()] == '/');
+}
+
+// r, or none where it is to be written beside itself in the content tree.
+std::optional<Replacement> beside_ok(Replacement r, const std::string &parent, const std::string &content_dir)
+{
+  if (!r.on_data_file_system && in_content_tree(parent, content_dir)) {
+    return std::nullopt;
+  }
+  return r;
+}
+
 // Where renaming gives the same result as writing into the target; none
 // when it would not (a FIFO, a device, another owner, more than one name,
 // not writable, a directory that cannot take the rename, a link that names
-// nothing).
-std::optional<Replacement> replacement(const std::string &targetfile, const FileStatus &data)
+// nothing) or when the new target would be written beside it in the
+// content tree, where a file that SIGKILL left would be content to the
+// next run.
+std::optional<Replacement> replacement(const std::string &targetfile, const std::string &content_dir,
+                                       const FileStatus &data)
 {
   std::string path = targetfile;
   LinkStatus found = link_status_or_absent(targetfile);
@@ -52,14 +77,14 @@ std::optional<Replacement> replacement(const std::string &targetfile, const File
     st.kind = FileKind::regular;
     st.perms = creation_perms();
     st.gid = (dir->perms & kSetGroupIdBit) != 0 ? dir->gid : effective_gid();
-    return Replacement{path, st, dir->id.dev == data.id.dev};
+    return beside_ok(Replacement{path, st, dir->id.dev == data.id.dev}, parent, content_dir);
   }
   const std::optional<FileStatus> &st = found.status;
   if (!st || st->kind != FileKind::regular || st->uid != effective_uid() || st->links != 1 ||
       !may_write(path, false, Ids::effective)) {
     return std::nullopt;
   }
-  return Replacement{path, *st, st->id.dev == data.id.dev};
+  return beside_ok(Replacement{path, *st, st->id.dev == data.id.dev}, parent, content_dir);
 }
 
 // Cuts fsdata.tmp back to the data stream; false when that fails.
@@ -106,12 +131,13 @@ void restore_struct_file(int fd, std::int64_t data_len)
 // target's group.
 bool write_beside(const Replacement &r, const std::string &targetfile)
 {
-  const std::string temp = strprintf("%s.%ld.tmp", r.path.c_str(), process_id());
   RemoveFileOnSignal on_signal(true);
-  Fd out(create_new(temp.c_str()));
-  if (!out.ok()) {
-    fail_file("create", temp);
+  std::optional<BesideFile> beside = create_beside(r.path);
+  if (!beside) {
+    fail_file("create", strprintf("%s.%ld.tmp", r.path.c_str(), process_id()));
   }
+  Fd &out = beside->fd;
+  const std::string &temp = beside->name;
   on_signal.arm(temp);
   try {
     const std::optional<FileStatus> made = fd_status(out.get());
@@ -137,14 +163,14 @@ bool write_beside(const Replacement &r, const std::string &targetfile)
 
 } // namespace
 
-bool replace_target(IntermediateFiles &files, const std::string &targetfile)
+bool replace_target(IntermediateFiles &files, const std::string &targetfile, const std::string &content_dir)
 {
   const int fd = files.data_fd();
   const std::optional<FileStatus> data = fd_status(fd);
   if (!data) {
     return false;
   }
-  const std::optional<Replacement> r = replacement(targetfile, *data);
+  const std::optional<Replacement> r = replacement(targetfile, content_dir, *data);
   if (!r) {
     return false;
   }

@@ -12,10 +12,12 @@
 // link is replaced in the place it names, and the link stays. Only where
 // the result is what a copy into it would make: the target absent, or a
 // regular file of this user with one name, writable, in a directory that
-// takes the rename. Returns false when it did not, with both intermediate
+// takes the rename, and not beside itself in the content tree content_dir
+// (a file left there would be content to the next run). Returns false when
+// it did not, with both intermediate
 // files whole; then they are still to be joined by copying. On success both
 // are gone and the lock is released. A failed copy ends the run as a
 // failed write of the target would.
-bool replace_target(IntermediateFiles &files, const std::string &targetfile);
+bool replace_target(IntermediateFiles &files, const std::string &targetfile, const std::string &content_dir);
 
 #endif

@@ -108,7 +108,9 @@ void refuse_outputs_in_tree(const std::string &content_dir, const std::string &t
   if (maybe_content(root, targetfile) && !earlier_target(targetfile)) {
     fail(tree_refusal("Target file", targetfile));
   }
-  if (depfile && maybe_content(root, *depfile) && !earlier_deps_file(*depfile, targetfile)) {
+  // The target's second name is refused as the target, by check_deps_file.
+  if (depfile && !same_place(*depfile, targetfile) && maybe_content(root, *depfile) &&
+      !earlier_deps_file(*depfile, targetfile)) {
     fail(tree_refusal("Dependency file", *depfile));
   }
   // Replaced, the list would be read as the next run's SSI list.

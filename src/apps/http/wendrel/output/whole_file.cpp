@@ -1,22 +1,39 @@
 #include "output/whole_file.h"
 
 #include "base/fatal.h"
-#include "base/text.h"
+#include "output/beside.h"
 #include "sys/fd.h"
+#include "sys/file_status.h"
 #include "sys/io.h"
-#include "sys/open_file.h"
 #include "sys/paths.h"
+
+#include <optional>
+
+namespace {
+
+// Where the new file is renamed: path, or the regular file a link there
+// names, so that the link stays a link as the target's does.
+std::string whole_file_place(const std::string &path)
+{
+  const LinkStatus found = link_status_or_absent(path);
+  if (found.status && found.status->kind == FileKind::other && is_regular_file(path)) {
+    return real_path(path).value_or(path);
+  }
+  return path;
+}
+
+} // namespace
 
 void write_whole_file(const std::string &path, std::string_view text)
 {
-  const std::string temp = strprintf("%s.%ld.tmp", path.c_str(), process_id());
-  Fd fd(create_new(temp.c_str()));
-  if (!fd.ok()) {
+  const std::string place = whole_file_place(path);
+  std::optional<BesideFile> beside = create_beside(place);
+  if (!beside) {
     fail_file("create", path);
   }
-  const bool written = write_all(fd.get(), text.data(), text.size());
-  if (!fd.close() || !written || !rename_replacing(temp, path)) {
-    remove_name(temp);
+  const bool written = write_all(beside->fd.get(), text.data(), text.size());
+  if (!beside->fd.close() || !written || !rename_replacing(beside->name, place)) {
+    remove_name(beside->name);
     fail_file("write", path);
   }
 }

@@ -4,9 +4,10 @@
 #include <string>
 #include <string_view>
 
-// Writes text to path through a temporary file beside it, renamed into
-// place, so that no half-written file ever stands under its name; the
-// temporary file is removed on failure. Ends the run on failure.
+// Writes text to path through a new file beside it (create_beside),
+// renamed into place, so that no half-written file ever stands under its
+// name; a symbolic link at path stays a link, and the file it names is
+// replaced. The new file is removed on failure. Ends the run on failure.
 void write_whole_file(const std::string &path, std::string_view text);
 
 #endif
