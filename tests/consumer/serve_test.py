@@ -6,7 +6,7 @@ non-GET and a pipelined keep-alive exchange are sent to both, and the raw
 responses must be equal byte for byte. A record without a pre-built header
 ("-e") must get the header of the run with headers and no other option, as
 the device's server builds it from the same tables. Also: a client that
-connects and sends nothing holds up no other, only 127.0.0.1 is listened on.
+connects and sends nothing, or asks and does not read, holds up no other, only 127.0.0.1 is listened on.
 
 usage: serve_test.py WENDREL [--no-deflate]
 """
@@ -95,8 +95,11 @@ def slow_client_and_loopback(wendrel, work, fails):
         idle = served.connect()  # connects and sends nothing
         half = served.connect()
         half.sendall(b"GET /index.html HTTP/1.0\r\n")  # a head that never ends
+        slow = served.connect()
+        slow.sendall(b"GET /download/firmware.bin HTTP/1.0\r\n\r\n")  # and never reads it
         fails.check(served.fetch(b"GET /LICENSE HTTP/1.0\r\n\r\n").endswith(b"No extension at all.\n"),
-                    "a client sending nothing held up another")
+                    "a client sending nothing, or not reading, held up another")
+        slow.close()
         idle.close()
         half.close()
         listening = serving.listening_addresses(served.port)
