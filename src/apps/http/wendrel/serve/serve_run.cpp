@@ -62,6 +62,23 @@ std::shared_ptr<const ServedRecords> convert_tree(const CommandLine &cl, const s
   return records;
 }
 
+// A conversion again tells only its warnings and failures.
+class QuietConversion {
+public:
+  QuietConversion() : was_quiet_(is_quiet()) { set_quiet(true); }
+  ~QuietConversion() { set_quiet(was_quiet_); }
+  QuietConversion(const QuietConversion &) = delete;
+  QuietConversion &operator=(const QuietConversion &) = delete;
+
+  std::shared_ptr<const ServedRecords> convert(const CommandLine &cl, const std::string &appPath) const
+  {
+    return convert_tree(cl, appPath);
+  }
+
+private:
+  bool was_quiet_;
+};
+
 class TreeServer {
 public:
   TreeServer(const CommandLine &cl, const std::string &appPath) : cl_(cl), appPath_(appPath)
@@ -87,15 +104,10 @@ public:
     if (!look()) {
       return;
     }
-    const bool quiet = is_quiet();
-    // A conversion again tells only its warnings and failures.
-    set_quiet(true);
     try {
-      records_ = convert_tree(cl_, appPath_);
-      set_quiet(quiet);
+      records_ = QuietConversion().convert(cl_, appPath_);
       info("Tree changed: converted again (%zu records)\n", records_->size());
     } catch (const Fatal &fatal) {
-      set_quiet(quiet);
       std::fputs(fatal.what(), stdout);
       std::puts("Tree changed but does not convert: still serving the last good records");
     }
