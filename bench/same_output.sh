@@ -55,7 +55,8 @@ run_one() {
     echo "same:    $name"
   else
     echo "DIFFERS: $name"
-    diff -r --no-dereference "$work/old" "$work/new" | head -5
+    # diff's status 1 would end the script under pipefail before the others ran.
+    diff -r --no-dereference "$work/old" "$work/new" | head -5 || true
     fails=$((fails + 1))
   fi
 }
