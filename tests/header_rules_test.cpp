@@ -63,6 +63,8 @@ TEST(HeaderRules, RefusalsNameTheFileAndLine)
       {"/a\n  Server: x\n", "2: Server is written by wendrel itself (use -svr:)\n"},
       {"/a\n  Last-Modified: x\n", "2: Last-Modified is written by wendrel itself\n"},
       {"/a\n  etag: \"x\"\n", "2: ETag is written by wendrel itself\n"},
+      {"/a\n  transfer-encoding: chunked\n",
+       "2: Transfer-Encoding would break the response's framing (the body is sent whole)\n"},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(refusal(c.text), at + c.message) << c.text;

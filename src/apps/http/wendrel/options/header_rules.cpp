@@ -145,6 +145,11 @@ private:
         refuse(std::string(own.name) + " is written by wendrel itself" + own.instead);
       }
     }
+    // Beside the Content-Length that wendrel writes, a client would read the
+    // body as chunks it is not made of.
+    if (same_without_case(name, "Transfer-Encoding")) {
+      refuse("Transfer-Encoding would break the response's framing (the body is sent whole)");
+    }
     if (has_control_byte(value)) {
       refuse("the value of " + name + " holds a control character");
     }
