@@ -39,6 +39,16 @@ TEST(HeaderRules, ReadsTheStaticHostsFormat)
   EXPECT_TRUE(r.rules[2].lines.empty());
 }
 
+TEST(HeaderRules, ByteOrderMarkIsSkipped)
+{
+  const HeaderRules r = parse_header_rules("\xEF\xBB\xBF/a\r\n  X-A: 1\r\n", "rules");
+  ASSERT_EQ(r.rules.size(), 1u);
+  EXPECT_EQ(r.rules[0].pattern, "/a");
+  // Only at the start of the file.
+  EXPECT_EQ(refusal("/a\n\xEF\xBB\xBF/b\n"),
+            "Refused header rules file \"rules\", line 2: a path pattern must start with \"/\"\n");
+}
+
 TEST(HeaderRules, RefusalsNameTheFileAndLine)
 {
   const std::string at = "Refused header rules file \"rules\", line ";

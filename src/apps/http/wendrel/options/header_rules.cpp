@@ -170,6 +170,11 @@ struct FileCloser {
 HeaderRules parse_header_rules(std::string_view text, const std::string &path)
 {
   Parser parser(path);
+  // Editors on Windows save one; taken for a byte of the first pattern, it
+  // refused the file as not starting with "/".
+  if (text.starts_with("\xEF\xBB\xBF")) {
+    text.remove_prefix(3);
+  }
   int number = 1;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
