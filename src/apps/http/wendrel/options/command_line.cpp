@@ -91,6 +91,9 @@ void refuse_combinations(const CommandLine &cl)
   if (!s.includeHttpHeader && s.header_rules_file) {
     fail("Refused -headers: with -e: there is no header to add lines to\n");
   }
+  if (!s.includeHttpHeader && s.etag) {
+    fail("Refused -etag with -e: there is no header to hold the tag\n");
+  }
   if (!s.includeHttpHeader && !s.precompressed.empty()) {
     // Served without a Content-Encoding line, the compressed bytes would be garbage.
     fail("Refused -precompressed: with -e: no header could say the bytes are compressed\n");
