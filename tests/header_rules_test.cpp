@@ -195,6 +195,9 @@ TEST(HeaderRules, RefusedBeforeAnythingIsMade)
       {{"-e", "-headers:good"},
        "Adding header lines from rules file \"good\"\n"
        "Refused -headers: with -e: there is no header to add lines to\n"},
+      {{"-headers:good", "-headers:good"},
+       "Adding header lines from rules file \"good\"\n"
+       "Refused a second -headers: file \"good\": give one rules file\n"},
   };
   for (const auto &c : cases) {
     const ToolResult r = run_tool(d.path(), c.args);

@@ -194,6 +194,10 @@ const Option kOptions[] = {
      "<form>"},
     {"-headers:", Match::Prefix,
      [](CommandLine &cl, const char *rest) {
+       // Taking the last alone would drop the first file's rules unseen.
+       if (cl.config.settings.header_rules_file) {
+         fail(strprintf("Refused a second -headers: file \"%s\": give one rules file\n", rest));
+       }
        cl.config.settings.header_rules = load_header_rules(rest);
        cl.config.settings.header_rules_file = rest;
        info("Adding header lines from rules file \"%s\"\n", rest);
