@@ -230,6 +230,23 @@ TEST(HeaderRules, TheRulesFileIsNeverWrittenOver)
   }
 }
 
+// A static host's "/" for the home page, or a typo, would leave the page
+// without its lines unseen.
+TEST(HeaderRules, ARuleThatMatchesNoFileIsTold)
+{
+  TempDir d;
+  d.write("fs/index.html", "x");
+  d.write("fs/sub/index.html", "x");
+  d.write("rules", "/\n  Cache-Control: no-cache\n/asset/*\n  X-A: 1\n/*.html\n  X-B: 1\n/sub/\n  X-C: 1\n");
+  const ToolResult r = run_tool(d.path(), {"-headers:rules", "-q"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string folder = " (records are named by their files, as /index.html, never by a folder)\n";
+  EXPECT_EQ(r.out, "WARNING: header rule \"/\" (line 1 of \"rules\") matches no file" + folder +
+                       "WARNING: header rule \"/asset/*\" (line 3 of \"rules\") matches no file\n"
+                       "WARNING: header rule \"/sub/\" (line 7 of \"rules\") matches no file" +
+                       folder);
+}
+
 TEST(HeaderRules, AHeaderBeyondSixtyFourKibibytesIsRefused)
 {
   TempDir d;

@@ -119,7 +119,7 @@ private:
     if (has_control_byte(text)) {
       refuse("the path pattern holds a control character");
     }
-    rules_.rules.push_back({std::string(text), {}});
+    rules_.rules.push_back({std::string(text), {}, number_});
   }
 
   void header_line(std::string_view text)
@@ -240,10 +240,24 @@ std::string header_lines_for(const HeaderRules &rules, std::string_view name)
   std::string lines;
   for (const HeaderRule &rule : rules.rules) {
     if (pattern_matches(rule.pattern, name)) {
+      rule.matched = true;
       for (const std::string &line : rule.lines) {
         lines += line;
       }
     }
   }
   return lines;
+}
+
+void warn_unmatched_rules(const HeaderRules &rules, const std::string &path)
+{
+  for (const HeaderRule &rule : rules.rules) {
+    if (!rule.matched) {
+      // The likeliest such rule is a static host's "/" for the home page.
+      std::printf("WARNING: header rule \"%s\" (line %d of \"%s\") matches no file%s\n", rule.pattern.c_str(),
+                  rule.line, path.c_str(),
+                  rule.pattern.ends_with('/') ? " (records are named by their files, as /index.html, never by a folder)"
+                                              : "");
+    }
+  }
 }
