@@ -250,11 +250,11 @@ TEST(HeaderRules, ARuleThatMatchesNoFileIsTold)
 TEST(HeaderRules, AHeaderBeyondSixtyFourKibibytesIsRefused)
 {
   TempDir d;
-  d.write("fs/index.html", "x");
+  d.write("fs/sub/index.html", "x");
   d.write("rules", "/*\n  X-Long: " + std::string(70000, 'a') + "\n");
   const ToolResult r = run_tool(d.path(), {"-headers:rules"});
   EXPECT_EQ(r.status, 255);
-  EXPECT_NE(r.out.find("HTTP header too large: \"index.html\" (70121 bytes; the limit is 65535 bytes)\n"),
+  EXPECT_NE(r.out.find("HTTP header too large: \"/sub/index.html\" (70121 bytes; the limit is 65535 bytes)\n"),
             std::string::npos)
       << r.out.substr(0, 500);
 }
