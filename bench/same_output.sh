@@ -57,7 +57,7 @@ run_one() {
     echo "same:    $name"
   else
     echo "DIFFERS: $name"
-    # Cut short, diff fails on its closed pipe, which must not end the script.
+    # diff's status 1 would end the script under pipefail before the others ran.
     diff -r --no-dereference "$work/old" "$work/new" | head -5 || true
     fails=$((fails + 1))
   fi

@@ -367,6 +367,14 @@ function(wendrel_add_fsdata name)
         NORMALIZE OUTPUT_VARIABLE report)
       set(opt "-report:${report}")
     elseif(opt MATCHES "^-(alias|max):")
+    # Before the usage check: "-headers:" holds "-h". The rules file is the
+    # source tree's, as the SSI list is.
+    elseif(opt MATCHES "^-headers:(.*)$")
+      cmake_path(ABSOLUTE_PATH CMAKE_MATCH_1 BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+        NORMALIZE OUTPUT_VARIABLE rules_file)
+      list(APPEND depends "${rules_file}")
+      set(opt "-headers:${rules_file}")
+    elseif(opt MATCHES "^-(etag$|gzip|precompressed:)")
     elseif(opt MATCHES "^-deps(links)?:")
       message(FATAL_ERROR "wendrel_add_fsdata: ${opt}: the dependency file is written by wendrel_add_fsdata itself")
     elseif(opt MATCHES "-h|-\\?")

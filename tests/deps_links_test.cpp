@@ -125,6 +125,7 @@ TEST(DepsLinks, FolderThatCannotHoldTheLinksIsRefusedBeforeAnythingIsMade)
        },
        own + ".wendrel-links" + not_made}, // a second name of a content file
       {{"-depslinks:L"}, [](const TempDir &d) { d.write("L", "a file"); }, "Failed to create file \"L\"\n"},
+      {{"-depslinks:L"}, [](const TempDir &d) { symlink("gone", d.at("L").c_str()); }, "Failed to create file \"L\"\n"},
       {{"-depslinks:L/M"}, none, "Failed to create file \"L/M\"\n"},
       {{"-depslinks:"}, none, "Failed to create file \"\"\n"},
   };

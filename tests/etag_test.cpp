@@ -78,6 +78,17 @@ TEST(Etag, SameBytesSameTagWhateverTheName)
   EXPECT_NE(header_lines(target, "_b_txt").find(tag), std::string::npos);
 }
 
+TEST(Etag, RefusedWithoutHeaders)
+{
+  TempDir d;
+  d.write("fs/a.txt", "a");
+  for (const std::vector<std::string> &args : {std::vector<std::string>{"-etag", "-e"}, {"-e", "-etag"}}) {
+    const ToolResult r = run_tool(d.path(), args);
+    EXPECT_EQ(r.status, 255) << args[0];
+    EXPECT_EQ(r.out, banner() + "Refused -etag with -e: there is no header to hold the tag\n") << args[0];
+  }
+}
+
 } // namespace
 
 #endif

@@ -39,6 +39,16 @@ TEST(HeaderRules, ReadsTheStaticHostsFormat)
   EXPECT_TRUE(r.rules[2].lines.empty());
 }
 
+TEST(HeaderRules, ByteOrderMarkIsSkipped)
+{
+  const HeaderRules r = parse_header_rules("\xEF\xBB\xBF/a\r\n  X-A: 1\r\n", "rules");
+  ASSERT_EQ(r.rules.size(), 1u);
+  EXPECT_EQ(r.rules[0].pattern, "/a");
+  // Only at the start of the file.
+  EXPECT_EQ(refusal("/a\n\xEF\xBB\xBF/b\n"),
+            "Refused header rules file \"rules\", line 2: a path pattern must start with \"/\"\n");
+}
+
 TEST(HeaderRules, RefusalsNameTheFileAndLine)
 {
   const std::string at = "Refused header rules file \"rules\", line ";
@@ -63,6 +73,8 @@ TEST(HeaderRules, RefusalsNameTheFileAndLine)
       {"/a\n  Server: x\n", "2: Server is written by wendrel itself (use -svr:)\n"},
       {"/a\n  Last-Modified: x\n", "2: Last-Modified is written by wendrel itself\n"},
       {"/a\n  etag: \"x\"\n", "2: ETag is written by wendrel itself\n"},
+      {"/a\n  transfer-encoding: chunked\n",
+       "2: Transfer-Encoding would break the response's framing (the body is sent whole)\n"},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(refusal(c.text), at + c.message) << c.text;
@@ -183,6 +195,9 @@ TEST(HeaderRules, RefusedBeforeAnythingIsMade)
       {{"-e", "-headers:good"},
        "Adding header lines from rules file \"good\"\n"
        "Refused -headers: with -e: there is no header to add lines to\n"},
+      {{"-headers:good", "-headers:good"},
+       "Adding header lines from rules file \"good\"\n"
+       "Refused a second -headers: file \"good\": give one rules file\n"},
   };
   for (const auto &c : cases) {
     const ToolResult r = run_tool(d.path(), c.args);
@@ -215,14 +230,31 @@ TEST(HeaderRules, TheRulesFileIsNeverWrittenOver)
   }
 }
 
-TEST(HeaderRules, AHeaderBeyondSixtyFourKibibytesIsRefused)
+// A static host's "/" for the home page, or a typo, would leave the page
+// without its lines unseen.
+TEST(HeaderRules, ARuleThatMatchesNoFileIsTold)
 {
   TempDir d;
   d.write("fs/index.html", "x");
+  d.write("fs/sub/index.html", "x");
+  d.write("rules", "/\n  Cache-Control: no-cache\n/asset/*\n  X-A: 1\n/*.html\n  X-B: 1\n/sub/\n  X-C: 1\n");
+  const ToolResult r = run_tool(d.path(), {"-headers:rules", "-q"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string folder = " (records are named by their files, as /index.html, never by a folder)\n";
+  EXPECT_EQ(r.out, "WARNING: header rule \"/\" (line 1 of \"rules\") matches no file" + folder +
+                       "WARNING: header rule \"/asset/*\" (line 3 of \"rules\") matches no file\n"
+                       "WARNING: header rule \"/sub/\" (line 7 of \"rules\") matches no file" +
+                       folder);
+}
+
+TEST(HeaderRules, AHeaderBeyondSixtyFourKibibytesIsRefused)
+{
+  TempDir d;
+  d.write("fs/sub/index.html", "x");
   d.write("rules", "/*\n  X-Long: " + std::string(70000, 'a') + "\n");
   const ToolResult r = run_tool(d.path(), {"-headers:rules"});
   EXPECT_EQ(r.status, 255);
-  EXPECT_NE(r.out.find("HTTP header too large: \"index.html\" (70121 bytes; the limit is 65535 bytes)\n"),
+  EXPECT_NE(r.out.find("HTTP header too large: \"/sub/index.html\" (70121 bytes; the limit is 65535 bytes)\n"),
             std::string::npos)
       << r.out.substr(0, 500);
 }

@@ -102,6 +102,11 @@ TEST(StoredForms, WhichFileWinsAndWhatStaysAsItWas)
       {{"-precompressed:gz", "-x:gz"}, {"x.txt", "x.txt.gz"}, {"/x.txt"}, ""},
       {{"-precompressed:gz", "-exclude:*.gz"}, {"x.txt", "x.txt.gz"}, {"/x.txt"}, ""},
       {{"-precompressed:gz", "-exclude:/x.txt.gz", "-defl"}, {"x.txt", "x.txt.gz"}, {"/x.txt"}, ""},
+      // The exclude list sees a stored form as the name it stands for.
+      {{"-precompressed:gz", "-x:map"},
+       {"a.js", "a.js.map", "a.js.map.gz"},
+       {"/a.js"},
+       "skipping /a.js.map.gz by exclude list (-x option)...\r\n"},
       // A stored form of a stored form: x.txt.gz gives way and x.txt stays.
       {{"-precompressed:gz"},
        {"x.txt", "x.txt.gz", "x.txt.gz.gz"},

@@ -247,6 +247,10 @@ Model model_command_line(const std::vector<std::string> &args, const std::vector
       m.settings.form = form == "string" ? OutputForm::String : OutputForm::Bytes;
     } else if (starts_with(a, "-headers:")) {
       // The rules file's reader has a fuzzer of its own; here only whether it refuses.
+      if (m.headers_given) {
+        m.refused = true;
+        return m;
+      }
       try {
         m.settings.header_rules = parse_header_rules(ssi_content[n], a.substr(9));
       } catch (const Fatal &) {
@@ -315,8 +319,8 @@ Model model_command_line(const std::vector<std::string> &args, const std::vector
     }
   }
   // Refused together, whatever their order.
-  m.refused =
-      (defl && gzip) || (!m.settings.includeHttpHeader && (m.headers_given || !m.settings.precompressed.empty()));
+  m.refused = (defl && gzip) || (!m.settings.includeHttpHeader &&
+                                 (m.headers_given || m.settings.etag || !m.settings.precompressed.empty()));
   // Serving writes no file.
   m.refused = m.refused || (m.serve_port && (m.target_given || m.deps_file || m.deps_links || m.report_file));
   m.refused = m.refused || trimmed_size(given_path) >= 256;

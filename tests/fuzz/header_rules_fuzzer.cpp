@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -52,7 +53,8 @@ std::optional<std::vector<HeaderRule>> model(const std::string &bytes)
 {
   std::vector<HeaderRule> rules;
   std::vector<std::string> lines(1);
-  for (const char c : bytes) {
+  const std::size_t bom = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  for (const char c : std::string_view(bytes).substr(bom)) {
     if (c == '\n') {
       lines.emplace_back();
     } else {
@@ -92,7 +94,8 @@ std::optional<std::vector<HeaderRule>> model(const std::string &bytes)
       }
     }
     for (const char *own :
-         {"content-length", "content-type", "content-encoding", "connection", "server", "last-modified", "etag"}) {
+         {"content-length", "content-type", "content-encoding", "connection", "server", "last-modified", "etag",
+          "transfer-encoding"}) {
       if (lower(name) == own) {
         return std::nullopt;
       }

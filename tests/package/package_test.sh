@@ -440,6 +440,25 @@ cmd_host_tool()
   grep -A2 "data__data_txt + " "$out" | grep -q FS_FILE_FLAGS_SSI || fail "$step: the changed SSI list was not read"
   no_intermediates "$src"
 
+  # The field options pass through, the rules file taken from the source
+  # tree; a changed rules file reruns wendrel.
+  step=field-options
+  printf '/*\n  X-Field: 1\n' >"$src/rules.txt"
+  rm -rf "$bld"
+  cmake -S "$src" -B "$bld" -DCMAKE_PREFIX_PATH="$prefix" \
+    "-DWEB_ARGS=OPTIONS;-headers:rules.txt;-etag;-gzip:1;-precompressed:gz" >"$work/configure-field.log" 2>&1 \
+    || { show "$work/configure-field.log"; fail "$step: configure"; }
+  ! grep -q "wendrel ignores the option" "$work/configure-field.log" \
+    || { show "$work/configure-field.log"; fail "$step: warned of a known option"; }
+  build $step
+  ran fsdata.c
+  grep -q '"X-Field: 1' "$out" || fail "$step: the rules were not read"
+  tick "$out"
+  printf '/*\n  X-Field: 2\n' >"$src/rules.txt"
+  build $step-changed
+  ran fsdata.c
+  grep -q '"X-Field: 2' "$out" || fail "$step: the changed rules were not read"
+
   # A content path too long for wendrel's buffers is given relative to the
   # scratch directory.
   step=long-path

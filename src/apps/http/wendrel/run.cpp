@@ -158,6 +158,9 @@ int run_checked(int argc, const char *const *argv)
   IntermediateFiles files;
   const std::optional<ClockTime> outputs_dated = outputs_time(files.data_fd());
   const int filesProcessed = generate(config, state, files, cl.path, appPath);
+  if (config.settings.header_rules_file) {
+    warn_unmatched_rules(config.settings.header_rules, *config.settings.header_rules_file);
+  }
   // The workers are idle now; gone, they can take no signal meant to clean up the target.
   state.prefetch.reset();
   report_compression(state, config.settings, filesProcessed);

@@ -150,8 +150,9 @@ std::string file_write_http_header(Sink &data_file, const Settings &settings, co
   }
   std::string header = w.take_collected();
   if (header.size() > kMaxHeaderSize) {
-    fail(strprintf("HTTP header too large: \"%s\" (%zu bytes; the limit is %zu bytes)\n", filename, header.size(),
-                   kMaxHeaderSize));
+    // By its path: the name alone is every folder's index.html.
+    fail(strprintf("HTTP header too large: \"%.*s\" (%zu bytes; the limit is %zu bytes)\n",
+                   static_cast<int>(path.size()), path.data(), header.size(), kMaxHeaderSize));
   }
   return header;
 }

@@ -104,6 +104,9 @@ void refuse_combinations(const CommandLine &cl)
   if (!s.includeHttpHeader && s.header_rules_file) {
     fail("Refused -headers: with -e: there is no header to add lines to\n");
   }
+  if (!s.includeHttpHeader && s.etag) {
+    fail("Refused -etag with -e: there is no header to hold the tag\n");
+  }
   if (!s.includeHttpHeader && !s.precompressed.empty()) {
     // Served without a Content-Encoding line, the compressed bytes would be garbage.
     fail("Refused -precompressed: with -e: no header could say the bytes are compressed\n");
@@ -215,6 +218,10 @@ const Option kOptions[] = {
      "<form>"},
     {"-headers:", Match::Prefix,
      [](CommandLine &cl, const char *rest) {
+       // Taking the last alone would drop the first file's rules unseen.
+       if (cl.config.settings.header_rules_file) {
+         fail(strprintf("Refused a second -headers: file \"%s\": give one rules file\n", rest));
+       }
        cl.config.settings.header_rules = load_header_rules(rest);
        cl.config.settings.header_rules_file = rest;
        info("Adding header lines from rules file \"%s\"\n", rest);

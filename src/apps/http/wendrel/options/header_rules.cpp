@@ -119,7 +119,7 @@ private:
     if (has_control_byte(text)) {
       refuse("the path pattern holds a control character");
     }
-    rules_.rules.push_back({std::string(text), {}});
+    rules_.rules.push_back({std::string(text), {}, number_});
   }
 
   void header_line(std::string_view text)
@@ -145,6 +145,11 @@ private:
         refuse(std::string(own.name) + " is written by wendrel itself" + own.instead);
       }
     }
+    // Beside the Content-Length that wendrel writes, a client would read the
+    // body as chunks it is not made of.
+    if (same_without_case(name, "Transfer-Encoding")) {
+      refuse("Transfer-Encoding would break the response's framing (the body is sent whole)");
+    }
     if (has_control_byte(value)) {
       refuse("the value of " + name + " holds a control character");
     }
@@ -165,6 +170,11 @@ struct FileCloser {
 HeaderRules parse_header_rules(std::string_view text, const std::string &path)
 {
   Parser parser(path);
+  // Editors on Windows save one; taken for a byte of the first pattern, it
+  // refused the file as not starting with "/".
+  if (text.starts_with("\xEF\xBB\xBF")) {
+    text.remove_prefix(3);
+  }
   int number = 1;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
@@ -230,10 +240,24 @@ std::string header_lines_for(const HeaderRules &rules, std::string_view name)
   std::string lines;
   for (const HeaderRule &rule : rules.rules) {
     if (header_pattern_matches(rule.pattern, name)) {
+      rule.matched = true;
       for (const std::string &line : rule.lines) {
         lines += line;
       }
     }
   }
   return lines;
+}
+
+void warn_unmatched_rules(const HeaderRules &rules, const std::string &path)
+{
+  for (const HeaderRule &rule : rules.rules) {
+    if (!rule.matched) {
+      // The likeliest such rule is a static host's "/" for the home page.
+      std::printf("WARNING: header rule \"%s\" (line %d of \"%s\") matches no file%s\n", rule.pattern.c_str(),
+                  rule.line, path.c_str(),
+                  rule.pattern.ends_with('/') ? " (records are named by their files, as /index.html, never by a folder)"
+                                              : "");
+    }
+  }
 }

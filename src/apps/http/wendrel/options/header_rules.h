@@ -10,6 +10,10 @@
 struct HeaderRule {
   std::string pattern;
   std::vector<std::string> lines;
+  // The pattern's line in the file, and whether a record matched it so far
+  // (a rule that matches nothing is told, as a typo would be).
+  int line = 0;
+  mutable bool matched = false;
 };
 
 // The rules of one file, in file order.
@@ -29,7 +33,11 @@ HeaderRules load_header_rules(const std::string &path);
 // bytes, "/" included; every other byte for itself.
 bool header_pattern_matches(std::string_view pattern, std::string_view name);
 
-// The lines of every rule that matches name, in file order.
+// The lines of every rule that matches name, in file order; those rules
+// are marked as matched.
 std::string header_lines_for(const HeaderRules &rules, std::string_view name);
+
+// Prints a warning for each rule that no record matched, naming the file path.
+void warn_unmatched_rules(const HeaderRules &rules, const std::string &path);
 
 #endif

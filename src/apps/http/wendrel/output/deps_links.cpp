@@ -154,7 +154,8 @@ DepsLinks::DepsLinks(std::string dir, const std::string &depfile, const std::str
 {
   check_deps_name(dir_, true);
   const std::optional<FileStatus> st = file_status(dir_);
-  if (dir_.empty() || (st && st->kind != FileKind::directory) ||
+  // A dangling link (st empty) passed here and failed only once the target was made.
+  if (dir_.empty() || (st ? st->kind != FileKind::directory : link_status(dir_).has_value()) ||
       !may_write(st ? dir_ : split_path(dir_).first, true, Ids::real)) {
     fail_file("create", dir_);
   }

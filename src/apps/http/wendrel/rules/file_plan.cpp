@@ -46,6 +46,13 @@ FilePlan plan_file(const RunConfig &config, const std::string &dir, const char *
   if (!plan.ssi) {
     plan_stored_form(config, dir, name, plan);
   }
+  // Stored as x, the file is x to the exclude list too: "-x:map" must keep
+  // app.js.map.gz out as it keeps app.js.map.
+  if (!plan.stored_form_of.empty() && file_to_exclude(settings, plan.stored_form_of)) {
+    FilePlan excluded;
+    excluded.excluded = true;
+    return excluded;
+  }
   // The no-compression list is asked only for files with headers and no SSI.
   // A stored form is compressed already.
   plan.compress =
