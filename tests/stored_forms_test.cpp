@@ -102,7 +102,11 @@ TEST(StoredForms, WhichFileWinsAndWhatStaysAsItWas)
       {{"-precompressed:gz", "-x:gz"}, {"x.txt", "x.txt.gz"}, {"/x.txt"}, ""},
       {{"-precompressed:gz", "-exclude:*.gz"}, {"x.txt", "x.txt.gz"}, {"/x.txt"}, ""},
       {{"-precompressed:gz", "-exclude:/x.txt.gz", "-defl"}, {"x.txt", "x.txt.gz"}, {"/x.txt"}, ""},
-      // The exclude list sees a stored form as the name it stands for.
+      // The exclude list and the exclude patterns see a stored form as the name it stands for.
+      {{"-precompressed:gz", "-exclude:*.map", "-defl"},
+       {"a.js", "a.js.map", "a.js.map.gz"},
+       {"/a.js"},
+       "skipping /a.js.map.gz by exclude pattern \"*.map\" (-exclude: option)...\r\n"},
       {{"-precompressed:gz", "-x:map"},
        {"a.js", "a.js.map", "a.js.map.gz"},
        {"/a.js"},

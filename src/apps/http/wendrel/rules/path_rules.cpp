@@ -1,5 +1,8 @@
 #include "rules/path_rules.h"
 
+#include "base/walk_path.h"
+#include "rules/file_plan.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -99,6 +102,22 @@ const std::string *excluding_pattern(const Settings &settings, std::string_view 
     }
   }
   return nullptr;
+}
+
+const std::string *pattern_excluding_file(const RunConfig &config, const std::string &dir, const std::string &name)
+{
+  // Without patterns no path is built: this is asked of every file.
+  if (config.settings.exclude_patterns.empty()) {
+    return nullptr;
+  }
+  if (const std::string *pattern = excluding_pattern(config.settings, walk_path(dir, name))) {
+    return pattern;
+  }
+  if (config.settings.precompressed.empty()) {
+    return nullptr;
+  }
+  const std::string plain = plan_file(config, dir, name.c_str()).stored_form_of;
+  return plain.empty() ? nullptr : excluding_pattern(config.settings, walk_path(dir, plain));
 }
 
 bool enters_by_name(const Settings &settings, std::string_view name)

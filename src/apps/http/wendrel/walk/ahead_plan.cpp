@@ -26,8 +26,8 @@ struct Planner {
   // The same directory as a path for listing and opening ("." at the top).
   std::string path = ".";
 
-  // Whether -exclude: leaves out the entry name of this directory.
-  bool excluded(const std::string &name) const
+  // Whether -exclude: leaves out the subdirectory name of this directory.
+  bool excluded_dir(const std::string &name) const
   {
     return !config.settings.exclude_patterns.empty() &&
            excluding_pattern(config.settings, walk_path(curSubdir, name)) != nullptr;
@@ -36,7 +36,8 @@ struct Planner {
   // What the walk converts and may compress; looked at last, as that costs a stat.
   bool wanted(const DirEntry &file, const std::string &file_path, std::optional<FileStatus> &info) const
   {
-    if (file.is_dir || file.name == kDataFile || file.name == kStructFile || excluded(file.name) ||
+    if (file.is_dir || file.name == kDataFile || file.name == kStructFile ||
+        pattern_excluding_file(config, curSubdir, file.name) ||
         !plan_file(config, curSubdir, file.name.c_str()).compress) {
       return false;
     }
@@ -54,7 +55,8 @@ struct Planner {
     }
     std::set<std::string, std::less<>> files;
     for (const DirEntry &file : listing.entries()) {
-      if (!file.is_dir && file.name != kDataFile && file.name != kStructFile && !excluded(file.name)) {
+      if (!file.is_dir && file.name != kDataFile && file.name != kStructFile &&
+          !pattern_excluding_file(config, curSubdir, file.name)) {
         files.insert(file.name);
       }
     }
@@ -70,7 +72,7 @@ struct Planner {
     const DirListing listing(path.c_str());
     for (const DirEntry &file : config.settings.processSubs ? listing.entries() : kNoEntries) {
       if (file.is_dir && enters_by_name(config.settings, file.name) && curSubdir.size() < kMaxSubdirLen &&
-          !excluded(file.name)) {
+          !excluded_dir(file.name)) {
         const std::size_t sublen = curSubdir.size();
         const std::size_t pathlen = path.size();
         curSubdir = walk_path(curSubdir, file.name, kMaxSubdirLen);

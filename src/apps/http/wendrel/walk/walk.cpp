@@ -74,11 +74,9 @@ void find_listed(const DirEntry &entry, FoundFile &found)
   found.info = file_status(entry.name.c_str());
 }
 
-// Whether -exclude: leaves out the entry name of the walked directory dir (a
-// directory's with a trailing "/" in the message), which is then never
-// opened or listed.
-bool excluded_by_pattern(const Settings &settings, const std::string &dir, const std::string &name,
-                         const char *shown_end)
+// Whether -exclude: leaves out the subdirectory name of the walked
+// directory dir, which is then never opened or listed.
+bool excluded_dir_by_pattern(const Settings &settings, const std::string &dir, const std::string &name)
 {
   // Without patterns no path is built: this is asked of every entry.
   if (settings.exclude_patterns.empty()) {
@@ -87,7 +85,18 @@ bool excluded_by_pattern(const Settings &settings, const std::string &dir, const
   const std::string path = walk_path(dir, name);
   const std::string *pattern = excluding_pattern(settings, path);
   if (pattern != nullptr) {
-    info("skipping %s%s by exclude pattern \"%s\" (-exclude: option)...\r\n", path.c_str(), shown_end,
+    info("skipping %s/ by exclude pattern \"%s\" (-exclude: option)...\r\n", path.c_str(), pattern->c_str());
+  }
+  return pattern != nullptr;
+}
+
+// Whether -exclude: leaves out the file name of the walked directory dir,
+// which is then never opened (see pattern_excluding_file).
+bool excluded_file_by_pattern(const RunConfig &config, const std::string &dir, const std::string &name)
+{
+  const std::string *pattern = pattern_excluding_file(config, dir, name);
+  if (pattern != nullptr) {
+    info("skipping %s by exclude pattern \"%s\" (-exclude: option)...\r\n", walk_path(dir, name).c_str(),
          pattern->c_str());
   }
   return pattern != nullptr;
@@ -216,11 +225,10 @@ std::optional<StoredForms> Walk::stored_forms(const DirListing &listing) const
     return std::nullopt;
   }
   // A stored form left out by -exclude: stands for nothing: its twin is converted.
-  const Settings &settings = config_.settings;
   std::set<std::string, std::less<>> files;
   for (const DirEntry &entry : listing.entries()) {
     if (!entry.is_dir && !is_intermediate_file(entry.name.c_str()) &&
-        (settings.exclude_patterns.empty() || !excluding_pattern(settings, walk_path(curSubdir, entry.name)))) {
+        !pattern_excluding_file(config_, curSubdir, entry.name)) {
       files.insert(entry.name);
     }
   }
@@ -287,7 +295,7 @@ int Walk::directory()
       // Passes over ".", ".." and every directory whose name begins with a
       // dot, but those -dotdirs: names.
       if (entry.is_dir && enters_by_name(config_.settings, entry.name) &&
-          !excluded_by_pattern(config_.settings, curSubdir, entry.name, "/")) {
+          !excluded_dir_by_pattern(config_.settings, curSubdir, entry.name)) {
         filesProcessed += subdirectory(entry);
       }
     }
@@ -298,7 +306,7 @@ int Walk::directory()
   const std::optional<StoredForms> stored = stored_forms(listing);
   for (const DirEntry &entry : listing.entries()) {
     if (!entry.is_dir && !is_intermediate_file(entry.name.c_str()) &&
-        !excluded_by_pattern(config_.settings, curSubdir, entry.name, "") && file(entry, stored ? &*stored : nullptr)) {
+        !excluded_file_by_pattern(config_, curSubdir, entry.name) && file(entry, stored ? &*stored : nullptr)) {
       ++filesProcessed;
     }
   }
