@@ -127,10 +127,13 @@ endfunction()
 
 # The regular expression of an -exclude: pattern, matched against "/" and a
 # path from the content directory ("/docs/a.md"), byte for byte. Keep in step
-# with pattern_matches() in src/apps/http/wendrel/rules/path_rules.cpp.
+# with part_matches() in src/apps/http/wendrel/rules/path_rules.cpp.
 function(_wendrel_pattern_regex pattern out)
   set(regex "")
   set(anchored FALSE)
+  string(ASCII 128 first_continuing)
+  string(ASCII 191 last_continuing)
+  set(continuing "${first_continuing}-${last_continuing}")
   if(pattern MATCHES "^/")
     set(anchored TRUE)
     string(SUBSTRING "${pattern}" 1 -1 pattern)
@@ -142,8 +145,10 @@ function(_wendrel_pattern_regex pattern out)
       continue()
     endif()
     string(REGEX REPLACE "([][.+^$()|\\])" "\\\\\\1" part "${part}")
-    string(REPLACE "?" "[^/]" part "${part}")
     string(REPLACE "*" "[^/]*" part "${part}")
+    # "?" is one character: a byte that continues no UTF-8 sequence and the
+    # bytes (0x80-0xBF) continuing it, as character_at() takes it.
+    string(REPLACE "?" "[^/${continuing}][${continuing}]*" part "${part}")
     string(APPEND regex "/${part}")
   endforeach()
   if(anchored)

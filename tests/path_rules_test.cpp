@@ -20,6 +20,12 @@ TEST(PathRules, PatternsMatchPartsAndNames)
       {"*.map", "/x.map/app.js", false}, // only the last part is the name
       {"?.txt", "/a.txt", true},
       {"?.txt", "/ab.txt", false},
+      // "?" is one character of a UTF-8 name, not one byte of it.
+      {"?.txt", "/\xC3\xA4.txt", true}, // ä
+      {"??.txt", "/\xC3\xA4.txt", false},
+      {"/?/*", "/\xE2\x82\xAC/x", true}, // €
+      {"*??", "/\xE2\x82\xAC", false},
+      {"*?", "/a\xE2\x82\xAC", true},
       {"README*", "/docs/README.md", true},
       {"*", "/anything", true},
       {"a*b*c", "/aXbYbZc", true},

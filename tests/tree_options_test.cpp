@@ -180,6 +180,37 @@ TEST(TreeOptions, ReportRefusedInTheTreeOrOverAnInput)
   EXPECT_FALSE(file_exists(d.at("fsdata.c")));
 }
 
+// Written last, by rename: a report that cannot be written would fail the
+// run after the target was replaced, and one renamed over a FIFO or a
+// device would destroy it (run as root, /dev/null too).
+TEST(TreeOptions, ReportThatCannotBeWrittenIsRefusedBeforeAnythingIsMade)
+{
+  TempDir d;
+  d.write("fs/index.html", "i");
+  ASSERT_EQ(mkfifo(d.at("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(d.at("dir").c_str(), 0700), 0);
+  ASSERT_EQ(symlink("fifo", d.at("to_fifo").c_str()), 0);
+  const struct {
+    const char *report;
+    std::string message;
+  } cases[] = {
+      {"fifo", "Refused -report: file \"fifo\": it exists and is no regular file; choose another name\n"},
+      {"to_fifo", "Refused -report: file \"to_fifo\": it exists and is no regular file; choose another name\n"},
+      {"dir", "Failed to create file \"dir\"\n"},
+      {"missing/r.json", "Failed to create file \"missing/r.json\"\n"},
+  };
+  for (const auto &c : cases) {
+    const ToolResult r = run_tool(d.path(), {"-q", "-deps:fsdata.d", "-report:" + std::string(c.report)});
+    EXPECT_EQ(r.status, 255) << c.report;
+    EXPECT_EQ(r.out, c.message);
+    EXPECT_FALSE(file_exists(d.at("fsdata.c"))) << c.report;
+    EXPECT_FALSE(file_exists(d.at("fsdata.d"))) << c.report;
+  }
+  struct stat st {};
+  ASSERT_EQ(stat(d.at("fifo").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 TEST(TreeOptions, SourceDateEpochClampsOnlyTheTimesOfMinusM)
 {
   TempDir d;

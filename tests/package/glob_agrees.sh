@@ -10,7 +10,8 @@ rm -rf "$work"
 mkdir -p "$work/fs"
 cd "$work"
 for f in index.html app.js.map docs/a.md docs/sub/b.md .well-known/acme/t .git/config .hidden js/app.js \
-  js/x.map a.b/x/c/cz.txt a.b/x/c/q.txt 'js/we+ird(1).txt' 'js/[x].bak' deep/docs/c.md 'sp ace/?.txt'; do
+  js/x.map a.b/x/c/cz.txt a.b/x/c/q.txt 'js/we+ird(1).txt' 'js/[x].bak' deep/docs/c.md 'sp ace/?.txt' \
+  u/ä.txt u/€€.txt u/ab.txt; do
   mkdir -p "fs/$(dirname "$f")"
   echo x >"fs/$f"
 done
@@ -47,5 +48,6 @@ check plain TRUE "" "" ""
 check options TRUE "bak" ".well-known" '"/docs/**" "*.map" "/a.b/**/c?.txt" "we+ird(1).txt" "?.txt"' \
   -x:bak -exclude:/docs/**,*.map,/a.b/**/c?.txt -exclude:'we+ird(1).txt,?.txt' -dotdirs:.well-known
 check nested TRUE "" ".well-known;.git" '"/**/docs" "/js/*"' -exclude:/**/docs,/js/* -dotdirs:.well-known,.git
+check utf8 TRUE "" "" '"/u/??.txt"' -exclude:/u/??.txt
 check flat FALSE "" ".well-known" '"index.*"' -s -exclude:index.* -dotdirs:.well-known
 [ "$fails" = 0 ]

@@ -4,6 +4,8 @@
 #include "base/text.h"
 #include "output/deps.h"
 #include "output/layout.h"
+#include "sys/file_status.h"
+#include "sys/paths.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -130,6 +132,16 @@ void check_report_file(const std::string &report, const std::string &targetfile,
       same_place(report, kDataFile) || same_place(report, kStructFile)) {
     fail(strprintf("Refused -report: file \"%s\": give a file that is not the target, the dependency file "
                    "or an intermediate file\n",
+                   report.c_str()));
+  }
+  // Found out now rather than after the target is written; renamed over, a
+  // FIFO or a device would be gone (run as root, /dev/null too).
+  const std::optional<FileStatus> st = file_status(report);
+  if ((st && st->kind == FileKind::directory) || !may_write(parent_of(report), true, Ids::real)) {
+    fail_file("create", report);
+  }
+  if (st && st->kind != FileKind::regular) {
+    fail(strprintf("Refused -report: file \"%s\": it exists and is no regular file; choose another name\n",
                    report.c_str()));
   }
 }

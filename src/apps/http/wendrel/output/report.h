@@ -20,7 +20,8 @@ long long arrays_total(const std::vector<ConvertedFile> &files, const std::vecto
 std::string report_text(const std::vector<ConvertedFile> &files, const std::vector<ConvertedAlias> &aliases);
 
 // Before anything is made: ends the run when report is empty or names the
-// target, the dependency file or an intermediate file.
+// target, the dependency file or an intermediate file, is no regular file
+// (a FIFO, a device) or cannot be created.
 void check_report_file(const std::string &report, const std::string &targetfile,
                        const std::optional<std::string> &depfile);
 

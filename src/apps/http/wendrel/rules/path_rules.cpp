@@ -8,6 +8,26 @@
 
 namespace {
 
+bool continues(char byte)
+{
+  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// The bytes of the character "?" takes at text[t]: a byte that does not
+// continue a UTF-8 sequence and the bytes that continue it; none at such a
+// byte. _wendrel_pattern_regex in cmake/wendrelFsdata.cmake takes the same.
+std::size_t character_at(std::string_view text, std::size_t t)
+{
+  if (continues(text[t])) {
+    return 0;
+  }
+  std::size_t end = t + 1;
+  while (end < text.size() && continues(text[end])) {
+    ++end;
+  }
+  return end - t;
+}
+
 // "*" and "?" within one part; the classic match with one point to go back to.
 bool part_matches(std::string_view glob, std::string_view text)
 {
@@ -16,7 +36,11 @@ bool part_matches(std::string_view glob, std::string_view text)
   std::size_t star = std::string_view::npos;
   std::size_t star_text = 0;
   while (t < text.size()) {
-    if (g < glob.size() && (glob[g] == '?' || glob[g] == text[t])) {
+    const std::size_t character = g < glob.size() && glob[g] == '?' ? character_at(text, t) : 0;
+    if (character != 0) {
+      ++g;
+      t += character;
+    } else if (g < glob.size() && glob[g] != '?' && glob[g] == text[t]) {
       ++g;
       ++t;
     } else if (g < glob.size() && glob[g] == '*') {

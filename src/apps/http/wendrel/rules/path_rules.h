@@ -14,7 +14,8 @@
 // Whether the -exclude: pattern takes path, an entry's whole name from the
 // content directory ("/docs/a.md"). A pattern beginning with "/" is matched
 // against the whole path, any other against the entry's own name. In a
-// pattern, "*" matches any run of bytes within one part, "?" one byte, and
+// pattern, "*" matches any run of bytes within one part, "?" one character
+// (of a UTF-8 name: its lead byte and the bytes continuing it), and
 // a part that is "**" any number of whole parts, none too: "/docs/**"
 // takes the folder /docs itself. Byte for byte, case-sensitive.
 bool path_pattern_matches(std::string_view pattern, std::string_view path);
