@@ -82,7 +82,7 @@ cmd_install()
 build()
 {
   log=$work/$1.log
-  cmake --build "$bld" >"$log" 2>&1 || { show "$log"; fail "build: $1"; }
+  cmake --build "$bld" --parallel 4 >"$log" 2>&1 || { show "$log"; fail "build: $1"; }
 }
 
 ran()
