@@ -48,9 +48,9 @@ TEST(StoredForms, TheCompressedFileStandsForItsTwin)
   TempDir d;
   d.write("fs/index.html", "<p>plain</p>");
   d.write("fs/index.html.gz", std::string("\x1f\x8b-gzip-bytes", 13));
-  d.write("fs/js/app.js.gz", "gz-of-app");
+  d.write("fs/js/app.js.gz", "\x1f\x8bgz-of-app");
   d.write("fs/css/a.css.br", "br-of-css");
-  d.write("fs/404.html.gz", "gz-404");
+  d.write("fs/404.html.gz", "\x1f\x8bgz-404");
   d.write("fs/p.shtml", "<!--#echo var=\"a\"-->");
   d.write("fs/p.shtml.gz", "ssi-gz");
   d.write("fs/q.shtml.gz", "lone-ssi-gz");
@@ -123,7 +123,7 @@ TEST(StoredForms, WhichFileWinsAndWhatStaysAsItWas)
     const std::string what = testing::PrintToString(c.args) + " " + testing::PrintToString(c.files);
     TempDir d;
     for (const std::string &f : c.files) {
-      d.write("fs/" + f, "bytes of " + f);
+      d.write("fs/" + f, (f.ends_with(".gz") ? "\x1f\x8b" : "") + ("bytes of " + f));
     }
     const ToolResult r = run_tool(d.path(), c.args);
     ASSERT_EQ(r.status, 0) << what << r.out;
@@ -152,6 +152,36 @@ TEST(StoredForms, ListsRefused)
     EXPECT_EQ(r.status, 255) << c.args[0];
     EXPECT_EQ(r.out, banner() + c.message) << c.args[0];
   }
+}
+
+// The browser would fail to decode the page: a file standing for its twin
+// under Content-Encoding: gzip must at least begin as a gzip stream does.
+TEST(StoredForms, AGzFileThatIsNoGzipStreamIsRefused)
+{
+  const struct {
+    std::string bytes;
+    int status;
+  } cases[] = {
+      {"plain text", 255}, {"version https://git-lfs.github.com/spec/v1\n", 255}, {"", 255}, {"\x1f", 255},
+      {"\x1f\x8b", 0},
+  };
+  for (const auto &c : cases) {
+    TempDir d;
+    d.write("fs/js/app.js.gz", c.bytes);
+    d.write("fs/js/app.js", "plain");
+    const ToolResult r = run_tool(d.path(), {"-precompressed:gz,br", "-q"});
+    EXPECT_EQ(r.status, c.status) << testing::PrintToString(c.bytes) << r.out;
+    if (c.status != 0) {
+      EXPECT_EQ(r.out, "Refused /js/app.js.gz for -precompressed:gz: it holds no gzip stream "
+                       "(its first bytes are not 1f 8b)\n");
+      EXPECT_FALSE(file_exists(d.at("fsdata.c")));
+    }
+  }
+  // Brotli has no signature to check, and a .gz beside an SSI name is a file of its own.
+  TempDir d;
+  d.write("fs/a.css.br", "anything");
+  d.write("fs/p.shtml.gz", "anything");
+  EXPECT_EQ(run_tool(d.path(), {"-precompressed:gz,br"}).status, 0);
 }
 
 } // namespace

@@ -379,9 +379,10 @@ def build_field(root):
                                         '  X-Accent: \u00e9t\u00e9']) + CRLF)
     write(root, 'rules_bad.txt', '/a\n  X-A: 1\n  Server: x\n')
     write(fs, 'app.js', 'console.log("plain");\n')
-    write(fs, 'app.js.gz', blob('appgz', 300))
+    # A stored form x.gz must begin as a gzip stream does.
+    write(fs, 'app.js.gz', b'\x1f\x8b' + blob('appgz', 298))
     write(fs, 'app.js.br', blob('appbr', 200))
-    write(fs, 'css/lone.css.gz', blob('lonegz', 100))
+    write(fs, 'css/lone.css.gz', b'\x1f\x8b' + blob('lonegz', 98))
     write(fs, '\u00e9t\u00e9.html', html('accent'))
     write(fs, '\u00e9t\u00e9.html.br', blob('accentbr', 90))
     write(fs, 'page.shtml', '<!--#echo var="x" -->\n')

@@ -57,6 +57,18 @@ void refuse_oversized_array(const char *filename, int file_size, int head_size, 
   }
 }
 
+// A stored form x.gz is served as x under Content-Encoding: gzip, which a
+// browser fails to decode unless the bytes are a gzip stream (a plain file or
+// a Git LFS pointer named .gz would break the page in the field). Brotli has
+// no signature to check.
+void refuse_no_gzip_stream(const std::string &qualifiedName, const FilePlan &plan, std::span<const unsigned char> first)
+{
+  if (plan.stored_ext == "gz" && (first.size() < 2 || first[0] != 0x1f || first[1] != 0x8b)) {
+    fail(strprintf("Refused %s.gz for -precompressed:gz: it holds no gzip stream (its first bytes are not 1f 8b)\n",
+                   qualifiedName.c_str()));
+  }
+}
+
 void write_raw_data_comment(Sink &data_file, const FileReader &file, Coding coding)
 {
   if (file.deflated()) {
@@ -201,6 +213,7 @@ void Converter::process_file(const std::string &qualifiedName, const char *filen
   // and name but before the HTTP header, so that a file of up to one piece
   // fails where a whole read would.
   const std::span<const unsigned char> first = file.next_piece();
+  refuse_no_gzip_stream(qualifiedName, plan, first);
 
   std::string http_header;
   if (settings.includeHttpHeader) {
