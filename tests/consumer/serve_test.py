@@ -6,7 +6,8 @@ non-GET and a pipelined keep-alive exchange are sent to both, and the raw
 responses must be equal byte for byte. A record without a pre-built header
 ("-e") must get the header of the run with headers and no other option, as
 the device's server builds it from the same tables. Also: a client that
-connects and sends nothing, or asks and does not read, holds up no other, only 127.0.0.1 is listened on.
+connects and sends nothing, or asks and does not read, holds up no other, only 127.0.0.1 is listened on;
+more clients than descriptors neither spin the server nor stop it.
 
 usage: serve_test.py WENDREL [--no-deflate]
 """
@@ -15,6 +16,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 import urllib.parse
 
 sys.dont_write_bytecode = True  # keep the source tree clean
@@ -111,6 +113,39 @@ def slow_client_and_loopback(wendrel, work, fails):
     fails.check(line in b"\n" + output, "under -q the output is %r" % output[-300:])
 
 
+def cpu_ticks(pid):
+    fields = open("/proc/%d/stat" % pid).read().rpartition(")")[2].split()
+    return int(fields[11]) + int(fields[12])  # user and system time
+
+
+def sanitized(exe):
+    with open(exe, "rb") as f:
+        return b"__asan_init" in f.read()
+
+
+def out_of_descriptors(wendrel, work, fails):
+    """More clients than descriptors: the waiting ones neither spin the server nor stop it."""
+    if sanitized(wendrel):
+        return  # the sanitizers probe memory through a pipe: out of descriptors, they report false faults
+    limited = ("sh", "-c", 'ulimit -n 64 && exec "$0" "$@"')
+    served = serving.Wendrel(wendrel, os.path.join(work, "fs"), ("-q",), cwd=work, launcher=limited)
+    clients = []
+    try:
+        clients = [served.connect() for _ in range(100)]
+        before = cpu_ticks(served.proc.pid)
+        time.sleep(1)
+        ticks = cpu_ticks(served.proc.pid) - before
+        fails.check(ticks < os.sysconf("SC_CLK_TCK") // 4, "out of descriptors: %d ticks of CPU in 1 s" % ticks)
+        for c in clients:
+            c.close()
+        fails.check(served.fetch(b"GET /LICENSE HTTP/1.0\r\n\r\n").endswith(b"No extension at all.\n"),
+                    "out of descriptors: not served after the clients left")
+    finally:
+        for c in clients:
+            c.close()
+        served.stop()
+
+
 def main():
     wendrel = os.path.abspath(sys.argv[1])
     no_deflate = "--no-deflate" in sys.argv[2:]
@@ -119,6 +154,7 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         content.build_tree(os.path.join(work, "fs"))
         slow_client_and_loopback(wendrel, work, fails)
+        out_of_descriptors(wendrel, work, fails)
         for serve_args, compiled_args, no_404 in CASES:
             if no_deflate and any(a.startswith(("-defl", "-gzip")) for a in serve_args):
                 continue

@@ -13,6 +13,8 @@ namespace {
 
 // A head that does not fit is no request the device would take either.
 constexpr std::size_t kHeadMax = 8192;
+// After a failed accept, before the next.
+constexpr std::chrono::milliseconds kAcceptPause{100};
 
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
@@ -94,7 +96,7 @@ private:
 
 class AsioServer : public LoopbackServer {
 public:
-  AsioServer() : acceptor_(io_), signals_(io_), timer_(io_) {}
+  AsioServer() : acceptor_(io_), signals_(io_), timer_(io_), accept_pause_(io_) {}
 
   bool listen(unsigned port, std::string &error)
   {
@@ -152,8 +154,13 @@ private:
     acceptor_.async_accept([this](std::error_code ec, asio::ip::tcp::socket socket) {
       if (!ec) {
         std::make_shared<Connection>(std::move(socket), handler_)->read();
+        accept();
+        return;
       }
-      accept();
+      // Out of descriptors, say: the pending connection stays queued and
+      // would fail again at once, so trying again without a pause spins.
+      accept_pause_.expires_after(kAcceptPause);
+      accept_pause_.async_wait([this](std::error_code) { accept(); });
     });
   }
 
@@ -172,6 +179,7 @@ private:
   asio::ip::tcp::acceptor acceptor_;
   asio::signal_set signals_;
   asio::steady_timer timer_;
+  asio::steady_timer accept_pause_;
   unsigned port_ = 0;
   RequestHandler handler_;
   std::function<void()> tick_;
