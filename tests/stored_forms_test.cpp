@@ -162,7 +162,7 @@ TEST(StoredForms, AGzFileThatIsNoGzipStreamIsRefused)
     std::string bytes;
     int status;
   } cases[] = {
-      {"plain text", 255}, {"version https://git-lfs.github.com/spec/v1\n", 255}, {"", 255}, {"\x1f", 255},
+      {"plain text", 255}, {"version lfs pointer\noid sha256:0\nsize 9\n", 255}, {"", 255}, {"\x1f", 255},
       {"\x1f\x8b", 0},
   };
   for (const auto &c : cases) {
