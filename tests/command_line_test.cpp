@@ -55,8 +55,8 @@ TEST(CommandLine, Defaults)
 
 TEST(CommandLine, FlagsAndValuesWithTheirMessages)
 {
-  const Parsed p = parse({"-s", "-s", "-e", "-11", "-nossi", "-c", "-m", "-svr:demo", "-f:out.c", "-defl:9",
-                          "-x:png,", "-xc:mp3", "-x:json", "-unknown", "-sx", "dir1", "dir2/"});
+  const Parsed p = parse({"-s", "-s", "-e", "-11", "-nossi", "-c", "-m", "-svr:demo", "-f:out.c", "-defl:9", "-x:png,",
+                          "-xc:mp3", "-x:json", "-unknown", "-sx", "dir1", "dir2/"});
   const Settings &s = p.cl.config.settings;
   EXPECT_EQ(s.processSubs, 0);
   EXPECT_EQ(s.includeHttpHeader, 0);
@@ -73,9 +73,9 @@ TEST(CommandLine, FlagsAndValuesWithTheirMessages)
   EXPECT_EQ(p.out, std::string("Using Server-ID: \"Server: demo\r\n\"\n"
                                "Writing to file \"out.c\"\n") +
                        (kDeflateBuilt ? "" : "WARNING: Deflate support is disabled\n") +
-                   "Excluding files with extensions png,\r\n"
-                   "Skipping compression for files with extensions mp3\r\n"
-                   "Excluding files with extensions json\r\n");
+                       "Excluding files with extensions png,\r\n"
+                       "Skipping compression for files with extensions mp3\r\n"
+                       "Excluding files with extensions json\r\n");
   EXPECT_EQ(p.err, "wendrel: unknown option \"-unknown\" ignored\nwendrel: unknown option \"-sx\" ignored\n");
 }
 
@@ -152,7 +152,12 @@ TEST(CommandLine, DeflateLevels)
     std::vector<const char *> args;
     int level;
   } cases[] = {
-      {{}, 0}, {{"-defl"}, 12}, {{"-defl:1"}, 1}, {{"-defl:12"}, 12}, {{"-defl:3", "-defl"}, 12}, {{"-defl", "-defl:5"}, 5},
+      {{}, 0},
+      {{"-defl"}, 12},
+      {{"-defl:1"}, 1},
+      {{"-defl:12"}, 12},
+      {{"-defl:3", "-defl"}, 12},
+      {{"-defl", "-defl:5"}, 5},
   };
   for (const auto &c : cases) {
     const Parsed p = parse(c.args);
@@ -171,8 +176,8 @@ TEST(CommandLine, DeflateArgumentsOtherThanALevelEndTheRun)
                           "-defl:5x", "-defl:+5"}) {
     const Parsed p = parse({arg});
     if (kDeflateBuilt) {
-      EXPECT_EQ(p.fatal, std::string("Invalid option \"") + arg +
-                             "\": use -defl or -defl:<level> with a level from 1 to 12\n");
+      EXPECT_EQ(p.fatal,
+                std::string("Invalid option \"") + arg + "\": use -defl or -defl:<level> with a level from 1 to 12\n");
       EXPECT_EQ(p.out, "");
     } else {
       EXPECT_EQ(p.fatal, "") << "without the library every -defl argument only warns";
@@ -205,7 +210,8 @@ TEST(CommandLine, UsageIsAskedByHelpAnywhereOrSlashQuestionMark)
     EXPECT_TRUE(parse({arg}).cl.usage_requested) << arg;
   }
   // Rows matched earlier never reach the help test.
-  for (const char *arg : {"-svr:a-h", "-f:x-h", "-x:-h", "-xc:-?", "-deps:x-h.d", "-mime:h=x/-h", "-deflate-h", "/?x", "x-h"}) {
+  for (const char *arg :
+       {"-svr:a-h", "-f:x-h", "-x:-h", "-xc:-?", "-deps:x-h.d", "-mime:h=x/-h", "-deflate-h", "/?x", "x-h"}) {
     EXPECT_FALSE(parse({arg}).cl.usage_requested) << arg;
   }
   EXPECT_EQ(parse({"/?x"}).cl.path, "/?x");
@@ -221,8 +227,8 @@ TEST(CommandLine, StopsReadingAtTheUsageRequest)
 TEST(CommandLine, MimeOptionsAddUpAndARefusedOneEndsTheRun)
 {
   const Parsed p = parse({"-mime:svg=image/svg+xml,wasm=application/wasm", "-q", "-mime:svg=image/x", "-v"});
-  EXPECT_EQ(p.cl.config.settings.mime_types, (MimeTypes{{"svg", "Content-Type: image/x\r\n\r\n"},
-                                                 {"wasm", "Content-Type: application/wasm\r\n\r\n"}}));
+  EXPECT_EQ(p.cl.config.settings.mime_types,
+            (MimeTypes{{"svg", "Content-Type: image/x\r\n\r\n"}, {"wasm", "Content-Type: application/wasm\r\n\r\n"}}));
   EXPECT_EQ(p.out, "");
   EXPECT_EQ(parse({"-mime:svg=image/svg+xml", "-mime:svg"}).fatal,
             "Refused -mime: entry \"svg\": expected <ext>=<type>\n");
@@ -274,8 +280,8 @@ TEST(CommandLine, ServerValueIsCutToKeepItsLineEnd)
 // A control character would let the value add header lines of its own.
 TEST(CommandLine, ServerValueWithControlCharactersIsRefused)
 {
-  for (const char *value : {"-svr:x\r\nSet-Cookie: a=b", "-svr:\n", "-svr:a\tb", "-svr:\x01", "-svr:x\x7f",
-                            "-svr:x\x1f"}) {
+  for (const char *value :
+       {"-svr:x\r\nSet-Cookie: a=b", "-svr:\n", "-svr:a\tb", "-svr:\x01", "-svr:x\x7f", "-svr:x\x1f"}) {
     const Parsed p = parse({value, "-f:out.c"});
     EXPECT_EQ(p.fatal, "Refused -svr: value: it may not hold control characters\n") << value;
     EXPECT_EQ(p.out, "") << "refused before any message";

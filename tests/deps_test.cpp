@@ -22,10 +22,10 @@ TEST(Deps, MakeEscape)
       {"a b", "a\\ b"},
       {"a#b", "a\\#b"},
       {"a$b$$", "a$$b$$$$"},
-      {"a\\ b", "a\\\\\\ b"},   // the backslash stays one, the blank is escaped
+      {"a\\ b", "a\\\\\\ b"},     // the backslash stays one, the blank is escaped
       {"a\\\\#", "a\\\\\\\\\\#"}, // two backslashes before "#" become four, and the escape
-      {"a\\b\\", "a\\b\\"},     // elsewhere a backslash is itself
-      {"a:b%c*", "a\\:b%c*"}, // a colon would make Make read a pattern rule
+      {"a\\b\\", "a\\b\\"},       // elsewhere a backslash is itself
+      {"a:b%c*", "a\\:b%c*"},     // a colon would make Make read a pattern rule
   };
   for (const auto &c : cases) {
     EXPECT_EQ(make_escape(c.path), c.escaped) << c.path;
@@ -71,7 +71,6 @@ TEST(Deps, TextNamesTargetThenEveryInputEachWithAnEmptyRule)
   EXPECT_EQ(deps_text("fsdata.c", {}), "fsdata.c:\n");
 }
 
-
 TEST(Deps, RunRecordsListedDirectoriesConvertedFilesAndTheSsiList)
 {
   TempDir d;
@@ -86,8 +85,8 @@ TEST(Deps, RunRecordsListedDirectoriesConvertedFilesAndTheSsiList)
   const ToolResult r =
       run_tool(d.path(), {"web//", "-x:bak", "-ssi:missing.list", "-ssi:ssi.list", "-f:out/fs.c", "-deps:out/fs.d"});
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(read_file(d.at("out/fs.d")), deps_text("out/fs.c", {"ssi.list", "web", "web/empty", "web/img",
-                                                                "web/img/a b#$.png", "web/index.html"}));
+  EXPECT_EQ(read_file(d.at("out/fs.d")),
+            deps_text("out/fs.c", {"ssi.list", "web", "web/empty", "web/img", "web/img/a b#$.png", "web/index.html"}));
   EXPECT_EQ(dir_entries(d.at("out")), (std::vector<std::string>{"fs.c", "fs.d"}));
 
   // A list that failed to load after the one in force is named too: made
@@ -141,8 +140,8 @@ TEST(Deps, FailedRunLeavesAnEarlierDependencyFileAlone)
 TEST(Deps, NameWithALineBreakEndsTheRunBeforeTheTargetIsWritten)
 {
   const struct {
-    const char *file;       // made in the tree
-    std::string arg;        // extra argument
+    const char *file; // made in the tree
+    std::string arg;  // extra argument
     const char *message;
   } cases[] = {
       {"fs/a\nb.html", "", "The name \"fs/a\nb.html\" holds a line break, which a dependency file cannot hold\n"},
@@ -191,7 +190,8 @@ TEST(Deps, DependencyFileThatCannotStandIsRefusedBeforeAnythingIsCreated)
     const ToolResult r = run_tool(d.path(), c.args);
     EXPECT_EQ(r.status, 255) << c.message;
     EXPECT_TRUE(r.out.ends_with("statically included.\r\n  Processing all files in directory fs and "
-                                "subdirectories...\r\n\r\n" + c.message))
+                                "subdirectories...\r\n\r\n" +
+                                c.message))
         << r.out;
     EXPECT_EQ(dir_entries(d.path()), (std::vector<std::string>{"fs", "out", "taken.d"})) << c.message;
     EXPECT_TRUE(dir_entries(d.at("out")).empty()) << c.message;
@@ -209,7 +209,8 @@ TEST(Deps, LinkedNamesPointAtTheirFiles)
   d.write("web/g\\h.js", "5"); // CMake bends backslashes
   d.write("web/plain x.html", "4");
   ASSERT_EQ(run_tool(d.path(), {"web", "-f:out.c", "-deps:out.d", "-depslinks:links"}).status, 0);
-  EXPECT_EQ(read_file(d.at("out.d")), deps_text("out.c", {"web", "links/1", "links/2", "links/3", "links/4", "web/plain x.html"}));
+  EXPECT_EQ(read_file(d.at("out.d")),
+            deps_text("out.c", {"web", "links/1", "links/2", "links/3", "links/4", "web/plain x.html"}));
   const std::string targets[] = {"web/a;b.js", "web/c$d.css", "web/e|f.txt", "web/g\\h.js"};
   for (int n = 1; n <= 4; ++n) {
     char to[512] = {};
@@ -245,7 +246,8 @@ TEST(Deps, OutputsNeverReplaceAFileOfTheTreeAListOrANonRegularFile)
       {{"-ssi:missing.txt", "-deps:./missing.txt"},
        "Dependency file \"./missing.txt\" is an SSI list file of this run; choose another name\n"},
       {{"-deps:pipe"}, "Dependency file \"pipe\" exists and is no regular file; choose another name\n"},
-      {{"-ssi:ssi.txt", "-f:ssi.txt"}, "Target file \"ssi.txt\" is an SSI list file of this run; choose another name\n"},
+      {{"-ssi:ssi.txt", "-f:ssi.txt"},
+       "Target file \"ssi.txt\" is an SSI list file of this run; choose another name\n"},
       {{"-ssi:missing.txt", "-f:missing.txt"},
        "Target file \"missing.txt\" is an SSI list file of this run; choose another name\n"},
   };

@@ -82,11 +82,11 @@ TEST(FileConversion, NameSectionFillAndOffset)
     std::string section;
     int offset;
   } cases[] = {
-      {"img/logo.png", false,
-       "0x2f,0x69,0x6d,0x67,0x2f,0x6c,0x6f,0x67,0x6f,0x2e,0x70,0x6e,0x67,0x00,0x00,0x00,\r\n", 16},
+      {"img/logo.png", false, "0x2f,0x69,0x6d,0x67,0x2f,0x6c,0x6f,0x67,0x6f,0x2e,0x70,0x6e,0x67,0x00,0x00,0x00,\r\n",
+       16},
       {"abcdefghijklmn", false, reference_byte_list(std::string("/abcdefghijklmn") + '\0') + "\r\n", 16},
-      {"abcdefghijklmno", false,
-       reference_byte_list(std::string("/abcdefghijklmno") + '\0') + "0x00,0x00,0x00,\r\n", 20},
+      {"abcdefghijklmno", false, reference_byte_list(std::string("/abcdefghijklmno") + '\0') + "0x00,0x00,0x00,\r\n",
+       20},
       {"img/logo.png", true, "\"/img/logo.png\\000\\000\\000\"\r\n\r\n", 16},
       {"abcdefghijklmn", true, "\"/abcdefghijklmn\\000\"\r\n\r\n", 16},
       {"abcdefghijklmno", true, "\"/abcdefghijklmno\"\r\n\"\\000\\000\\000\\000\"\r\n", 20},
@@ -102,8 +102,8 @@ TEST(FileConversion, NameSectionFillAndOffset)
         << c.rel;
     const std::string var = "data__" + std::regex_replace(c.rel, std::regex("[^A-Za-z0-9]"), "_");
     const std::string n = std::to_string(c.offset);
-    EXPECT_EQ(block(out.records, var + ",\r\n"), var + ",\r\n" + var + " + " + n + ",\r\nsizeof(" + var + ") - " +
-                                                      n + (c.string_form ? " - 1" : "") + ",\r\n0,\r\n}};\r\n\r\n")
+    EXPECT_EQ(block(out.records, var + ",\r\n"), var + ",\r\n" + var + " + " + n + ",\r\nsizeof(" + var + ") - " + n +
+                                                     (c.string_form ? " - 1" : "") + ",\r\n0,\r\n}};\r\n\r\n")
         << c.rel;
   }
 }
@@ -213,22 +213,21 @@ TEST(FileConversion, ChecksumTableStandsBeforeItsRecord)
 {
   TempDir d;
   d.write("fs/abc.txt", "abc");
-  EXPECT_EQ(convert_file(d, "abc.txt", {"-e", "-c"}).records,
-            "#if HTTPD_PRECALCULATED_CHECKSUM\r\n"
-            "const struct fsdata_chksum chksums__abc_txt[] = {\r\n"
-            "{0, 0x62c4, 3},\r\n"
-            "};\r\n"
-            "#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n"
-            "const struct fsdata_file file__abc_txt[] = { {\r\n"
-            "file_NULL,\r\n"
-            "data__abc_txt,\r\n"
-            "data__abc_txt + 12,\r\n"
-            "sizeof(data__abc_txt) - 12,\r\n"
-            "0,\r\n"
-            "#if HTTPD_PRECALCULATED_CHECKSUM\r\n"
-            "1, chksums__abc_txt,\r\n"
-            "#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n"
-            "}};\r\n\r\n");
+  EXPECT_EQ(convert_file(d, "abc.txt", {"-e", "-c"}).records, "#if HTTPD_PRECALCULATED_CHECKSUM\r\n"
+                                                              "const struct fsdata_chksum chksums__abc_txt[] = {\r\n"
+                                                              "{0, 0x62c4, 3},\r\n"
+                                                              "};\r\n"
+                                                              "#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n"
+                                                              "const struct fsdata_file file__abc_txt[] = { {\r\n"
+                                                              "file_NULL,\r\n"
+                                                              "data__abc_txt,\r\n"
+                                                              "data__abc_txt + 12,\r\n"
+                                                              "sizeof(data__abc_txt) - 12,\r\n"
+                                                              "0,\r\n"
+                                                              "#if HTTPD_PRECALCULATED_CHECKSUM\r\n"
+                                                              "1, chksums__abc_txt,\r\n"
+                                                              "#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n"
+                                                              "}};\r\n\r\n");
 }
 
 // "= {" and "};" with nothing between is no ISO C before C23.
@@ -236,17 +235,16 @@ TEST(FileConversion, FileWithoutChecksumRowsGetsNoTable)
 {
   TempDir d;
   d.write("fs/empty.txt", "");
-  EXPECT_EQ(convert_file(d, "empty.txt", {"-e", "-c"}).records,
-            "const struct fsdata_file file__empty_txt[] = { {\r\n"
-            "file_NULL,\r\n"
-            "data__empty_txt,\r\n"
-            "data__empty_txt + 12,\r\n"
-            "sizeof(data__empty_txt) - 12,\r\n"
-            "0,\r\n"
-            "#if HTTPD_PRECALCULATED_CHECKSUM\r\n"
-            "0, NULL,\r\n"
-            "#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n"
-            "}};\r\n\r\n");
+  EXPECT_EQ(convert_file(d, "empty.txt", {"-e", "-c"}).records, "const struct fsdata_file file__empty_txt[] = { {\r\n"
+                                                                "file_NULL,\r\n"
+                                                                "data__empty_txt,\r\n"
+                                                                "data__empty_txt + 12,\r\n"
+                                                                "sizeof(data__empty_txt) - 12,\r\n"
+                                                                "0,\r\n"
+                                                                "#if HTTPD_PRECALCULATED_CHECKSUM\r\n"
+                                                                "0, NULL,\r\n"
+                                                                "#endif /* HTTPD_PRECALCULATED_CHECKSUM */\r\n"
+                                                                "}};\r\n\r\n");
 }
 
 // Under 2 GiB the file fits, but with its name and header the record's int
@@ -370,7 +368,8 @@ TEST(FileConversion, DeflatedFileServesHeaderAndStreamWithTheirChecksums)
   const auto row = [&](std::size_t off, std::size_t len) {
     char line[64];
     const auto *p = reinterpret_cast<const unsigned char *>(served.data()) + off;
-    std::snprintf(line, sizeof line, "{%zu, 0x%04x, %zu},\r\n", off, vorn_standard_chksum(p, static_cast<int>(len)), len);
+    std::snprintf(line, sizeof line, "{%zu, 0x%04x, %zu},\r\n", off, vorn_standard_chksum(p, static_cast<int>(len)),
+                  len);
     rows += line;
   };
   row(0, head_len);

@@ -38,7 +38,9 @@ TEST(Golden, ExampleSiteWholeOutput)
   const struct {
     std::vector<std::string> args;
     const char *name;
-  } cases[] = {{{}, "default"}, {{"-e", "-c"}, "e_c"}, {{"-11", "-m", "-c"}, "11_m_c"},
+  } cases[] = {{{}, "default"},
+               {{"-e", "-c"}, "e_c"},
+               {{"-11", "-m", "-c"}, "11_m_c"},
                {{"-form:string", "-11", "-m", "-c"}, "string_11_m_c"}};
   for (const auto &c : cases) {
     TempDir d;

@@ -25,7 +25,8 @@ HeaderResult header(const Settings &s, const char *name, int size, bool content_
 {
   StringSink sink;
   HeaderResult r;
-  r.bytes = file_write_http_header(sink, s, name, std::string("/") + name, {size, nullptr, modified, {}, {}}, content_len);
+  r.bytes =
+      file_write_http_header(sink, s, name, std::string("/") + name, {size, nullptr, modified, {}, {}}, content_len);
   r.text = sink.text();
   return r;
 }
@@ -102,8 +103,7 @@ TEST(HttpHeader, PartsByNameSsiAndVersion)
        "HTTP/1.1 200 OK\r\nS\r\nConnection: Close\r\nContent-Type: text/html\r\nExpires: Fri, 10 Apr 2008 "
        "14:00:00 GMT\r\nPragma: no-cache\r\n\r\n"},
       {"css", 0, true, "HTTP/1.0 200 OK\r\nS\r\nContent-Length: 5\r\nContent-Type: text/css\r\n\r\n"},
-      {"a.ram", 0, true,
-       "HTTP/1.0 200 OK\r\nS\r\nContent-Length: 5\r\nContent-Type: application/javascript\r\n\r\n"},
+      {"a.ram", 0, true, "HTTP/1.0 200 OK\r\nS\r\nContent-Length: 5\r\nContent-Type: application/javascript\r\n\r\n"},
   };
   for (const PartCase &c : cases) {
     Settings s = with_server("S\r\n");

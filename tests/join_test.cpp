@@ -78,7 +78,8 @@ TEST(Join, ATargetThatCannotBeWrittenWholeLeavesTheEarlierOneOrNone)
     if (c.left != nullptr) {
       EXPECT_EQ(read_file(d.at("out.c")), c.left) << c.what;
     }
-    EXPECT_EQ(read_file(d.at("fsdata.tmp")) + read_file(d.at("fshdr.tmp")), whole) << "intermediate files stay, " << c.what;
+    EXPECT_EQ(read_file(d.at("fsdata.tmp")) + read_file(d.at("fshdr.tmp")), whole)
+        << "intermediate files stay, " << c.what;
   }
 }
 
@@ -99,8 +100,18 @@ TEST(Join, EveryKindOfEarlierTargetEndsWithTheNewBytesAndKeepsItsKind)
     mode_t mode;
   } cases[] = {
       {"none", [](const TempDir &) {}, 0666 & ~mask},
-      {"regular 0640", [](const TempDir &d) { d.write("t.c", "old"); chmod(d.at("t.c").c_str(), 0640); }, 0640},
-      {"read-only", [](const TempDir &d) { d.write("t.c", "old"); chmod(d.at("t.c").c_str(), 0444); }, 0444},
+      {"regular 0640",
+       [](const TempDir &d) {
+         d.write("t.c", "old");
+         chmod(d.at("t.c").c_str(), 0640);
+       },
+       0640},
+      {"read-only",
+       [](const TempDir &d) {
+         d.write("t.c", "old");
+         chmod(d.at("t.c").c_str(), 0444);
+       },
+       0444},
       {"two names",
        [](const TempDir &d) {
          d.write("t.c", kEarlier);

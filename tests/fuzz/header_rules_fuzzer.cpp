@@ -93,9 +93,8 @@ std::optional<std::vector<HeaderRule>> model(const std::string &bytes)
         return std::nullopt;
       }
     }
-    for (const char *own :
-         {"content-length", "content-type", "content-encoding", "connection", "server", "last-modified", "etag",
-          "transfer-encoding"}) {
+    for (const char *own : {"content-length", "content-type", "content-encoding", "connection", "server",
+                            "last-modified", "etag", "transfer-encoding"}) {
       if (lower(name) == own) {
         return std::nullopt;
       }

@@ -185,7 +185,7 @@ Converter::Converter(Sink &data_file, Sink &struct_file, const RunConfig &config
 }
 
 void Converter::process_file(const std::string &qualifiedName, const char *filename, const FilePlan &plan,
-                        FoundFile &found)
+                             FoundFile &found)
 {
   Sink &data_file = data_file_;
   Sink &struct_file = struct_file_;
@@ -194,7 +194,8 @@ void Converter::process_file(const std::string &qualifiedName, const char *filen
   const std::string varname = names_.claim(qualifiedName, kPathBufferSize);
 
   write_array_start(data_file, payload_alingment_dummy_counter++, varname);
-  data_file.write({"/* ", comment_safe(qualifiedName), " (", std::to_string(qualifiedName.size() + 1), " chars) */\r\n"});
+  data_file.write(
+      {"/* ", comment_safe(qualifiedName), " (", std::to_string(qualifiedName.size() + 1), " chars) */\r\n"});
   const int name_offset = form.write_name_section(data_file, qualifiedName);
 
   std::optional<PrefetchedFile> ahead;

@@ -28,8 +28,8 @@ class Converter {
 public:
   // deflater and prefetch are the run's, when it has them, else null;
   // observer, when set, is told of every finished record.
-  Converter(Sink &data_file, Sink &struct_file, const RunConfig &config, Deflater *deflater,
-            DeflatePrefetch *prefetch, RecordObserver *observer = nullptr);
+  Converter(Sink &data_file, Sink &struct_file, const RunConfig &config, Deflater *deflater, DeflatePrefetch *prefetch,
+            RecordObserver *observer = nullptr);
 
   // Converts the file filename of the working directory, its path from the
   // content directory qualifiedName, as plan says; found is what the walk

@@ -40,8 +40,8 @@ FileReader::FileReader(const char *filename, Deflater *deflater, FoundFile &foun
     info = info_of_opened(fd_, filename);
   }
   if (info.size > INT_MAX) {
-    fail(strprintf("File too large: \"%s\" (%lld bytes; the limit is %d bytes)\n", filename, static_cast<long long>(info.size),
-                   INT_MAX));
+    fail(strprintf("File too large: \"%s\" (%lld bytes; the limit is %d bytes)\n", filename,
+                   static_cast<long long>(info.size), INT_MAX));
   }
   modified_ = info.modified;
   size_ = original_size_ = static_cast<int>(info.size);

@@ -112,9 +112,9 @@ void refuse_combinations(const CommandLine &cl)
     fail("Refused -precompressed: with -e: no header could say the bytes are compressed\n");
   }
   if (cl.serve_port) {
-    const char *written = cl.target_given ? "-f:"
-                          : cl.deps_file  ? "-deps:"
-                          : cl.deps_links ? "-depslinks:"
+    const char *written = cl.target_given  ? "-f:"
+                          : cl.deps_file   ? "-deps:"
+                          : cl.deps_links  ? "-depslinks:"
                           : cl.report_file ? "-report:"
                                            : nullptr;
     if (written != nullptr) {
@@ -248,8 +248,7 @@ const Option kOptions[] = {
      [](CommandLine &cl, const char *rest) { add_exclude_patterns(cl.config.settings.exclude_patterns, rest); },
      "<patterns>"},
     {"-dotdirs:", Match::Prefix,
-     [](CommandLine &cl, const char *rest) { add_dot_dirs(cl.config.settings.dot_dirs, rest); },
-     "<names>"},
+     [](CommandLine &cl, const char *rest) { add_dot_dirs(cl.config.settings.dot_dirs, rest); }, "<names>"},
     {"-alias:", Match::Prefix, [](CommandLine &cl, const char *rest) { add_aliases(cl.config.aliases, rest); },
      "<name>=<existing name>"},
     {"-serve:", Match::Prefix, apply_serve, "<port>"},

@@ -179,8 +179,7 @@ void check_deps_file(const std::string &depfile, const std::string &targetfile,
   // Replaced, the list would be read as the next run's SSI list.
   for (const std::string &list : ssi_lists) {
     if (same_place(depfile, list)) {
-      fail(strprintf("Dependency file \"%s\" is an SSI list file of this run; choose another name\n",
-                     depfile.c_str()));
+      fail(strprintf("Dependency file \"%s\" is an SSI list file of this run; choose another name\n", depfile.c_str()));
     }
   }
   // Found out now rather than after the target is written.

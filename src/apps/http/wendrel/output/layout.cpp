@@ -8,8 +8,7 @@ void write_preamble(Sink &data_file, const FormTraits &form)
   data_file.write("#include \"vorn/def.h\"\r\n\r\n\r\n");
   data_file.write("#define file_NULL (struct fsdata_file *) NULL\r\n\r\n\r\n");
   data_file.write("#ifndef FS_FILE_FLAGS_HEADER_INCLUDED\r\n#define FS_FILE_FLAGS_HEADER_INCLUDED 1\r\n#endif\r\n");
-  data_file.write(
-      "#ifndef FS_FILE_FLAGS_HEADER_PERSISTENT\r\n#define FS_FILE_FLAGS_HEADER_PERSISTENT 0\r\n#endif\r\n");
+  data_file.write("#ifndef FS_FILE_FLAGS_HEADER_PERSISTENT\r\n#define FS_FILE_FLAGS_HEADER_PERSISTENT 0\r\n#endif\r\n");
   data_file.write("/* FSDATA_FILE_ALIGNMENT: 0=off, 1=by variable, 2=by include */\r\n#ifndef "
                   "FSDATA_FILE_ALIGNMENT\r\n#define FSDATA_FILE_ALIGNMENT 0\r\n#endif\r\n");
   data_file.write("#ifndef FSDATA_ALIGN_PRE\r\n#define FSDATA_ALIGN_PRE\r\n#endif\r\n");
@@ -28,6 +27,6 @@ void write_trailer(Sink &data_file, Sink &struct_file, const FormTraits &form, c
     data_file.write(form.data_tail);
   }
   data_file.write("\r\n\r\n");
-  struct_file.write(strprintf("#define FS_ROOT file_%s\r\n#define FS_NUMFILES %d\r\n\r\n", lastFileVar.c_str(),
-                              filesProcessed));
+  struct_file.write(
+      strprintf("#define FS_ROOT file_%s\r\n#define FS_NUMFILES %d\r\n\r\n", lastFileVar.c_str(), filesProcessed));
 }

@@ -116,8 +116,7 @@ void refuse_outputs_in_tree(const std::string &content_dir, const std::string &t
   // Replaced, the list would be read as the next run's SSI list.
   for (const std::string &list : ssi_lists) {
     if (same_place(targetfile, list)) {
-      fail(strprintf("Target file \"%s\" is an SSI list file of this run; choose another name\n",
-                     targetfile.c_str()));
+      fail(strprintf("Target file \"%s\" is an SSI list file of this run; choose another name\n", targetfile.c_str()));
     }
   }
 }
@@ -128,13 +127,12 @@ void refuse_report_in_tree(const std::string &content_dir, const std::string &re
   const std::optional<std::string> root = real_path(content_dir);
   const std::optional<std::string> dir = real_path(parent_of(report));
   if (maybe_content(root, report) || (root && dir && (*dir == *root || inside(*root, *dir)))) {
-    fail(strprintf("Refused -report: file \"%s\": it lies in the content tree; choose another name\n",
-                   report.c_str()));
+    fail(strprintf("Refused -report: file \"%s\": it lies in the content tree; choose another name\n", report.c_str()));
   }
   for (const std::string &input : inputs) {
     if (same_place(report, input)) {
-      fail(strprintf("Refused -report: file \"%s\": it is an input of this run; choose another name\n",
-                     report.c_str()));
+      fail(
+          strprintf("Refused -report: file \"%s\": it is an input of this run; choose another name\n", report.c_str()));
     }
   }
 }

@@ -91,7 +91,8 @@ bool is_removable(HANDLE h)
   if (!GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag)) {
     return false;
   }
-  const bool link = (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsReparseTagNameSurrogate(tag.ReparseTag);
+  const bool link =
+      (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsReparseTagNameSurrogate(tag.ReparseTag);
   return link || (tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
