@@ -151,6 +151,14 @@ std::pair<std::string, std::string> split_path(const std::string &path)
 
 } // namespace
 
+bool within(const std::string &root, const std::string &path)
+{
+  if (root.ends_with('/')) {
+    return path.starts_with(root);
+  }
+  return path == root || (path.size() > root.size() && path.starts_with(root) && path[root.size()] == '/');
+}
+
 bool same_place(const std::string &a, const std::string &b)
 {
   if (file_id(a.c_str()) && file_id(b.c_str())) {

@@ -63,6 +63,9 @@ void check_deps_name(std::string_view path, bool linked);
 // are followed, or the same name in the same directory.
 bool same_place(const std::string &a, const std::string &b);
 
+// Whether path is root or lies below it; both are real paths.
+bool within(const std::string &root, const std::string &path);
+
 // Before anything is created: ends the run when depfile would replace the
 // target, an intermediate file, an SSI list file or anything but a regular
 // file, or cannot be created, and when the target's name cannot stand in a

@@ -60,14 +60,6 @@ std::optional<std::string> resolved(const std::string &path)
   return (real_dir->ends_with('/') ? *real_dir : *real_dir + '/') + name;
 }
 
-bool inside(const std::string &root, const std::string &path)
-{
-  if (root.ends_with('/')) {
-    return path.starts_with(root);
-  }
-  return path == root || (path.size() > root.size() && path.starts_with(root) && path[root.size()] == '/');
-}
-
 // "N" (a link) or "N.<pid>.tmp" (one being made), N from 1 on.
 bool is_link_name(std::string_view name)
 {
@@ -164,7 +156,7 @@ DepsLinks::DepsLinks(std::string dir, const std::string &depfile, const std::str
     fail_file("create", dir_);
   }
   // The walk would read the links as content, and making them would replace content files.
-  if (const std::optional<std::string> root = real_path(content_dir); root && inside(*root, *real)) {
+  if (const std::optional<std::string> root = real_path(content_dir); root && within(*root, *real)) {
     fail(strprintf("Links folder \"%s\" lies inside the content tree; choose another folder\n", dir_.c_str()));
   }
   for (const std::string &file : run_files) {

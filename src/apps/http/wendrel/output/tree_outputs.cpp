@@ -15,14 +15,6 @@
 
 namespace {
 
-bool inside(const std::string &root, const std::string &path)
-{
-  if (root == "/") {
-    return true;
-  }
-  return path.size() > root.size() && path.starts_with(root) && path[root.size()] == '/';
-}
-
 // Whether path names a regular file inside root (a real path).
 bool regular_file_in(const std::string &root, const std::string &path)
 {
@@ -30,7 +22,7 @@ bool regular_file_in(const std::string &root, const std::string &path)
     return false;
   }
   const std::optional<std::string> real = real_path(path);
-  return real && inside(root, *real);
+  return real && within(root, *real);
 }
 
 // Whether the file's first bytes are head; a file that cannot be read counts as not.
@@ -126,7 +118,7 @@ void refuse_report_in_tree(const std::string &content_dir, const std::string &re
 {
   const std::optional<std::string> root = real_path(content_dir);
   const std::optional<std::string> dir = real_path(parent_of(report));
-  if (maybe_content(root, report) || (root && dir && (*dir == *root || inside(*root, *dir)))) {
+  if (maybe_content(root, report) || (root && dir && within(*root, *dir))) {
     fail(strprintf("Refused -report: file \"%s\": it lies in the content tree; choose another name\n", report.c_str()));
   }
   for (const std::string &input : inputs) {
