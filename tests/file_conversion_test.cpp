@@ -329,6 +329,25 @@ std::string listed_bytes(const std::string &text)
   return bytes;
 }
 
+// One file's data array as text, and the bytes it serves split at the header's end.
+struct ServedArray {
+  std::string array;
+  std::string head;
+  std::string body;
+};
+
+ServedArray served_array(const std::string &target, const std::string &varname)
+{
+  ServedArray a;
+  const std::size_t start = target.find("data_" + varname + "[]");
+  a.array = target.substr(start, target.find("};\r\n\r\n", start) - start);
+  const std::string served = listed_bytes(a.array.substr(a.array.find("\r\n\r\n")));
+  const std::size_t head_len = served.find("\r\n\r\n") + 4;
+  a.head = served.substr(0, head_len);
+  a.body = served.substr(head_len);
+  return a;
+}
+
 TEST(FileConversion, DeflatedFileServesHeaderAndStreamWithTheirChecksums)
 {
   const std::string text = compressible_text(20000);
@@ -336,17 +355,12 @@ TEST(FileConversion, DeflatedFileServesHeaderAndStreamWithTheirChecksums)
   d.write("fs/index.html", text);
   const Converted c = convert(d, {"-defl", "-c", "-11", "-svr:demo"});
   ASSERT_EQ(c.run.status, 0) << c.run.out;
-  const std::size_t start = c.target.find("data__index_html[]");
-  const std::string array = c.target.substr(start, c.target.find("};\r\n\r\n", start) - start);
-
   // Served bytes: the header, then the stream, which decodes to the file.
-  const std::string served = listed_bytes(array.substr(array.find("\r\n\r\n")));
-  const std::size_t head_len = served.find("\r\n\r\n") + 4;
-  const std::string stream = served.substr(head_len);
+  const auto [array, head, stream] = served_array(c.target, "_index_html");
   const std::string n = std::to_string(stream.size());
-  EXPECT_EQ(served.substr(0, head_len), "HTTP/1.1 200 OK\r\nServer: demo\r\nContent-Length: " + n +
-                                            "\r\nConnection: keep-alive\r\nContent-Encoding: deflate\r\n"
-                                            "Content-Type: text/html\r\n\r\n");
+  EXPECT_EQ(head, "HTTP/1.1 200 OK\r\nServer: demo\r\nContent-Length: " + n +
+                      "\r\nConnection: keep-alive\r\nContent-Encoding: deflate\r\n"
+                      "Content-Type: text/html\r\n\r\n");
   const std::vector<unsigned char> decoded =
       inflate(reinterpret_cast<const unsigned char *>(stream.data()), stream.size(), text.size());
   EXPECT_EQ(std::string(decoded.begin(), decoded.end()), text);
@@ -364,6 +378,8 @@ TEST(FileConversion, DeflatedFileServesHeaderAndStreamWithTheirChecksums)
             std::string::npos);
 
   // Checksum rows: the header, then the stream in 1024-byte chunks.
+  const std::string served = head + stream;
+  const std::size_t head_len = head.size();
   std::string rows;
   const auto row = [&](std::size_t off, std::size_t len) {
     char line[64];
@@ -431,15 +447,10 @@ TEST(FileConversion, GzipIsDeflateWithAGzipStream)
   d.write("fs/a/c.png", compressible_text(3000));
   const Converted c = convert(d, {"-gzip:9", "-xc:png"});
   ASSERT_EQ(c.run.status, 0) << c.run.out;
-  const std::size_t start = c.target.find("data__index_html[]");
-  const std::string array = c.target.substr(start, c.target.find("};\r\n\r\n", start) - start);
-  const std::string served = listed_bytes(array.substr(array.find("\r\n\r\n")));
-  const std::size_t head_len = served.find("\r\n\r\n") + 4;
-  const std::string stream = served.substr(head_len);
+  const auto [array, head, stream] = served_array(c.target, "_index_html");
   const std::string n = std::to_string(stream.size());
-  EXPECT_EQ(served.substr(0, head_len), "HTTP/1.0 200 OK\r\n" + std::string(g_psHTTPHeaderStrings[HTTP_HDR_SERVER]) +
-                                            "Content-Length: " + n +
-                                            "\r\nContent-Encoding: gzip\r\nContent-Type: text/html\r\n\r\n");
+  EXPECT_EQ(head, "HTTP/1.0 200 OK\r\n" + std::string(g_psHTTPHeaderStrings[HTTP_HDR_SERVER]) + "Content-Length: " + n +
+                      "\r\nContent-Encoding: gzip\r\nContent-Type: text/html\r\n\r\n");
   const std::vector<unsigned char> decoded =
       gunzip(reinterpret_cast<const unsigned char *>(stream.data()), stream.size(), text.size());
   EXPECT_EQ(std::string(decoded.begin(), decoded.end()), text);
