@@ -100,6 +100,39 @@ int generate(const RunConfig &config, RunState &state, IntermediateFiles &files,
   return filesProcessed;
 }
 
+// The files the run reads besides the tree: the SSI lists given and the
+// header rules file.
+std::vector<std::string> run_inputs(const CommandLine &cl)
+{
+  std::vector<std::string> inputs = cl.given_ssi_lists;
+  if (cl.config.settings.header_rules_file) {
+    inputs.push_back(*cl.config.settings.header_rules_file);
+  }
+  return inputs;
+}
+
+// Before anything is made: checks the dependency file and the links folder,
+// and starts recording what the run reads (the inputs that decide it first).
+void start_deps(const CommandLine &cl, std::optional<DepsRecorder> &deps, std::optional<DepsLinks> &links)
+{
+  check_deps_file(*cl.deps_file, cl.targetfile, cl.given_ssi_lists, cl.deps_links.has_value());
+  if (cl.deps_links) {
+    std::vector<std::string> run_files{cl.targetfile, *cl.deps_file, kDataFile, kStructFile};
+    run_files.insert(run_files.end(), cl.given_ssi_lists.begin(), cl.given_ssi_lists.end());
+    if (cl.report_file) {
+      run_files.push_back(*cl.report_file);
+    }
+    links.emplace(*cl.deps_links, *cl.deps_file, cl.path, run_files);
+  }
+  deps.emplace(cl.path, cl.deps_links.has_value());
+  for (const std::string &list : cl.deciding_ssi_lists) {
+    deps->add_input(list);
+  }
+  if (cl.config.settings.header_rules_file) {
+    deps->add_input(*cl.config.settings.header_rules_file);
+  }
+}
+
 int run_checked(int argc, const char *const *argv)
 {
   CommandLine cl = parse_command_line(argc, argv);
@@ -125,31 +158,12 @@ int run_checked(int argc, const char *const *argv)
   std::optional<DepsRecorder> deps;
   std::optional<DepsLinks> links;
   if (cl.deps_file) {
-    check_deps_file(*cl.deps_file, cl.targetfile, cl.given_ssi_lists, cl.deps_links.has_value());
-    if (cl.deps_links) {
-      std::vector<std::string> run_files{cl.targetfile, *cl.deps_file, kDataFile, kStructFile};
-      run_files.insert(run_files.end(), cl.given_ssi_lists.begin(), cl.given_ssi_lists.end());
-      if (cl.report_file) {
-        run_files.push_back(*cl.report_file);
-      }
-      links.emplace(*cl.deps_links, *cl.deps_file, cl.path, run_files);
-    }
-    deps.emplace(cl.path, cl.deps_links.has_value());
-    for (const std::string &list : cl.deciding_ssi_lists) {
-      deps->add_input(list);
-    }
-    if (config.settings.header_rules_file) {
-      deps->add_input(*config.settings.header_rules_file);
-    }
+    start_deps(cl, deps, links);
     state.deps = &*deps;
   }
   if (cl.report_file) {
     check_report_file(*cl.report_file, cl.targetfile, cl.deps_file);
-    std::vector<std::string> inputs = cl.given_ssi_lists;
-    if (config.settings.header_rules_file) {
-      inputs.push_back(*config.settings.header_rules_file);
-    }
-    refuse_report_in_tree(cl.path, *cl.report_file, inputs);
+    refuse_report_in_tree(cl.path, *cl.report_file, run_inputs(cl));
   }
   start_compressors(state, config.settings);
   config.content_dir = cl.path;
