@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
 # Fault cases of the group concurrent; see lib.sh.
 #
-#   concurrent.sh WENDREL CC
+#   concurrent.sh WENDREL CC [--only PATTERN]
 GROUP=concurrent
 source "$(dirname "$0")/lib.sh"
 
 # Two runs started in one directory: the second waits for the first and both
 # targets are as if they had run one after the other. The first run is
 # stopped once it holds its lock, and let go when the second waits.
-group_concurrent() {
-  begin shared_start_dir
+shared_start_dir() {
   mkdir -p one two
   printf 'first' >one/a.html
   # Long enough to convert that the run is caught in its walk.
@@ -38,12 +37,14 @@ group_concurrent() {
   cmp -s two.expected two.c || fail "the second target differs from a run of its own"
   [ "$(grep -c -a '^Waiting' two.out)" = 1 ] || fail "the wait is not said exactly once"
   [ ! -e fsdata.tmp ] && [ ! -e fshdr.tmp ] || fail "intermediate files left behind"
-  RAN=$((RAN + 1))
+}
+run_case shared_start_dir
 
-  # Two runs sharing a links folder take turns from making the links until
-  # the dependency file naming them is in place. flock holds the folder's
-  # lock here as a first run would.
-  begin shared_links_folder
+# Two runs sharing a links folder take turns from making the links until
+# the dependency file naming them is in place. flock holds the folder's
+# lock here as a first run would.
+shared_links_folder() {
+  local i
   printf 'x' >'fs/a;b.html'
   printf 'y' >fs/c:d.html
   run fs -q -deps:o.d -depslinks:L
@@ -70,12 +71,13 @@ group_concurrent() {
   wait "$waiting" || fail "the waiting run failed"
   [ "$(ls -A L | tr '\n' ' ')" = ".wendrel-links 1 " ] || fail "the folder holds $(ls -A L | tr '\n' ' ')"
   grep -q '^  L/1$' o.d || fail "the dependency file does not name L/1"
-  RAN=$((RAN + 1))
+}
+run_case shared_links_folder
 
-  # A run ended by a signal while it writes the target removes it. The run
-  # is held at the target's creation by a lease, the signal sent meanwhile.
-  # The second name makes the run write into the target, not rename onto it.
-  begin signal_during_write
+# A run ended by a signal while it writes the target removes it. The run
+# is held at the target's creation by a lease, the signal sent meanwhile.
+# The second name makes the run write into the target, not rename onto it.
+signal_during_write() {
   if ! command -v python3 >/dev/null; then
     skip_case "python3 is needed to hold a lease"
   else
@@ -87,9 +89,8 @@ group_concurrent() {
     verdict=$(python3 "$FIXTURE/signal_at_open.py" "$TOOL" fsdata.c 2>&1)
     [ "$verdict" = "status -15" ] || fail "the run ended with: $verdict"
     expect_no_target
-    RAN=$((RAN + 1))
   fi
 }
+run_case signal_during_write
 
-group_concurrent
 end_group

@@ -5,18 +5,26 @@
 # must: the whole standard output, the exit status, no target left
 # half-written, and never a hang.
 #
-#   GROUP.sh WENDREL CC
+#   GROUP.sh WENDREL CC [--only PATTERN]
 #
-# A script sets GROUP to its name, sources this file, runs its cases and
-# ends with end_group. Exit status 0 when every case passed, 1 when one
-# failed, 77 when the group cannot run here (the reason is printed).
+# A script sets GROUP to its name, sources this file, names each case with
+# run_case and ends with end_group. --only runs the cases whose name the
+# shell pattern matches (a name alone is one case). Exit status 0 when every
+# case run passed, 1 when one failed, 2 when no case matches the pattern,
+# 77 when the group cannot run here (the reason is printed).
 #
 # Linux only: the cases take setpriv, /dev/full, `ulimit -f`, FIFOs and
 # permission bits; the Windows build's own cases are tests/windows/windows_cases.py.
 set -u
 
-TOOL=$1
-CC=$2
+if [ $# = 2 ] || { [ $# = 4 ] && [ "$3" = --only ]; }; then
+  TOOL=$1
+  CC=$2
+  ONLY=${4-}
+else
+  echo "usage: $0 WENDREL CC [--only PATTERN]" >&2
+  exit 2
+fi
 FIXTURE=$(cd "$(dirname "$0")" && pwd)/fixture
 # The server-side headers that generated files are compiled against.
 SERVER_HEADERS=$(cd "$(dirname "$0")/../consumer/include" && pwd)
@@ -34,7 +42,11 @@ cleanup() {
 trap cleanup EXIT
 
 FAILED=0
-RAN=0
+CASES=()
+PASSED=0
+CASES_FAILED=0
+SKIPPED=0
+CASE_SKIPPED=
 CASE=
 OUT=
 RC=
@@ -57,6 +69,29 @@ repeat() { printf "%$2s" '' | tr ' ' "$1"; }
 
 # --- cases and checks -------------------------------------------------------
 
+# Runs case NAME, unless --only leaves it out: FUNCTION (by default the
+# function of the case's name) with ARGS, in a fresh directory (begin). A
+# case passes when it neither failed nor skipped.
+#   run_case NAME [FUNCTION [ARGS...]]
+run_case() {
+  local name=$1 failed=$FAILED
+  shift
+  [ $# != 0 ] || set -- "$name"
+  CASES+=("$name")
+  # shellcheck disable=SC2053 # the pattern is matched as a pattern
+  [ -z "$ONLY" ] || [[ $name == $ONLY ]] || return 0
+  begin "$name"
+  CASE_SKIPPED=
+  "$@"
+  if [ "$FAILED" != "$failed" ]; then
+    CASES_FAILED=$((CASES_FAILED + 1))
+  elif [ -n "$CASE_SKIPPED" ]; then
+    SKIPPED=$((SKIPPED + 1))
+  else
+    PASSED=$((PASSED + 1))
+  fi
+}
+
 # Starts a case in a fresh directory holding an empty content directory fs.
 begin() {
   CASE=$1
@@ -72,6 +107,7 @@ fail() {
 
 skip_case() {
   echo "SKIP [$CASE]: $*"
+  CASE_SKIPPED=1
 }
 
 # Runs the tool in the current directory with a time limit.
@@ -156,12 +192,18 @@ flags_of() {
 }
 
 end_group() {
-  echo "$GROUP: $RAN case(s) run, $FAILED failure(s)"
-  if [ "$FAILED" -ne 0 ]; then
+  local ran=$((PASSED + CASES_FAILED))
+  if [ $((ran + SKIPPED)) = 0 ]; then
+    echo "$GROUP: no case matches \"$ONLY\"; the cases are: ${CASES[*]}"
+    exit 2
+  fi
+  echo "$GROUP: $ran case(s) run, $PASSED passed, $CASES_FAILED failed, $SKIPPED skipped"
+  # A failure outside the cases fails the group as well.
+  if [ "$CASES_FAILED" -ne 0 ] || [ "$FAILED" -ne 0 ]; then
     exit 1
   fi
   # Every case skipped: say so to CTest rather than pass.
-  [ "$RAN" -ne 0 ] || exit $SKIP
+  [ "$ran" -ne 0 ] || exit $SKIP
   exit 0
 }
 

@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
 # Fault cases of the group limits; see lib.sh.
 #
-#   limits.sh WENDREL CC
+#   limits.sh WENDREL CC [--only PATTERN]
 GROUP=limits
 source "$(dirname "$0")/lib.sh"
 
 # Names and paths at each length limit.
-group_limits() {
-  local name
 
-  # Qualified names of 252 characters fit (253 and more are unit tests).
-  begin name_252
+# Qualified names of 252 characters fit (253 and more are unit tests).
+name_252() {
+  local name
   name=$(repeat a 246).html
   printf 'x' >"fs/$name"
   run -e
@@ -18,11 +17,12 @@ group_limits() {
   finished 1
   expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing "/$name")" "${DONE[@]}"
   grep -q -a -F "/* /$name (253 chars) */" fsdata.c || fail "name comment of the 252-character name missing"
-  RAN=$((RAN + 1))
+}
+run_case name_252
 
-  # A qualified name beyond 255 characters is shown as the buffer cut it.
-  begin name_cut_to_255
-  local dir
+# A qualified name beyond 255 characters is shown as the buffer cut it.
+name_cut_to_255() {
+  local dir name
   dir=$(repeat d 200)
   name=$(repeat f 60).html
   mkdir "fs/$dir"
@@ -32,11 +32,13 @@ group_limits() {
   expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing_sub "/$dir")" "$(processing "/$dir/$name")" \
     "File name too long: \"/$dir/$(repeat f 53)\""
   expect_no_target
-  RAN=$((RAN + 1))
+}
+run_case name_cut_to_255
 
-  # Cut to 255 characters, a content directory or target path would name
-  # another place: 256 characters or more are refused before anything is made.
-  begin content_dir_too_long
+# Cut to 255 characters, a content directory or target path would name
+# another place: 256 characters or more are refused before anything is made.
+content_dir_too_long() {
+  local dir
   dir=$(repeat c 254)
   mkdir "$dir"
   printf 'x' >"$dir/index.html"
@@ -44,11 +46,13 @@ group_limits() {
   expect_status 255
   expect_stdout "${BANNER[@]}" "Content directory path too long: \"$dir/$(repeat x 40)\" (295 characters; the limit is 255)"
   [ -z "$(ls -A | grep -v -x -e fs -e "$dir")" ] || fail "files were created"
-  RAN=$((RAN + 1))
+}
+run_case content_dir_too_long
 
-  # Trailing separators do not count; the directory is still cut to 255
-  # characters and trimmed.
-  begin content_dir_255
+# Trailing separators do not count; the directory is still cut to 255
+# characters and trimmed.
+content_dir_255() {
+  local dir
   dir=$(repeat c 255)
   mkdir "$dir"
   printf 'x' >"$dir/index.html"
@@ -57,9 +61,11 @@ group_limits() {
   finished 1
   expect_stdout "${BANNER[@]}" $'HTTP header will not be statically included.\r' "  Processing all files in directory $dir and subdirectories..."$'\r' $'\r' \
     "$(processing /index.html)" "${DONE[@]}"
-  RAN=$((RAN + 1))
+}
+run_case content_dir_255
 
-  begin target_too_long
+target_too_long() {
+  local name
   name=$(repeat t 244)
   printf 'x' >fs/index.html
   mkdir "$name"
@@ -69,11 +75,12 @@ group_limits() {
   expect_stdout "${BANNER[@]}" "Target file path too long: \"$name/index.html.c\" (257 characters; the limit is 255)"
   [ "$(cat "$name/index.html")" = content ] || fail "the file the cut path names was written"
   [ -z "$(ls -A | grep -v -x -e fs -e "$name")" ] || fail "files were created"
-  RAN=$((RAN + 1))
+}
+run_case target_too_long
 
-  # A start directory whose absolute path has 255 characters works (one of
-  # 256 is a unit test).
-  begin start_dir_255
+# A start directory whose absolute path has 255 characters works (one of
+# 256 is a unit test).
+start_dir_255() {
   local len=255 deep
   deep=$(pwd -P)
   if [ $((${#deep} + 2)) -gt "$len" ]; then
@@ -101,8 +108,7 @@ group_limits() {
   expect_status 0
   finished 1
   expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing /index.html)" "${DONE[@]}"
-  RAN=$((RAN + 1))
 }
+run_case start_dir_255
 
-group_limits
 end_group

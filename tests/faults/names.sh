@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # Fault cases of the group names; see lib.sh.
 #
-#   names.sh WENDREL CC
+#   names.sh WENDREL CC [--only PATTERN]
 GROUP=names
 source "$(dirname "$0")/lib.sh"
 
 # Names with bytes that C text must not take as they are.
-group_names() {
-  begin odd_bytes
+odd_bytes() {
   local content=$'odd\n' name
   local -a names=('*.html' 'a b.html' 'a-b.html' 'back\slash.html' $'caf\xc3\xa9.html' $'new\nline.html'
     'q"uote.html' $'tab\there.html' $'\xff.html')
@@ -47,8 +46,7 @@ group_names() {
     } >names.expected
     cmp -s names.expected names.bin || fail "names in the generated list differ from the files' names"
   fi
-  RAN=$((RAN + 1))
 }
+run_case odd_bytes
 
-group_names
 end_group

@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
 # Fault cases of the group permissions; see lib.sh.
 #
-#   permissions.sh WENDREL CC
+#   permissions.sh WENDREL CC [--only PATTERN]
 GROUP=permissions
 source "$(dirname "$0")/lib.sh"
 
 # Files and directories that the user may not read, enter or write.
-group_permissions() {
-  setup_unprivileged
+setup_unprivileged
 
-  begin unreadable_file
+unreadable_file() {
   chmod 777 .
   mkdir fs/sub
   printf '<p>x</p>' >fs/index.html
@@ -23,9 +22,10 @@ group_permissions() {
     expect_stdout "${BANNER[@]}" "${HEAD_10[@]}" "$(processing_sub /sub)" "$(processing /sub/secret.html)" 'Failed to open file "secret.html"'
     expect_no_target
   fi
-  RAN=$((RAN + 1))
+}
+run_case unreadable_file
 
-  begin start_dir_not_writable
+start_dir_not_writable() {
   printf '<p>x</p>' >fs/index.html
   chmod 555 .
   if as_user touch probe 2>/dev/null; then
@@ -37,11 +37,12 @@ group_permissions() {
     expect_no_target
   fi
   chmod 755 .
-  RAN=$((RAN + 1))
+}
+run_case start_dir_not_writable
 
-  # The run starts inside a directory whose parent the user may not search:
-  # it can read its place but not go back there by its absolute path.
-  begin start_dir_not_reenterable
+# The run starts inside a directory whose parent the user may not search:
+# it can read its place but not go back there by its absolute path.
+start_dir_not_reenterable() {
   mkdir -p closed/start/fs
   printf 'x' >closed/start/fs/index.html
   chmod 777 closed/start
@@ -57,9 +58,10 @@ group_permissions() {
     expect_no_target
   fi
   chmod 755 .. && cd "$ROOT/$GROUP/$CASE"
-  RAN=$((RAN + 1))
+}
+run_case start_dir_not_reenterable
 
-  begin content_dir_not_enterable
+content_dir_not_enterable() {
   chmod 777 .
   chmod 000 fs
   if as_user sh -c 'cd fs' 2>/dev/null; then
@@ -70,11 +72,12 @@ group_permissions() {
     expect_stdout "${BANNER[@]}" $' Failed to open directory "fs".\r' $'\r' "${USAGE[@]}"
     expect_no_target
   fi
-  RAN=$((RAN + 1))
+}
+run_case content_dir_not_enterable
 
-  # Entered but not listed: its files would be missing from a run that
-  # reports success.
-  begin content_dir_not_listable
+# Entered but not listed: its files would be missing from a run that
+# reports success.
+content_dir_not_listable() {
   chmod 777 .
   printf 'x' >fs/index.html
   chmod 311 fs
@@ -86,29 +89,31 @@ group_permissions() {
     expect_stdout "${BANNER[@]}" "${HEAD_10[@]}" 'Failed to list directory "fs"'
     expect_no_target
   fi
-  RAN=$((RAN + 1))
+}
+run_case content_dir_not_listable
 
-  local mode
-  for mode in 000 666; do
-    begin "subdir_not_enterable_$mode"
-    chmod 777 .
-    mkdir fs/locked
-    printf '<p>x</p>' >fs/index.html
-    printf 'y' >fs/locked/inner.html
-    chmod "$mode" fs/locked
-    if as_user sh -c 'cd fs/locked' 2>/dev/null; then
-      fail "the user can still enter the subdirectory"
-    else
-      run --user
-      expect_status 255
-      expect_stdout "${BANNER[@]}" "${HEAD_10[@]}" $'Invalid path: "locked".\r'
-      expect_no_target
-    fi
-    RAN=$((RAN + 1))
-  done
+subdir_not_enterable() {
+  local mode=$1
+  chmod 777 .
+  mkdir fs/locked
+  printf '<p>x</p>' >fs/index.html
+  printf 'y' >fs/locked/inner.html
+  chmod "$mode" fs/locked
+  if as_user sh -c 'cd fs/locked' 2>/dev/null; then
+    fail "the user can still enter the subdirectory"
+  else
+    run --user
+    expect_status 255
+    expect_stdout "${BANNER[@]}" "${HEAD_10[@]}" $'Invalid path: "locked".\r'
+    expect_no_target
+  fi
+}
+for mode in 000 666; do
+  run_case "subdir_not_enterable_$mode" subdir_not_enterable "$mode"
+done
 
-  # Entered but not listed: announced, then the run ends.
-  begin subdir_not_listable
+# Entered but not listed: announced, then the run ends.
+subdir_not_listable() {
   chmod 777 .
   mkdir fs/nolist
   printf '<p>x</p>' >fs/index.html
@@ -122,9 +127,10 @@ group_permissions() {
     expect_stdout "${BANNER[@]}" "${HEAD_10[@]}" "$(processing_sub /nolist)" 'Failed to list directory "fs/nolist"'
     expect_no_target
   fi
-  RAN=$((RAN + 1))
+}
+run_case subdir_not_listable
 
-  begin unreadable_ssi_list
+unreadable_ssi_list() {
   chmod 777 .
   printf 'a.html\n' >list
   chmod 000 list
@@ -141,8 +147,7 @@ group_permissions() {
     [ "$(flags_of fsdata.c _a_html)" = "0," ] || fail "a.html flagged as SSI"
     [ "$(flags_of fsdata.c _b_shtml)" = "FS_FILE_FLAGS_SSI," ] || fail "b.shtml not flagged as SSI"
   fi
-  RAN=$((RAN + 1))
 }
+run_case unreadable_ssi_list
 
-group_permissions
 end_group

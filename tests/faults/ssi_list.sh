@@ -1,16 +1,14 @@
 #!/usr/bin/env bash
 # Fault cases of the group ssi_list; see lib.sh.
 #
-#   ssi_list.sh WENDREL CC
+#   ssi_list.sh WENDREL CC [--only PATTERN]
 GROUP=ssi_list
 source "$(dirname "$0")/lib.sh"
 
-# An SSI list that is a FIFO.
-group_ssi_list() {
-  # The shapes of list files are unit tests; a FIFO needs a real one, which
-  # cannot be measured, so it can never load; waiting for a writer
-  # only hangs the run. The loader's own line is left open.
-  begin fifo
+# An SSI list that is a FIFO. The shapes of list files are unit tests; a
+# FIFO needs a real one, which cannot be measured, so it can never load;
+# waiting for a writer only hangs the run. The loader's own line is left open.
+fifo() {
   printf 'x' >fs/a.html
   printf 'x' >fs/index.shtml
   mkfifo list
@@ -23,8 +21,7 @@ group_ssi_list() {
       "$(processing /a.html)" "$(processing /index.shtml)" "${DONE[@]}"
     [ "$(flags_of fsdata.c _index_shtml)" = "FS_FILE_FLAGS_SSI," ] || fail "detection did not stay by extension"
   fi
-  RAN=$((RAN + 1))
 }
+run_case fifo
 
-group_ssi_list
 end_group

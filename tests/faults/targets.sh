@@ -3,7 +3,7 @@
 # with a second name, and a target reached through a symbolic link or on
 # another file system, which is replaced whole or not at all.
 #
-#   targets.sh WENDREL CC
+#   targets.sh WENDREL CC [--only PATTERN]
 GROUP=targets
 source "$(dirname "$0")/lib.sh"
 
@@ -11,32 +11,32 @@ EARLIER=$'#include "vorn/apps/fs.h"\r\nold'
 
 # A second name that is no earlier output may be a content file the walk
 # never meets: refused before anything is made, the content file unchanged.
-group_second_names() {
-  local case content args name
-  # (case, the content file given a second name, the options, the refused name)
-  local -a cases=(
-    'dot_dir|fs/.git/config|-f:out.c|Target file "out.c"'
-    'below_s|fs/sub/page.html|-s -f:out.c|Target file "out.c"'
-    'named_fsdata_tmp|fs/sub/fsdata.tmp|-f:out.c|Target file "out.c"'
-    'deps_file|fs/.git/config|-deps:out.c|Dependency file "out.c"'
-  )
-  for c in "${cases[@]}"; do
-    IFS='|' read -r case content args name <<<"$c"
-    begin "second_name_$case"
-    mkdir -p "$(dirname "$content")"
-    printf 'secret' >"$content"
-    ln "$content" out.c
-    # shellcheck disable=SC2086
-    run fs -q $args
-    expect_status 255
-    expect_stdout "$name is a file of the content tree; choose another name"
-    [ "$(cat "$content")" = secret ] || fail "the content file was written"
-    [ ! -e fsdata.tmp ] || fail "fsdata.tmp was made"
-    RAN=$((RAN + 1))
-  done
+second_name_in_tree() {
+  local content=$1 args=$2 name=$3
+  mkdir -p "$(dirname "$content")"
+  printf 'secret' >"$content"
+  ln "$content" out.c
+  # shellcheck disable=SC2086
+  run fs -q $args
+  expect_status 255
+  expect_stdout "$name is a file of the content tree; choose another name"
+  [ "$(cat "$content")" = secret ] || fail "the content file was written"
+  [ ! -e fsdata.tmp ] || fail "fsdata.tmp was made"
+}
+# (case, the content file given a second name, the options, the refused name)
+second_names=(
+  'dot_dir|fs/.git/config|-f:out.c|Target file "out.c"'
+  'below_s|fs/sub/page.html|-s -f:out.c|Target file "out.c"'
+  'named_fsdata_tmp|fs/sub/fsdata.tmp|-f:out.c|Target file "out.c"'
+  'deps_file|fs/.git/config|-deps:out.c|Dependency file "out.c"'
+)
+for c in "${second_names[@]}"; do
+  IFS='|' read -r case content args name <<<"$c"
+  run_case "second_name_$case" second_name_in_tree "$content" "$args" "$name"
+done
 
-  # An earlier target may have one: it is written in place, both names get the bytes.
-  begin second_name_earlier_target
+# An earlier target may have one: it is written in place, both names get the bytes.
+second_name_earlier_target() {
   printf '<p>x</p>' >fs/index.html
   printf '%s' "$EARLIER" >out.c
   ln out.c other.c
@@ -44,18 +44,34 @@ group_second_names() {
   expect_status 0
   "$TOOL" -q -f:single.c >/dev/null
   cmp -s out.c single.c && cmp -s other.c single.c || fail "a name of the target lacks the new bytes"
-  RAN=$((RAN + 1))
+}
+run_case second_name_earlier_target
 
-  # A dependency file that is the target's second name is told as the target.
-  begin second_name_deps_file_is_target
+# A dependency file that is the target's second name is told as the target.
+second_name_deps_file_is_target() {
   printf '%s' "$EARLIER" >out.c
   ln out.c out.d
   run -q -f:out.c -deps:out.d
   expect_status 255
   expect_stdout 'Dependency file "out.d" is the target or an intermediate file of this run; choose another name'
   [ "$(cat out.c)" = "$EARLIER" ] || fail "the target was written"
-  RAN=$((RAN + 1))
 }
+run_case second_name_deps_file_is_target
+
+# A dependency file given through a link: the link stays, the file it
+# names gets the new text, as for the target.
+deps_link_kept() {
+  printf '<p>x</p>' >fs/index.html
+  "$TOOL" -q -f:single.c -deps:single.d >/dev/null
+  printf 'single.c: old\n' >real.d
+  ln -s real.d t.d
+  run -q -f:single.c -deps:t.d
+  expect_status 0
+  [ -L t.d ] || fail "the link is no link any more"
+  cmp -s real.d single.d || fail "the file the link names lacks the new text"
+  [ "$(ls | grep -c '\.tmp$')" = 0 ] || fail "a temporary file was left"
+}
+run_case deps_link_kept
 
 # A directory on another file system than the start directory: a small
 # tmpfs where this user may mount one, else /dev/shm; OTHER_FULL then says
@@ -90,135 +106,93 @@ many_files() {
   H=$(($(size_of single.c) - D))
 }
 
+# The other file system, for the cases that write there: made once, by the
+# first of them, as small as the full_disk cases need it (sized by a probe
+# run over many_files). Skips the case where there is none.
+OTHER_TRIED=
+OTHER_MISSING="no other file system to write the target to (no tmpfs mount, no /dev/shm)"
+need_other_fs() {
+  if [ -z "$OTHER_TRIED" ]; then
+    OTHER_TRIED=1
+    local here=$PWD
+    mkdir -p "$ROOT/$GROUP/full_disk_probe/fs" && cd "$ROOT/$GROUP/full_disk_probe" || exit 1
+    if many_files; then
+      other_fs $(((H + D + H) / 2 / 1024))
+    else
+      OTHER_MISSING="the probe run for the other file system failed"
+    fi
+    cd "$here" || exit 1
+  fi
+  [ -n "$OTHER" ] || { skip_case "$OTHER_MISSING"; return 1; }
+}
+
+# The same, with room for a large target from then on (the full_disk cases
+# come first).
+OTHER_ROOMY=
+need_roomy_other_fs() {
+  need_other_fs || return 1
+  [ -z "$OTHER_ROOMY" ] || return 0
+  OTHER_ROOMY=1
+  [ -z "$OTHER_MOUNTED" ] || mount -o remount,size=256m "$OTHER" || { fail "the remount failed"; return 1; }
+}
+
 # A full disk under the target, given directly or through a link: the old
 # target stays as it was, nothing is left beside it.
-group_full_disk() {
-  begin full_disk_probe
-  many_files || return
-  local limit=$(((H + D + H) / 2 / 1024))
-  if ! other_fs "$limit"; then
-    skip_case "no other file system to write the target to (no tmpfs mount, no /dev/shm)"
-    return
+full_disk() {
+  local how=$1 target
+  need_other_fs || return
+  seq -f 'f%04g' 2000 | (cd fs && while read -r f; do printf x >"$f"; done)
+  printf 'old' >"$OTHER/t.c"
+  target=$OTHER/t.c
+  if [ "$how" = link ]; then
+    ln -s "$OTHER/t.c" t.c
+    target=t.c
   fi
-  local how target
-  for how in direct link; do
-    begin "full_disk_$how"
-    seq -f 'f%04g' 2000 | (cd fs && while read -r f; do printf x >"$f"; done)
-    printf 'old' >"$OTHER/t.c"
-    target=$OTHER/t.c
-    if [ "$how" = link ]; then
-      ln -s "$OTHER/t.c" t.c
-      target=t.c
-    fi
-    if [ -n "$OTHER_FULL" ]; then
-      run --fsize "$OTHER_FULL" -q -e -c "-f:$target"
-    else
-      run -q -e -c "-f:$target"
-    fi
-    expect_status 255
-    expect_stdout "Failed to write file \"$target\""
-    [ "$(cat "$OTHER/t.c")" = old ] || fail "the old target was not kept"
-    [ "$how" = direct ] || [ -L t.c ] || fail "the link is no link any more"
-    [ "$(ls "$OTHER")" = t.c ] || fail "left beside the target: $(ls "$OTHER" | tr '\n' ' ')"
-    RAN=$((RAN + 1))
-  done
+  if [ -n "$OTHER_FULL" ]; then
+    run --fsize "$OTHER_FULL" -q -e -c "-f:$target"
+  else
+    run -q -e -c "-f:$target"
+  fi
+  expect_status 255
+  expect_stdout "Failed to write file \"$target\""
+  [ "$(cat "$OTHER/t.c")" = old ] || fail "the old target was not kept"
+  [ "$how" = direct ] || [ -L t.c ] || fail "the link is no link any more"
+  [ "$(ls "$OTHER")" = t.c ] || fail "left beside the target: $(ls "$OTHER" | tr '\n' ' ')"
 }
-
-# A run ended by a signal while the new target is written: the old target
-# stays whole, the link a link; what was written beside it is removed
-# (SIGKILL leaves it, and nothing else). The signal comes once the run
-# writes the new target, or into the old one, whichever it does.
-group_signals() {
-  [ -n "$OTHER" ] || { begin signals; skip_case "no other file system"; return; }
-  # Room for the large target now.
-  [ -z "$OTHER_MOUNTED" ] || mount -o remount,size=256m "$OTHER" || { fail "the remount failed"; return; }
-  local sig how target pid i
-  for how in direct link; do
-    for sig in INT TERM HUP KILL; do
-      begin "signal_${sig}_$how"
-      head -c 24000000 /dev/zero >fs/big.html
-      rm -f "$OTHER"/*
-      printf 'old' >"$OTHER/t.c"
-      target=$OTHER/t.c
-      if [ "$how" = link ]; then
-        ln -s "$OTHER/t.c" t.c
-        target=t.c
-      fi
-      # A job started with & would have SIGINT ignored.
-      env --default-signal=INT "$TOOL" -q "-f:$target" >"$OUT" 2>/dev/null &
-      pid=$!
-      for ((i = 0; i < 4000; ++i)); do
-        [ -e "$OTHER/t.c.$pid.tmp" ] || [ "$(size_of "$OTHER/t.c")" != 3 ] || ! kill -0 "$pid" 2>/dev/null && break
-        sleep 0.005
-      done
-      kill -"$sig" "$pid"
-      wait "$pid" 2>/dev/null
-      RC=$?
-      [ "$i" -lt 4000 ] || fail "the run never wrote the target"
-      [ "$RC" -gt 128 ] || fail "exit status $RC: the signal came too late"
-      [ "$(cat "$OTHER/t.c")" = old ] || fail "the old target was not kept ($(size_of "$OTHER/t.c") bytes)"
-      [ "$how" = direct ] || [ -L t.c ] || fail "the link is no link any more"
-      local left
-      left=$(cd "$OTHER" && ls | grep -v '^t\.c$' | grep -v "^t\\.c\\.$pid\\.tmp\$")
-      [ -z "$left" ] || fail "left beside the target: $left"
-      if [ "$sig" != KILL ] && [ -e "$OTHER/t.c.$pid.tmp" ]; then
-        fail "the new target's file was left"
-      fi
-      RAN=$((RAN + 1))
-    done
-  done
-}
-
-# Replaced, a link stays a link to the new target, on either file system.
-group_links_kept() {
-  [ -n "$OTHER" ] || return
-  local where
-  for where in same other; do
-    begin "link_kept_$where"
-    printf '<p>x</p>' >fs/index.html
-    "$TOOL" -q -f:single.c >/dev/null
-    local dir=$PWD
-    [ "$where" = other ] && dir=$OTHER && rm -f "$OTHER"/*
-    printf 'old' >"$dir/real.c"
-    ln -s "$dir/real.c" t.c
-    run -q -f:t.c
-    expect_status 0
-    [ -L t.c ] || fail "the link is no link any more"
-    cmp -s "$dir/real.c" single.c || fail "the file the link names lacks the new bytes"
-    [ "$(cd "$dir" && ls | grep -c '\.tmp$')" = 0 ] || fail "a temporary file was left"
-    RAN=$((RAN + 1))
-  done
-}
+for how in direct link; do
+  run_case "full_disk_$how" full_disk "$how"
+done
 
 # The file beside the target gets a name of its own where the usual one
 # cannot be had: one left by a run that SIGKILL ended under the same process
 # id (a container's runs take the same ids), or one too long for the file
 # system beside a long target name. The run then succeeds as ever.
-group_beside_names() {
-  [ -n "$OTHER" ] || return
-  begin beside_taken_by_a_killed_run
+beside_taken_by_a_killed_run() {
+  need_other_fs || return
   if ! unshare --pid --fork true 2>/dev/null; then
     skip_case "no process id namespace to run in (unshare)"
-  else
-    printf '<p>x</p>' >fs/index.html
-    "$TOOL" -q -f:single.c >/dev/null
-    rm -f "$OTHER"/*
-    printf 'old' >"$OTHER/t.c"
-    # The first process of a new namespace is 1.
-    printf 'left' >"$OTHER/t.c.1.tmp"
-    printf 'left' >t.d.1.tmp
-    unshare --pid --fork "$TOOL" -q "-f:$OTHER/t.c" -deps:t.d >"$OUT"
-    RC=$?
-    expect_status 0
-    [ ! -s "$OUT" ] || fail "it printed: $(cat "$OUT")"
-    cmp -s "$OTHER/t.c" single.c || fail "the target lacks the new bytes"
-    [ -f t.d ] || fail "no dependency file"
-    [ "$(cat "$OTHER/t.c.1.tmp" t.d.1.tmp)" = leftleft ] || fail "a file left there was changed"
-    [ "$(ls "$OTHER" | tr '\n' ' ')" = "t.c t.c.1.tmp " ] || fail "left beside the target: $(ls "$OTHER" | tr '\n' ' ')"
-    RAN=$((RAN + 1))
+    return
   fi
+  printf '<p>x</p>' >fs/index.html
+  "$TOOL" -q -f:single.c >/dev/null
+  rm -f "$OTHER"/*
+  printf 'old' >"$OTHER/t.c"
+  # The first process of a new namespace is 1.
+  printf 'left' >"$OTHER/t.c.1.tmp"
+  printf 'left' >t.d.1.tmp
+  unshare --pid --fork "$TOOL" -q "-f:$OTHER/t.c" -deps:t.d >"$OUT"
+  RC=$?
+  expect_status 0
+  [ ! -s "$OUT" ] || fail "it printed: $(cat "$OUT")"
+  cmp -s "$OTHER/t.c" single.c || fail "the target lacks the new bytes"
+  [ -f t.d ] || fail "no dependency file"
+  [ "$(cat "$OTHER/t.c.1.tmp" t.d.1.tmp)" = leftleft ] || fail "a file left there was changed"
+  [ "$(ls "$OTHER" | tr '\n' ' ')" = "t.c t.c.1.tmp " ] || fail "left beside the target: $(ls "$OTHER" | tr '\n' ' ')"
+}
+run_case beside_taken_by_a_killed_run
 
-  begin beside_name_too_long
+beside_name_too_long() {
+  need_other_fs || return
   printf '<p>x</p>' >fs/index.html
   "$TOOL" -q -f:single.c >/dev/null
   rm -f "$OTHER"/*
@@ -232,15 +206,76 @@ group_beside_names() {
   cmp -s "$OTHER/$long" single.c || fail "the target lacks the new bytes"
   [ -L t.c ] || fail "the link is no link any more"
   [ "$(ls "$OTHER")" = "$long" ] || fail "left beside the target: $(ls "$OTHER" | grep -v "^$long\$")"
-  RAN=$((RAN + 1))
 }
+run_case beside_name_too_long
+
+# A run ended by a signal while the new target is written: the old target
+# stays whole, the link a link; what was written beside it is removed
+# (SIGKILL leaves it, and nothing else). The signal comes once the run
+# writes the new target, or into the old one, whichever it does.
+signal() {
+  local sig=$1 how=$2 target pid i
+  need_roomy_other_fs || return
+  head -c 24000000 /dev/zero >fs/big.html
+  rm -f "$OTHER"/*
+  printf 'old' >"$OTHER/t.c"
+  target=$OTHER/t.c
+  if [ "$how" = link ]; then
+    ln -s "$OTHER/t.c" t.c
+    target=t.c
+  fi
+  # A job started with & would have SIGINT ignored.
+  env --default-signal=INT "$TOOL" -q "-f:$target" >"$OUT" 2>/dev/null &
+  pid=$!
+  for ((i = 0; i < 4000; ++i)); do
+    [ -e "$OTHER/t.c.$pid.tmp" ] || [ "$(size_of "$OTHER/t.c")" != 3 ] || ! kill -0 "$pid" 2>/dev/null && break
+    sleep 0.005
+  done
+  kill -"$sig" "$pid"
+  wait "$pid" 2>/dev/null
+  RC=$?
+  [ "$i" -lt 4000 ] || fail "the run never wrote the target"
+  [ "$RC" -gt 128 ] || fail "exit status $RC: the signal came too late"
+  [ "$(cat "$OTHER/t.c")" = old ] || fail "the old target was not kept ($(size_of "$OTHER/t.c") bytes)"
+  [ "$how" = direct ] || [ -L t.c ] || fail "the link is no link any more"
+  local left
+  left=$(cd "$OTHER" && ls | grep -v '^t\.c$' | grep -v "^t\\.c\\.$pid\\.tmp\$")
+  [ -z "$left" ] || fail "left beside the target: $left"
+  if [ "$sig" != KILL ] && [ -e "$OTHER/t.c.$pid.tmp" ]; then
+    fail "the new target's file was left"
+  fi
+}
+for how in direct link; do
+  for sig in INT TERM HUP KILL; do
+    run_case "signal_${sig}_$how" signal "$sig" "$how"
+  done
+done
+
+# Replaced, a link stays a link to the new target, on either file system.
+link_kept() {
+  local where=$1
+  need_other_fs || return
+  printf '<p>x</p>' >fs/index.html
+  "$TOOL" -q -f:single.c >/dev/null
+  local dir=$PWD
+  [ "$where" = other ] && dir=$OTHER && rm -f "$OTHER"/*
+  printf 'old' >"$dir/real.c"
+  ln -s "$dir/real.c" t.c
+  run -q -f:t.c
+  expect_status 0
+  [ -L t.c ] || fail "the link is no link any more"
+  cmp -s "$dir/real.c" single.c || fail "the file the link names lacks the new bytes"
+  [ "$(cd "$dir" && ls | grep -c '\.tmp$')" = 0 ] || fail "a temporary file was left"
+}
+for where in same other; do
+  run_case "link_kept_$where" link_kept "$where"
+done
 
 # A target inside a content tree on another file system is written in
 # place: a file made beside it and left by SIGKILL would be content to the
 # next run, which would convert it into the firmware with status 0.
-group_target_in_other_tree() {
-  [ -n "$OTHER" ] || return
-  begin target_in_other_tree_killed
+target_in_other_tree_killed() {
+  need_roomy_other_fs || return
   rm -rf "${OTHER:?}"/*
   mkdir "$OTHER/web"
   head -c 24000000 /dev/zero >"$OTHER/web/big.html"
@@ -266,30 +301,7 @@ group_target_in_other_tree() {
   expect_status 0
   [ "$(grep -a -c '^processing' "$OUT")" = 1 ] || fail "converted: $(grep -a '^processing' "$OUT" | tr '\r\n' '  ')"
   rm -rf "${OTHER:?}/web"
-  RAN=$((RAN + 1))
 }
+run_case target_in_other_tree_killed
 
-# A dependency file given through a link: the link stays, the file it
-# names gets the new text, as for the target.
-group_deps_link_kept() {
-  begin deps_link_kept
-  printf '<p>x</p>' >fs/index.html
-  "$TOOL" -q -f:single.c -deps:single.d >/dev/null
-  printf 'single.c: old\n' >real.d
-  ln -s real.d t.d
-  run -q -f:single.c -deps:t.d
-  expect_status 0
-  [ -L t.d ] || fail "the link is no link any more"
-  cmp -s real.d single.d || fail "the file the link names lacks the new text"
-  [ "$(ls | grep -c '\.tmp$')" = 0 ] || fail "a temporary file was left"
-  RAN=$((RAN + 1))
-}
-
-group_second_names
-group_deps_link_kept
-group_full_disk
-group_beside_names
-group_signals
-group_links_kept
-group_target_in_other_tree
 end_group
