@@ -3,7 +3,7 @@
 #include "base/console.h"
 #include "base/fatal.h"
 #include "base/text.h"
-#include "output/report.h"
+#include "report/report.h"
 #include "output/sink.h"
 #include "serve/http_request.h"
 #include "serve/served_records.h"

@@ -6,7 +6,7 @@
 #include "convert/deflate_prefetch.h"
 #include "convert/record_observer.h"
 #include "options/settings.h"
-#include "output/deps.h"
+#include "deps/deps.h"
 
 #include <optional>
 #include <string>

@@ -1,9 +1,9 @@
-#include "output/tree_outputs.h"
+#include "target/tree_outputs.h"
 
 #include "base/fatal.h"
 #include "base/text.h"
-#include "output/deps.h"
-#include "output/layout.h"
+#include "deps/deps.h"
+#include "convert/layout.h"
 #include "sys/fd.h"
 #include "sys/file_id.h"
 #include "sys/file_status.h"

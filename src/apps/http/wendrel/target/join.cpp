@@ -1,9 +1,9 @@
-#include "output/join.h"
+#include "target/join.h"
 
 #include "base/fatal.h"
 #include "base/text.h"
-#include "output/layout.h"
-#include "output/replace_target.h"
+#include "convert/layout.h"
+#include "target/replace_target.h"
 #include "output/sink.h"
 #include "sys/copy.h"
 #include "sys/fd.h"

@@ -1,4 +1,4 @@
-#include "output/output_times.h"
+#include "target/output_times.h"
 
 #include "sys/file_status.h"
 

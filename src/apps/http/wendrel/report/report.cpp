@@ -1,9 +1,9 @@
-#include "output/report.h"
+#include "report/report.h"
 
 #include "base/fatal.h"
 #include "base/text.h"
-#include "output/deps.h"
-#include "output/layout.h"
+#include "deps/deps.h"
+#include "convert/layout.h"
 #include "sys/file_status.h"
 #include "sys/paths.h"
 
