@@ -3,7 +3,7 @@
 #include "base/fatal.h"
 #include "sys/fd.h"
 #include "sys/file_id.h"
-#include "convert/layout.h"
+#include "output/intermediate_files.h"
 #include "output/sink.h"
 #include "output/whole_file.h"
 #include "base/text.h"

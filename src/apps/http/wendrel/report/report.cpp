@@ -3,7 +3,7 @@
 #include "base/fatal.h"
 #include "base/text.h"
 #include "deps/deps.h"
-#include "convert/layout.h"
+#include "output/intermediate_files.h"
 #include "sys/file_status.h"
 #include "sys/paths.h"
 

@@ -2,7 +2,7 @@
 
 #include "base/fatal.h"
 #include "base/text.h"
-#include "convert/layout.h"
+#include "output/intermediate_files.h"
 #include "target/replace_target.h"
 #include "output/sink.h"
 #include "sys/copy.h"

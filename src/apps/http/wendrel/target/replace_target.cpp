@@ -4,7 +4,7 @@
 #include "base/text.h"
 #include "output/beside.h"
 #include "target/join.h"
-#include "convert/layout.h"
+#include "output/intermediate_files.h"
 #include "sys/copy.h"
 #include "sys/fd.h"
 #include "sys/file_status.h"

@@ -3,7 +3,7 @@
 #include "base/fatal.h"
 #include "base/text.h"
 #include "deps/deps.h"
-#include "convert/layout.h"
+#include "output/intermediate_files.h"
 #include "sys/fd.h"
 #include "sys/file_id.h"
 #include "sys/file_status.h"

@@ -6,7 +6,7 @@
 #include "base/text.h"
 #include "convert/file_conversion.h"
 #include "convert/file_reader.h"
-#include "convert/layout.h"
+#include "output/intermediate_files.h"
 #include "rules/stored_forms.h"
 #include "rules/path_rules.h"
 #include "sys/dir_listing.h"
