@@ -3,7 +3,7 @@
 #include "base/fatal.h"
 #include "base/text.h"
 #include "output/beside.h"
-#include "target/join.h"
+#include "target/file_copy.h"
 #include "output/intermediate_files.h"
 #include "sys/copy.h"
 #include "sys/fd.h"
