@@ -2,7 +2,7 @@
 
 #include "base/fatal.h"
 #include "sys/fd.h"
-#include "sys/file_id.h"
+#include "sys/same_file.h"
 #include "output/intermediate_files.h"
 #include "output/sink.h"
 #include "output/whole_file.h"

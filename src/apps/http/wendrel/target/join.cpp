@@ -7,7 +7,7 @@
 #include "target/replace_target.h"
 #include "output/sink.h"
 #include "sys/fd.h"
-#include "sys/file_id.h"
+#include "sys/same_file.h"
 #include "sys/file_status.h"
 #include "sys/open_file.h"
 #include "sys/paths.h"

@@ -5,7 +5,7 @@
 #include "deps/deps.h"
 #include "output/intermediate_files.h"
 #include "sys/fd.h"
-#include "sys/file_id.h"
+#include "sys/same_file.h"
 #include "sys/file_status.h"
 #include "sys/open_file.h"
 #include "sys/paths.h"
