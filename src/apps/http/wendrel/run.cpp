@@ -140,14 +140,14 @@ int run_checked(int argc, const char *const *argv)
     print_usage();
     return 0;
   }
-  RunConfig &config = cl.config;
+  Settings &settings = cl.config.settings;
   // Read only for -m, the one thing it changes: a run without -m is the same
   // whatever the variable holds.
-  if (config.settings.includeLastModified) {
-    config.settings.latest_time = source_date_epoch();
+  if (settings.includeLastModified) {
+    settings.latest_time = source_date_epoch();
   }
   const std::string appPath = startup_checks(cl.path);
-  announce(config.settings, cl.path);
+  announce(settings, cl.path);
   if (cl.serve_port) {
     return serve_tree(cl, appPath);
   }
@@ -165,7 +165,8 @@ int run_checked(int argc, const char *const *argv)
     check_report_file(*cl.report_file, cl.targetfile, cl.deps_file);
     refuse_report_in_tree(cl.path, *cl.report_file, run_inputs(cl));
   }
-  start_compressors(state, config.settings);
+  start_compressors(state, settings);
+  RunConfig config(cl.config);
   config.content_dir = cl.path;
   config.keeps_converted = cl.report_file || cl.max_bytes || !config.aliases.empty();
   config.own_outputs = existing_outputs(cl.targetfile, cl.deps_file);

@@ -177,10 +177,10 @@ std::string flags_expression(u8_t flags)
   return expr.empty() ? "0" : expr;
 }
 
-Converter::Converter(Sink &data_file, Sink &struct_file, const RunConfig &config, Deflater *deflater,
+Converter::Converter(Sink &data_file, Sink &struct_file, const Settings &settings, bool keeps, Deflater *deflater,
                      DeflatePrefetch *prefetch, RecordObserver *observer)
-    : data_file_(data_file), struct_file_(struct_file), config_(config), deflater_(deflater), prefetch_(prefetch),
-      observer_(observer)
+    : data_file_(data_file), struct_file_(struct_file), settings_(settings), keeps_(keeps), deflater_(deflater),
+      prefetch_(prefetch), observer_(observer)
 {
 }
 
@@ -189,7 +189,7 @@ void Converter::process_file(const std::string &qualifiedName, const char *filen
 {
   Sink &data_file = data_file_;
   Sink &struct_file = struct_file_;
-  const Settings &settings = config_.settings;
+  const Settings &settings = settings_;
   const FormTraits &form = form_traits(settings.form);
   const std::string varname = names_.claim(qualifiedName, kPathBufferSize);
 
@@ -251,7 +251,7 @@ void Converter::process_file(const std::string &qualifiedName, const char *filen
   if (record) {
     observer_->on_record(std::move(*record));
   }
-  if (config_.keeps_converted) {
+  if (keeps_) {
     converted_.push_back(
         converted_file(qualifiedName, varname, file, http_header, plan, name_offset, chksum_count, settings));
   }
@@ -263,10 +263,10 @@ ConvertedAlias Converter::add_alias(const std::string &name, const ConvertedFile
   // No alignment block: the server reads no data through this array.
   data_file_.write({"static const unsigned char data_", varname, "[] = {\r\n/* ", comment_safe(name), " (",
                     std::to_string(name.size() + 1), " chars) */\r\n"});
-  const OutputForm form = config_.settings.form;
+  const OutputForm form = settings_.form;
   const int name_offset = form_traits(form).write_name_section(data_file_, name);
   data_file_.write("};\r\n\r\n");
-  write_record(struct_file_, config_.settings, lastFileVar, varname, file.varname, file.name_offset, file.flags,
+  write_record(struct_file_, settings_, lastFileVar, varname, file.varname, file.name_offset, file.flags,
                file.chksum_rows);
   lastFileVar = varname;
   if (observer_ != nullptr) {

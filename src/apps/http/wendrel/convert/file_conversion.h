@@ -28,8 +28,9 @@ class Converter {
 public:
   // deflater and prefetch are the run's, when it has them, else null;
   // observer, when set, is told of every finished record.
-  Converter(Sink &data_file, Sink &struct_file, const RunConfig &config, Deflater *deflater, DeflatePrefetch *prefetch,
-            RecordObserver *observer = nullptr);
+  // keeps: whether converted() is to hold every file.
+  Converter(Sink &data_file, Sink &struct_file, const Settings &settings, bool keeps, Deflater *deflater,
+            DeflatePrefetch *prefetch, RecordObserver *observer = nullptr);
 
   // Converts the file filename of the working directory, its path from the
   // content directory qualifiedName, as plan says; found is what the walk
@@ -50,7 +51,8 @@ public:
 private:
   Sink &data_file_;
   Sink &struct_file_;
-  const RunConfig &config_;
+  const Settings &settings_;
+  bool keeps_;
   Deflater *deflater_;
   DeflatePrefetch *prefetch_;
   RecordObserver *observer_;

@@ -317,8 +317,9 @@ int Walk::directory()
 
 int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state)
 {
-  Converter converter(data_file, struct_file, config, state.deflater ? &*state.deflater : nullptr,
-                      state.prefetch ? &*state.prefetch : nullptr, state.observer);
+  Converter converter(data_file, struct_file, config.settings, config.keeps_converted,
+                      state.deflater ? &*state.deflater : nullptr, state.prefetch ? &*state.prefetch : nullptr,
+                      state.observer);
   const int files = Walk(config, state, converter).directory();
   state.aliases = add_aliases(converter, config.aliases);
   state.lastFileVar = converter.last_file_var();

@@ -1,8 +1,8 @@
 #ifndef WENDREL_WALK_H
 #define WENDREL_WALK_H
 
-#include "options/settings.h"
 #include "output/sink.h"
+#include "walk/run_config.h"
 #include "walk/run_state.h"
 
 // Walks the working directory, the content directory, into data_file and
