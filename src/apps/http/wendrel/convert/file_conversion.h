@@ -8,6 +8,7 @@
 #include "convert/record_observer.h"
 #include "rules/file_plan.h"
 #include "encode/byte_list.h"
+#include "encode/form_traits.h"
 #include "options/settings.h"
 #include "output/sink.h"
 #include "vorn/arch.h"
@@ -52,6 +53,8 @@ private:
   Sink &data_file_;
   Sink &struct_file_;
   const Settings &settings_;
+  // Chosen once, for every file.
+  const FormTraits &form_;
   bool keeps_;
   Deflater *deflater_;
   DeflatePrefetch *prefetch_;
