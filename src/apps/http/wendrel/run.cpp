@@ -2,13 +2,11 @@
 
 #include "options/command_line.h"
 #include "base/console.h"
-#include "encode/output_form.h"
 #include "deps/deps.h"
 #include "deps/deps_links.h"
 #include "base/fatal.h"
 #include "output/intermediate_files.h"
 #include "target/join.h"
-#include "convert/layout.h"
 #include "target/output_times.h"
 #include "target/tree_outputs.h"
 #include "serve/serve_run.h"
@@ -87,12 +85,7 @@ int generate(const RunConfig &config, RunState &state, IntermediateFiles &files,
   if (state.prefetch) {
     state.prefetch->queue_tree(".", plan_ahead(config));
   }
-  const FormTraits &form = form_traits(config.settings.form);
-  write_preamble(files.data_file(), form);
   const int filesProcessed = process_sub(files.data_file(), files.struct_file(), config, state);
-  // FS_NUMFILES counts the aliases' records too.
-  write_trailer(files.data_file(), files.struct_file(), form, state.lastFileVar,
-                filesProcessed + static_cast<int>(state.aliases.size()));
   files.close();
   if (!change_dir(appPath)) {
     fail_invalid_path(appPath);

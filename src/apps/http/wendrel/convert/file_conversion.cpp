@@ -8,6 +8,7 @@
 #include "convert/file_reader.h"
 #include "convert/http_header.h"
 #include "base/path_limits.h"
+#include "convert/layout.h"
 #include "encode/output_form.h"
 #include "base/text.h"
 
@@ -182,6 +183,16 @@ Converter::Converter(Sink &data_file, Sink &struct_file, const Settings &setting
 {
 }
 
+void Converter::write_preamble()
+{
+  ::write_preamble(data_file_, form_);
+}
+
+void Converter::write_trailer()
+{
+  ::write_trailer(data_file_, struct_file_, form_, lastFileVar, records_);
+}
+
 void Converter::process_file(const std::string &qualifiedName, const char *filename, const FilePlan &plan,
                              FoundFile &found)
 {
@@ -245,6 +256,7 @@ void Converter::process_file(const std::string &qualifiedName, const char *filen
   const int chksum_count = table ? table->finish() : 0;
   write_record(struct_file, settings, form, lastFileVar, varname, varname, name_offset, plan.flags, chksum_count);
   lastFileVar = varname;
+  ++records_;
   data_file.write("};\r\n\r\n");
   if (record) {
     observer_->on_record(std::move(*record));
@@ -266,6 +278,7 @@ ConvertedAlias Converter::add_alias(const std::string &name, const ConvertedFile
   write_record(struct_file_, settings_, form_, lastFileVar, varname, file.varname, file.name_offset, file.flags,
                file.chksum_rows);
   lastFileVar = varname;
+  ++records_;
   if (observer_ != nullptr) {
     observer_->on_alias(name, file.qualifiedName);
   }

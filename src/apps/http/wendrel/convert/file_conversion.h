@@ -44,8 +44,12 @@ public:
   // its array holds only the name. It joins the record chain like a file.
   ConvertedAlias add_alias(const std::string &name, const ConvertedFile &file);
 
-  // The C name of the last converted file, "NULL" before the first.
-  const std::string &last_file_var() const { return lastFileVar; }
+  // The fixed text the data stream begins with, before the first file.
+  void write_preamble();
+  // The end of both streams, after the last record: FS_ROOT names it,
+  // FS_NUMFILES counts every record, the aliases' too.
+  void write_trailer();
+
   // Every file converted, in conversion order, when the run keeps them.
   std::vector<ConvertedFile> &converted() { return converted_; }
 
@@ -60,7 +64,10 @@ private:
   DeflatePrefetch *prefetch_;
   RecordObserver *observer_;
   NameRegistry names_;
+  // The C name of the last record written, "NULL" before the first.
   std::string lastFileVar = "NULL";
+  // The records written, the aliases' included.
+  int records_ = 0;
   // The spelling is deliberate: it is the counter's established name.
   int payload_alingment_dummy_counter = 0;
   RawDataBuffer file_buffer_c;

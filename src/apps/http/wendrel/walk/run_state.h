@@ -9,15 +9,11 @@
 #include "deps/deps.h"
 
 #include <optional>
-#include <string>
 #include <vector>
 
 // The run's helpers that the walk and the conversion borrow, and what the
-// walk leaves for the trailer.
+// walk leaves for the budget and the report.
 struct RunState {
-  // The C name of the last converted file, "NULL" before the first: set
-  // when the walk ends.
-  std::string lastFileVar = "NULL";
   // With "-deps:": notes every directory listed and every file converted.
   DepsRecorder *deps = nullptr;
   // Set when "-defl" asks for compression (only in a build with libdeflate).

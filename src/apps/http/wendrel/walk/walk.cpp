@@ -320,9 +320,10 @@ int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, Run
   Converter converter(data_file, struct_file, config.settings, config.keeps_converted,
                       state.deflater ? &*state.deflater : nullptr, state.prefetch ? &*state.prefetch : nullptr,
                       state.observer);
+  converter.write_preamble();
   const int files = Walk(config, state, converter).directory();
   state.aliases = add_aliases(converter, config.aliases);
-  state.lastFileVar = converter.last_file_var();
+  converter.write_trailer();
   state.converted = std::move(converter.converted());
   return files;
 }
