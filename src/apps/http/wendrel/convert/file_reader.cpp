@@ -11,6 +11,10 @@
 
 namespace {
 
+// The line the short-read assertion has always named, kept when the code
+// above it changes: the message is part of what a run prints.
+constexpr int kShortReadLine = 87;
+
 // Checked again on the open file: the entry can change after the first look.
 FileStatus info_of_opened(const Fd &fd, const char *filename)
 {
@@ -84,7 +88,7 @@ void FileReader::hold_whole(Deflater &deflater, const FileStatus &info, std::opt
 void FileReader::read_into(unsigned char *buf, std::size_t len)
 {
   if (!read_all(fd_.get(), buf, len)) {
-    fail_assertion("r == fsize", __LINE__, __FILE__);
+    fail_assertion("r == fsize", kShortReadLine, __FILE__);
   }
 }
 
