@@ -41,10 +41,8 @@ FileStreams convert_file(const TempDir &d, const std::string &rel, const std::ve
       argv.push_back(a.c_str());
     }
     config = parse_command_line(static_cast<int>(argv.size()), argv.data()).config;
-    if constexpr (kDeflateBuilt) {
-      if (config.settings.deflate_level != 0) {
-        state.deflater.emplace(config.settings.deflate_level);
-      }
+    if (config.settings.deflate_level != 0) {
+      state.deflater.emplace(config.settings.deflate_level);
     }
     const std::size_t slash = rel.rfind('/');
     const std::string name = slash == std::string::npos ? rel : rel.substr(slash + 1);

@@ -49,11 +49,9 @@ FileReader::FileReader(const char *filename, Deflater *deflater, FoundFile &foun
   }
   modified_ = info.modified;
   size_ = original_size_ = static_cast<int>(info.size);
-  if constexpr (kDeflateBuilt) {
-    if (deflater != nullptr) {
-      hold_whole(*deflater, info, std::move(ahead));
-      return;
-    }
+  if (deflater != nullptr) {
+    hold_whole(*deflater, info, std::move(ahead));
+    return;
   }
   if (whole) {
     held_.emplace(static_cast<std::size_t>(size_));
@@ -67,22 +65,19 @@ FileReader::FileReader(const char *filename, Deflater *deflater, FoundFile &foun
 
 void FileReader::hold_whole(Deflater &deflater, const FileStatus &info, std::optional<PrefetchedFile> ahead)
 {
-  // Only a build with the library has a Deflater to call.
-  if constexpr (kDeflateBuilt) {
-    if (ahead && ahead->stamp == FileStamp::of(info)) {
-      held_ = std::move(ahead->bytes);
-      if (ahead->deflated) {
-        deflater.count_kept(static_cast<std::size_t>(size_), held_->size());
-      }
-    } else {
-      held_.emplace(static_cast<std::size_t>(size_));
-      read_into(held_->data(), held_->size());
-      if (auto compressed = deflater.shrink(*held_)) {
-        held_ = std::move(compressed);
-      }
+  if (ahead && ahead->stamp == FileStamp::of(info)) {
+    held_ = std::move(ahead->bytes);
+    if (ahead->deflated) {
+      deflater.count_kept(static_cast<std::size_t>(size_), held_->size());
     }
-    size_ = static_cast<int>(held_->size());
+  } else {
+    held_.emplace(static_cast<std::size_t>(size_));
+    read_into(held_->data(), held_->size());
+    if (auto compressed = deflater.shrink(*held_)) {
+      held_ = std::move(compressed);
+    }
   }
+  size_ = static_cast<int>(held_->size());
 }
 
 void FileReader::read_into(unsigned char *buf, std::size_t len)
