@@ -1,10 +1,10 @@
-#include "target/join.h"
+#include "target_file/join.h"
 
 #include "base/fatal.h"
 #include "base/text.h"
 #include "output/intermediate_files.h"
-#include "target/file_copy.h"
-#include "target/replace_target.h"
+#include "target_file/file_copy.h"
+#include "target_file/replace_target.h"
 #include "output/sink.h"
 #include "sys/fd.h"
 #include "sys/same_file.h"

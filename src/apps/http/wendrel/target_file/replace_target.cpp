@@ -1,9 +1,9 @@
-#include "target/replace_target.h"
+#include "target_file/replace_target.h"
 
 #include "base/fatal.h"
 #include "base/text.h"
 #include "output/beside.h"
-#include "target/file_copy.h"
+#include "target_file/file_copy.h"
 #include "output/intermediate_files.h"
 #include "sys/copy.h"
 #include "sys/fd.h"

@@ -1,4 +1,4 @@
-#include "target/file_copy.h"
+#include "target_file/file_copy.h"
 
 #include "base/fatal.h"
 #include "sys/copy.h"

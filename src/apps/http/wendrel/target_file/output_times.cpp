@@ -1,4 +1,4 @@
-#include "target/output_times.h"
+#include "target_file/output_times.h"
 
 #include "sys/file_status.h"
 

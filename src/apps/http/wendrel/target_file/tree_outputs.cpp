@@ -1,4 +1,4 @@
-#include "target/tree_outputs.h"
+#include "target_file/tree_outputs.h"
 
 #include "base/fatal.h"
 #include "base/text.h"
