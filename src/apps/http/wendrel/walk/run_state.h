@@ -6,7 +6,7 @@
 #include "convert/deflate_prefetch.h"
 #include "convert/record_observer.h"
 #include "options/settings.h"
-#include "deps/deps.h"
+#include "walk/read_recorder.h"
 
 #include <optional>
 #include <vector>
@@ -15,7 +15,7 @@
 // walk leaves for the budget and the report.
 struct RunState {
   // With "-deps:": notes every directory listed and every file converted.
-  DepsRecorder *deps = nullptr;
+  ReadRecorder *deps = nullptr;
   // Set when "-defl" asks for compression (only in a build with libdeflate).
   std::optional<Deflater> deflater;
   // With the deflater on a machine of more than one core: compresses ahead.
