@@ -1,8 +1,8 @@
 // The links folder of -depslinks: which names go through it, what it may
 // hold, and what a run leaves there.
-#include "output/deps_links.h"
+#include "deps/deps_links.h"
 
-#include "output/deps.h"
+#include "deps/deps.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
 

@@ -3,6 +3,7 @@
 #include "convert/file_reader.h"
 
 #include "core/inet_chksum.h"
+#include "encode/output_form.h"
 #include "options/mime_types.h"
 #include "support/in_process.h"
 #include "support/reference.h"
@@ -25,8 +26,8 @@ HeaderResult header(const Settings &s, const char *name, int size, bool content_
 {
   StringSink sink;
   HeaderResult r;
-  r.bytes =
-      file_write_http_header(sink, s, name, std::string("/") + name, {size, nullptr, modified, {}, {}}, content_len);
+  r.bytes = file_write_http_header(sink, s, form_traits(s.form), name, std::string("/") + name,
+                                   {size, nullptr, modified, {}, {}}, content_len);
   r.text = sink.text();
   return r;
 }

@@ -1,5 +1,5 @@
 // The time the outputs are dated with: every change after it is strictly newer.
-#include "output/output_times.h"
+#include "target_file/output_times.h"
 #include "support/temp_dir.h"
 #include "sys/fd.h"
 #include "sys/file_status.h"

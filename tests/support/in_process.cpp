@@ -30,7 +30,7 @@ InDirectory::~InDirectory()
 
 FileStreams convert_file(const TempDir &d, const std::string &rel, const std::vector<std::string> &args)
 {
-  RunConfig config;
+  RunOptions config;
   RunState state;
   StringSink data;
   StringSink records;
@@ -41,10 +41,8 @@ FileStreams convert_file(const TempDir &d, const std::string &rel, const std::ve
       argv.push_back(a.c_str());
     }
     config = parse_command_line(static_cast<int>(argv.size()), argv.data()).config;
-    if constexpr (kDeflateBuilt) {
-      if (config.settings.deflate_level != 0) {
-        state.deflater.emplace(config.settings.deflate_level);
-      }
+    if (config.settings.deflate_level != 0) {
+      state.deflater.emplace(config.settings.deflate_level);
     }
     const std::size_t slash = rel.rfind('/');
     const std::string name = slash == std::string::npos ? rel : rel.substr(slash + 1);
@@ -52,7 +50,7 @@ FileStreams convert_file(const TempDir &d, const std::string &rel, const std::ve
     const InDirectory at_file(d.at("fs" + dir));
     FoundFile found;
     found.info = file_status(name.c_str());
-    Converter converter(data, records, config, state.deflater ? &*state.deflater : nullptr, nullptr);
+    Converter converter(data, records, config.settings, false, state.deflater ? &*state.deflater : nullptr, nullptr);
     converter.process_file(walk_path(dir, name, kPathBufferSize - 1), name.c_str(), plan_file(config, dir, name.c_str()),
                       found);
   });

@@ -29,7 +29,7 @@ TEST(FilePlan, DecidedFromTheNameAndTheSettings)
       {"-x:", [](Settings &s) { s.exclude_list = "html"; }, "", "p.html", true, false, false, 0},
   };
   for (const auto &c : cases) {
-    RunConfig config;
+    RunOptions config;
     c.set(config.settings);
     const FilePlan plan = plan_file(config, c.dir, c.name);
     EXPECT_EQ(plan.excluded, c.excluded) << c.what;
@@ -41,7 +41,7 @@ TEST(FilePlan, DecidedFromTheNameAndTheSettings)
 
 TEST(FilePlan, SsiListDecidesByTheWalkedPath)
 {
-  RunConfig config;
+  RunOptions config;
   config.ssi = SsiList{{"d/p.txt"}};
   EXPECT_TRUE(plan_file(config, "/d", "p.txt").ssi);
   EXPECT_FALSE(plan_file(config, "", "p.txt").ssi);

@@ -1,8 +1,8 @@
 // The dependency file on Windows: "\" separates parts, so it is written
 // as "/"; a drive letter's colon is escaped like any other; paths that need
 // a link there are named by a file that never exists.
-#include "output/deps.h"
-#include "output/deps_links.h"
+#include "deps/deps.h"
+#include "deps/deps_links.h"
 #include "sys/file_status.h"
 
 #include <gtest/gtest.h>

@@ -2,22 +2,20 @@
 
 #include "options/command_line.h"
 #include "base/console.h"
-#include "encode/output_form.h"
-#include "output/deps.h"
-#include "output/deps_links.h"
+#include "deps/deps.h"
+#include "deps/deps_links.h"
 #include "base/fatal.h"
 #include "output/intermediate_files.h"
-#include "output/join.h"
-#include "output/layout.h"
-#include "output/output_times.h"
-#include "output/tree_outputs.h"
+#include "target_file/join.h"
+#include "target_file/output_times.h"
+#include "target_file/tree_outputs.h"
 #include "serve/serve_run.h"
 #include "base/path_limits.h"
 #include "walk/run_state.h"
 #include "base/text.h"
 #include "options/source_date_epoch.h"
 #include "options/version.h"
-#include "output/report.h"
+#include "report/report.h"
 #include "output/whole_file.h"
 #include "sys/file_status.h"
 #include "sys/paths.h"
@@ -87,12 +85,7 @@ int generate(const RunConfig &config, RunState &state, IntermediateFiles &files,
   if (state.prefetch) {
     state.prefetch->queue_tree(".", plan_ahead(config));
   }
-  const FormTraits &form = form_traits(config.settings.form);
-  write_preamble(files.data_file(), form);
   const int filesProcessed = process_sub(files.data_file(), files.struct_file(), config, state);
-  // FS_NUMFILES counts the aliases' records too.
-  write_trailer(files.data_file(), files.struct_file(), form, state.lastFileVar,
-                filesProcessed + static_cast<int>(state.aliases.size()));
   files.close();
   if (!change_dir(appPath)) {
     fail_invalid_path(appPath);
@@ -140,14 +133,14 @@ int run_checked(int argc, const char *const *argv)
     print_usage();
     return 0;
   }
-  RunConfig &config = cl.config;
+  Settings &settings = cl.config.settings;
   // Read only for -m, the one thing it changes: a run without -m is the same
   // whatever the variable holds.
-  if (config.settings.includeLastModified) {
-    config.settings.latest_time = source_date_epoch();
+  if (settings.includeLastModified) {
+    settings.latest_time = source_date_epoch();
   }
   const std::string appPath = startup_checks(cl.path);
-  announce(config.settings, cl.path);
+  announce(settings, cl.path);
   if (cl.serve_port) {
     return serve_tree(cl, appPath);
   }
@@ -165,7 +158,8 @@ int run_checked(int argc, const char *const *argv)
     check_report_file(*cl.report_file, cl.targetfile, cl.deps_file);
     refuse_report_in_tree(cl.path, *cl.report_file, run_inputs(cl));
   }
-  start_compressors(state, config.settings);
+  start_compressors(state, settings);
+  RunConfig config(cl.config);
   config.content_dir = cl.path;
   config.keeps_converted = cl.report_file || cl.max_bytes || !config.aliases.empty();
   config.own_outputs = existing_outputs(cl.targetfile, cl.deps_file);

@@ -1,7 +1,5 @@
 #include "convert/deflate.h"
 
-#if WENDREL_HAVE_LIBDEFLATE
-
 #include <libdeflate.h>
 #include <new>
 
@@ -20,13 +18,6 @@ std::optional<std::vector<unsigned char>> Deflater::shrink(std::span<const unsig
     count_kept(data.size(), out->size());
   }
   return out;
-}
-
-void Deflater::count_kept(std::size_t in, std::size_t out)
-{
-  ++files_;
-  bytes_in_ += static_cast<long long>(in);
-  bytes_out_ += static_cast<long long>(out);
 }
 
 std::size_t Deflater::bound(std::size_t size) const
@@ -52,5 +43,3 @@ std::optional<std::vector<unsigned char>> Deflater::compress(std::span<const uns
   out.resize(n);
   return out;
 }
-
-#endif

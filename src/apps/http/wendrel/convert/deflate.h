@@ -13,6 +13,8 @@ struct libdeflate_compressor;
 
 // Compresses whole files into zlib streams (the HTTP "deflate" coding) or
 // gzip streams at one level, and counts the files whose compressed form it kept.
+// deflate.cpp compresses with libdeflate; a build without it has
+// deflate_none.cpp, which keeps every file as it is.
 class Deflater {
 public:
   explicit Deflater(int level, Coding coding = Coding::Deflate);
@@ -24,7 +26,12 @@ public:
   // The most bytes compress() needs for its output from size bytes.
   std::size_t bound(std::size_t size) const;
   // Counts a file of in bytes kept as a stream of out bytes.
-  void count_kept(std::size_t in, std::size_t out);
+  void count_kept(std::size_t in, std::size_t out)
+  {
+    ++files_;
+    bytes_in_ += static_cast<long long>(in);
+    bytes_out_ += static_cast<long long>(out);
+  }
 
   int files() const { return files_; }
   long long bytes_in() const { return bytes_in_; }
@@ -33,7 +40,8 @@ public:
 private:
   // The deleter is a pointer so that a build without the library never links it.
   std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor *)> compressor_;
-  Coding coding_;
+  // Read only where libdeflate compresses.
+  [[maybe_unused]] Coding coding_;
   int files_ = 0;
   long long bytes_in_ = 0;
   long long bytes_out_ = 0;

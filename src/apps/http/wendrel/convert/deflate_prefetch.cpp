@@ -137,12 +137,10 @@ void DeflatePrefetch::drop_until(std::size_t end)
 void DeflatePrefetch::work(int level, Coding coding)
 {
   std::optional<Deflater> deflater;
-  if constexpr (kDeflateBuilt) {
-    try {
-      deflater.emplace(level, coding);
-    } catch (const std::bad_alloc &) {
-      // The files stay queued for the walk, which compresses them itself.
-    }
+  try {
+    deflater.emplace(level, coding);
+  } catch (const std::bad_alloc &) {
+    // The files stay queued for the walk, which compresses them itself.
   }
   if (!deflater) {
     return;
@@ -207,10 +205,7 @@ bool DeflatePrefetch::pick(Deflater &deflater, std::shared_ptr<Job> &job)
 // Under the lock: starts job when it fits the room left.
 bool DeflatePrefetch::start(Deflater &deflater, const std::shared_ptr<Job> &job)
 {
-  std::size_t cost = 2 * job->size;
-  if constexpr (kDeflateBuilt) {
-    cost = job->size + deflater.bound(job->size);
-  }
+  const std::size_t cost = job->size + deflater.bound(job->size);
   if (held_ + cost > budget_) {
     return false;
   }
@@ -241,12 +236,10 @@ std::optional<PrefetchedFile> DeflatePrefetch::prefetch(const Job &job, Deflater
   if (!read_all(fd.get(), file.bytes.data(), file.bytes.size())) {
     return std::nullopt;
   }
-  if constexpr (kDeflateBuilt) {
-    if (auto compressed = deflater.compress(file.bytes)) {
-      file.bytes = std::move(*compressed);
-      file.bytes.shrink_to_fit();
-      file.deflated = true;
-    }
+  if (auto compressed = deflater.compress(file.bytes)) {
+    file.bytes = std::move(*compressed);
+    file.bytes.shrink_to_fit();
+    file.deflated = true;
   }
   return file;
 }

@@ -8,6 +8,7 @@
 #include "convert/file_reader.h"
 #include "convert/http_header.h"
 #include "base/path_limits.h"
+#include "convert/layout.h"
 #include "encode/output_form.h"
 #include "base/text.h"
 
@@ -27,11 +28,11 @@ void write_array_start(Sink &data_file, int alignment_counter, const std::string
 
 // namevar is the C name of the array holding the record's name: varname's
 // own, or an alias's.
-void write_record(Sink &struct_file, const Settings &settings, const std::string &lastFileVar,
+void write_record(Sink &struct_file, const Settings &settings, const FormTraits &form, const std::string &lastFileVar,
                   const std::string &namevar, const std::string &varname, int name_offset, u8_t flags, int chksum_count)
 {
   const std::string n = std::to_string(name_offset);
-  const std::string_view length_end = form_traits(settings.form).record_length_end;
+  const std::string_view length_end = form.record_length_end;
   struct_file.write({"const struct fsdata_file file_", namevar, "[] = { {\r\nfile_", lastFileVar, ",\r\ndata_", namevar,
                      ",\r\ndata_", varname, " + ", n, ",\r\nsizeof(data_", varname, ") - ", n, length_end,
                      flags_expression(flags), ",\r\n"});
@@ -46,10 +47,9 @@ void write_record(Sink &struct_file, const Settings &settings, const std::string
 
 // The record's length is an int: the array, its name section and header
 // included, must stay within INT_MAX bytes.
-void refuse_oversized_array(const char *filename, int file_size, int head_size, OutputForm form)
+void refuse_oversized_array(const char *filename, int file_size, int head_size, const FormTraits &form)
 {
-  // A string literal adds its terminating zero to the array.
-  const long long array_size = static_cast<long long>(head_size) + file_size + (form == OutputForm::String ? 1 : 0);
+  const long long array_size = static_cast<long long>(head_size) + file_size + form.array_end;
   if (array_size > INT_MAX) {
     fail(strprintf("File too large: \"%s\" (%d bytes; with its name and header its array would hold %lld bytes, "
                    "the limit is %d bytes)\n",
@@ -133,7 +133,7 @@ std::string encoding_name(const char *encoding_part)
 
 ConvertedFile converted_file(const std::string &qualifiedName, const std::string &varname, const FileReader &file,
                              const std::string &http_header, const FilePlan &plan, int name_offset, int chksum_rows,
-                             const Settings &settings)
+                             const Settings &settings, const FormTraits &form)
 {
   ConvertedFile c;
   c.qualifiedName = qualifiedName;
@@ -146,8 +146,7 @@ ConvertedFile converted_file(const std::string &qualifiedName, const std::string
   c.ssi = plan.ssi;
   c.name_offset = name_offset;
   c.header = static_cast<long long>(http_header.size());
-  // A string literal adds its terminating zero to the array.
-  c.array = name_offset + c.header + c.stored + (settings.form == OutputForm::String ? 1 : 0);
+  c.array = name_offset + c.header + c.stored + form.array_end;
   c.flags = plan.flags;
   c.chksum_rows = chksum_rows;
   return c;
@@ -177,11 +176,21 @@ std::string flags_expression(u8_t flags)
   return expr.empty() ? "0" : expr;
 }
 
-Converter::Converter(Sink &data_file, Sink &struct_file, const RunConfig &config, Deflater *deflater,
+Converter::Converter(Sink &data_file, Sink &struct_file, const Settings &settings, bool keeps, Deflater *deflater,
                      DeflatePrefetch *prefetch, RecordObserver *observer)
-    : data_file_(data_file), struct_file_(struct_file), config_(config), deflater_(deflater), prefetch_(prefetch),
-      observer_(observer)
+    : data_file_(data_file), struct_file_(struct_file), settings_(settings), form_(form_traits(settings.form)),
+      keeps_(keeps), deflater_(deflater), prefetch_(prefetch), observer_(observer)
 {
+}
+
+void Converter::write_preamble()
+{
+  ::write_preamble(data_file_, form_);
+}
+
+void Converter::write_trailer()
+{
+  ::write_trailer(data_file_, struct_file_, form_, lastFileVar, records_);
 }
 
 void Converter::process_file(const std::string &qualifiedName, const char *filename, const FilePlan &plan,
@@ -189,8 +198,8 @@ void Converter::process_file(const std::string &qualifiedName, const char *filen
 {
   Sink &data_file = data_file_;
   Sink &struct_file = struct_file_;
-  const Settings &settings = config_.settings;
-  const FormTraits &form = form_traits(settings.form);
+  const Settings &settings = settings_;
+  const FormTraits &form = form_;
   const std::string varname = names_.claim(qualifiedName, kPathBufferSize);
 
   write_array_start(data_file, payload_alingment_dummy_counter++, varname);
@@ -228,9 +237,9 @@ void Converter::process_file(const std::string &qualifiedName, const char *filen
       }
     }
     stored.rule_lines = header_lines_for(settings.header_rules, qualifiedName);
-    http_header = file_write_http_header(data_file, settings, served.c_str(), qualifiedName, stored, !plan.ssi);
+    http_header = file_write_http_header(data_file, settings, form, served.c_str(), qualifiedName, stored, !plan.ssi);
   }
-  refuse_oversized_array(filename, file_size, name_offset + static_cast<u16_t>(http_header.size()), settings.form);
+  refuse_oversized_array(filename, file_size, name_offset + static_cast<u16_t>(http_header.size()), form);
   write_raw_data_comment(data_file, file, settings.coding);
   std::optional<ChecksumTable> table;
   if (settings.precalcChksum) {
@@ -245,15 +254,16 @@ void Converter::process_file(const std::string &qualifiedName, const char *filen
 
   // The record stream gets the table, then the record; the data stream the end of the array.
   const int chksum_count = table ? table->finish() : 0;
-  write_record(struct_file, settings, lastFileVar, varname, varname, name_offset, plan.flags, chksum_count);
+  write_record(struct_file, settings, form, lastFileVar, varname, varname, name_offset, plan.flags, chksum_count);
   lastFileVar = varname;
+  ++records_;
   data_file.write("};\r\n\r\n");
   if (record) {
     observer_->on_record(std::move(*record));
   }
-  if (config_.keeps_converted) {
+  if (keeps_) {
     converted_.push_back(
-        converted_file(qualifiedName, varname, file, http_header, plan, name_offset, chksum_count, settings));
+        converted_file(qualifiedName, varname, file, http_header, plan, name_offset, chksum_count, settings, form));
   }
 }
 
@@ -263,14 +273,14 @@ ConvertedAlias Converter::add_alias(const std::string &name, const ConvertedFile
   // No alignment block: the server reads no data through this array.
   data_file_.write({"static const unsigned char data_", varname, "[] = {\r\n/* ", comment_safe(name), " (",
                     std::to_string(name.size() + 1), " chars) */\r\n"});
-  const OutputForm form = config_.settings.form;
-  const int name_offset = form_traits(form).write_name_section(data_file_, name);
+  const int name_offset = form_.write_name_section(data_file_, name);
   data_file_.write("};\r\n\r\n");
-  write_record(struct_file_, config_.settings, lastFileVar, varname, file.varname, file.name_offset, file.flags,
+  write_record(struct_file_, settings_, form_, lastFileVar, varname, file.varname, file.name_offset, file.flags,
                file.chksum_rows);
   lastFileVar = varname;
+  ++records_;
   if (observer_ != nullptr) {
     observer_->on_alias(name, file.qualifiedName);
   }
-  return {name, file.qualifiedName, name_offset + (form == OutputForm::String ? 1 : 0)};
+  return {name, file.qualifiedName, name_offset + form_.array_end};
 }

@@ -8,6 +8,7 @@
 #include "convert/record_observer.h"
 #include "rules/file_plan.h"
 #include "encode/byte_list.h"
+#include "encode/form_traits.h"
 #include "options/settings.h"
 #include "output/sink.h"
 #include "vorn/arch.h"
@@ -28,8 +29,9 @@ class Converter {
 public:
   // deflater and prefetch are the run's, when it has them, else null;
   // observer, when set, is told of every finished record.
-  Converter(Sink &data_file, Sink &struct_file, const RunConfig &config, Deflater *deflater, DeflatePrefetch *prefetch,
-            RecordObserver *observer = nullptr);
+  // keeps: whether converted() is to hold every file.
+  Converter(Sink &data_file, Sink &struct_file, const Settings &settings, bool keeps, Deflater *deflater,
+            DeflatePrefetch *prefetch, RecordObserver *observer = nullptr);
 
   // Converts the file filename of the working directory, its path from the
   // content directory qualifiedName, as plan says; found is what the walk
@@ -42,20 +44,30 @@ public:
   // its array holds only the name. It joins the record chain like a file.
   ConvertedAlias add_alias(const std::string &name, const ConvertedFile &file);
 
-  // The C name of the last converted file, "NULL" before the first.
-  const std::string &last_file_var() const { return lastFileVar; }
+  // The fixed text the data stream begins with, before the first file.
+  void write_preamble();
+  // The end of both streams, after the last record: FS_ROOT names it,
+  // FS_NUMFILES counts every record, the aliases' too.
+  void write_trailer();
+
   // Every file converted, in conversion order, when the run keeps them.
   std::vector<ConvertedFile> &converted() { return converted_; }
 
 private:
   Sink &data_file_;
   Sink &struct_file_;
-  const RunConfig &config_;
+  const Settings &settings_;
+  // Chosen once, for every file.
+  const FormTraits &form_;
+  bool keeps_;
   Deflater *deflater_;
   DeflatePrefetch *prefetch_;
   RecordObserver *observer_;
   NameRegistry names_;
+  // The C name of the last record written, "NULL" before the first.
   std::string lastFileVar = "NULL";
+  // The records written, the aliases' included.
+  int records_ = 0;
   // The spelling is deliberate: it is the counter's established name.
   int payload_alingment_dummy_counter = 0;
   RawDataBuffer file_buffer_c;

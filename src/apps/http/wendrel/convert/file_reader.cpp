@@ -11,6 +11,10 @@
 
 namespace {
 
+// The line the short-read assertion has always named, kept when the code
+// above it changes: the message is part of what a run prints.
+constexpr int kShortReadLine = 87;
+
 // Checked again on the open file: the entry can change after the first look.
 FileStatus info_of_opened(const Fd &fd, const char *filename)
 {
@@ -45,11 +49,9 @@ FileReader::FileReader(const char *filename, Deflater *deflater, FoundFile &foun
   }
   modified_ = info.modified;
   size_ = original_size_ = static_cast<int>(info.size);
-  if constexpr (kDeflateBuilt) {
-    if (deflater != nullptr) {
-      hold_whole(*deflater, info, std::move(ahead));
-      return;
-    }
+  if (deflater != nullptr) {
+    hold_whole(*deflater, info, std::move(ahead));
+    return;
   }
   if (whole) {
     held_.emplace(static_cast<std::size_t>(size_));
@@ -63,28 +65,25 @@ FileReader::FileReader(const char *filename, Deflater *deflater, FoundFile &foun
 
 void FileReader::hold_whole(Deflater &deflater, const FileStatus &info, std::optional<PrefetchedFile> ahead)
 {
-  // Only a build with the library has a Deflater to call.
-  if constexpr (kDeflateBuilt) {
-    if (ahead && ahead->stamp == FileStamp::of(info)) {
-      held_ = std::move(ahead->bytes);
-      if (ahead->deflated) {
-        deflater.count_kept(static_cast<std::size_t>(size_), held_->size());
-      }
-    } else {
-      held_.emplace(static_cast<std::size_t>(size_));
-      read_into(held_->data(), held_->size());
-      if (auto compressed = deflater.shrink(*held_)) {
-        held_ = std::move(compressed);
-      }
+  if (ahead && ahead->stamp == FileStamp::of(info)) {
+    held_ = std::move(ahead->bytes);
+    if (ahead->deflated) {
+      deflater.count_kept(static_cast<std::size_t>(size_), held_->size());
     }
-    size_ = static_cast<int>(held_->size());
+  } else {
+    held_.emplace(static_cast<std::size_t>(size_));
+    read_into(held_->data(), held_->size());
+    if (auto compressed = deflater.shrink(*held_)) {
+      held_ = std::move(compressed);
+    }
   }
+  size_ = static_cast<int>(held_->size());
 }
 
 void FileReader::read_into(unsigned char *buf, std::size_t len)
 {
   if (!read_all(fd_.get(), buf, len)) {
-    fail_assertion("r == fsize", __LINE__, __FILE__);
+    fail_assertion("r == fsize", kShortReadLine, __FILE__);
   }
 }
 

@@ -4,7 +4,6 @@
 #include "core/def.h"
 #include "base/console.h"
 #include "base/fatal.h"
-#include "encode/output_form.h"
 #include "base/text.h"
 #include "sys/utc_time.h"
 
@@ -21,7 +20,7 @@ namespace {
 // header bytes collected so far.
 class HeaderWriter {
 public:
-  HeaderWriter(Sink &data_file, OutputForm form) : data_file_(data_file), form_(form_traits(form)) {}
+  HeaderWriter(Sink &data_file, const FormTraits &form) : data_file_(data_file), form_(form) {}
 
   // A part shown whole in its comment, then as one run.
   void simple_part(std::string_view text)
@@ -116,10 +115,11 @@ const char *content_type_for(const Settings &settings, std::string_view filename
   return kDefaultContentType;
 }
 
-std::string file_write_http_header(Sink &data_file, const Settings &settings, const char *filename,
-                                   std::string_view path, const StoredFile &file, bool provide_content_len)
+std::string file_write_http_header(Sink &data_file, const Settings &settings, const FormTraits &form,
+                                   const char *filename, std::string_view path, const StoredFile &file,
+                                   bool provide_content_len)
 {
-  HeaderWriter w(data_file, settings.form);
+  HeaderWriter w(data_file, form);
   data_file.write("\r\n/* HTTP header */");
   w.simple_part(status_line_for(settings, filename));
   w.simple_part(settings.serverID);

@@ -1,6 +1,7 @@
 #ifndef WENDREL_HTTP_HEADER_H
 #define WENDREL_HTTP_HEADER_H
 
+#include "encode/form_traits.h"
 #include "options/settings.h"
 #include "output/sink.h"
 #include "sys/file_status.h"
@@ -38,12 +39,13 @@ struct StoredFile {
 // The longest header: the checksum table's header row holds its length in 16 bits.
 inline constexpr std::size_t kMaxHeaderSize = 0xFFFF;
 
-// Writes the header section of one file's data array; filename decides the
-// status line and the content type, path (the file's qualified name) names
-// the file in messages. Returns the header's bytes as the server sends them,
-// for its length and checksum row. A header longer than kMaxHeaderSize ends
-// the run.
-std::string file_write_http_header(Sink &data_file, const Settings &settings, const char *filename,
-                                   std::string_view path, const StoredFile &file, bool provide_content_len);
+// Writes the header section of one file's data array, in form; filename
+// decides the status line and the content type, path (the file's qualified
+// name) names the file in messages. Returns the header's bytes as the server
+// sends them, for its length and checksum row. A header longer than
+// kMaxHeaderSize ends the run.
+std::string file_write_http_header(Sink &data_file, const Settings &settings, const FormTraits &form,
+                                   const char *filename, std::string_view path, const StoredFile &file,
+                                   bool provide_content_len);
 
 #endif

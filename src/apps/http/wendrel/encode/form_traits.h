@@ -20,6 +20,9 @@ struct FormTraits {
   int (*put_stretch)(Sink &file, const char *bytes, int len, int *counter);
   // Writes the name section; returns the name offset N.
   int (*write_name_section)(Sink &data_file, const std::string &qualifiedName);
+  // What the array holds past its name section, header and bytes: a
+  // string literal's terminating zero.
+  int array_end;
   // Ends the served length in the file record.
   std::string_view record_length_end;
   // Text right after the preamble and at the end of the data arrays.

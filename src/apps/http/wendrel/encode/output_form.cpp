@@ -21,12 +21,13 @@ constexpr std::string_view kLoudAgain = "#if defined(__GNUC__) || defined(__clan
 const FormTraits &form_traits(OutputForm form)
 {
   static constexpr FormTraits kBytes{
-      byte_list_max_text, format_byte_list, file_put_ascii, write_byte_list_name_section, ",\r\n", {}, {}};
+      byte_list_max_text, format_byte_list, file_put_ascii, write_byte_list_name_section, 0, ",\r\n", {}, {}};
   // A string literal's terminating zero is no served byte.
   static constexpr FormTraits kString{string_literal_max_text,
                                       format_string_literal,
                                       file_put_string,
                                       write_string_name_section,
+                                      1,
                                       " - 1,\r\n",
                                       kQuietLongStrings,
                                       kLoudAgain};

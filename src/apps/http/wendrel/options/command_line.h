@@ -9,8 +9,8 @@
 #include <vector>
 
 struct CommandLine {
-  // Read straight into what the run hands the walk.
-  RunConfig config;
+  // Read straight into what the run hands the walk (as a RunConfig).
+  RunOptions config;
   std::string path = "fs";
   std::string targetfile = "fsdata.c";
   // Whether "-f:" was given: "-serve:" writes no target and refuses it.

@@ -5,9 +5,9 @@
 #define WENDREL_HAVE_LIBDEFLATE 0
 #endif
 
-// Whether this build compresses with libdeflate. Without it the Deflater is
-// never made, and its members are used only under if constexpr; "-defl"
-// then only warns.
+// Whether this build compresses with libdeflate. Without it "-defl" and
+// "-gzip" only warn, and convert/deflate_none.cpp stands in for the Deflater,
+// which is then never made.
 constexpr bool kDeflateBuilt = WENDREL_HAVE_LIBDEFLATE != 0;
 
 // The levels "-defl:<level>" takes; "-defl" alone is the highest.

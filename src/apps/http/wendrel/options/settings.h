@@ -5,7 +5,6 @@
 #include "options/deflate_levels.h"
 #include "options/header_rules.h"
 #include "options/output_form_choice.h"
-#include "sys/file_id.h"
 #include "vorn/arch.h"
 
 #include <functional>
@@ -65,30 +64,13 @@ struct SsiList {
   std::vector<std::string> ssi_file_lines;
 };
 
-// An output of the run that stands as a regular file at start. The walk
-// passes over an earlier output; meeting any other such file (a content file
-// with a second name that is the target) ends the run with refusal, since the
-// join would write the new text into it.
-struct OwnOutput {
-  FileId id;
-  std::string refusal;
-};
-
-// What the walk and the conversion only read during one run. The command line
-// fills the settings and the SSI list; the run adds the rest before the walk.
-struct RunConfig {
+// What the command line decides for the rules, the walk and the conversion
+// (walk/run_config.h adds what the run learns before the walk).
+struct RunOptions {
   Settings settings;
   std::optional<SsiList> ssi;
-  // The content directory as the messages show it.
-  std::string content_dir;
-  // The target and the dependency file, each when it existed as a regular
-  // file at start: the walk must not convert a previous output into the new one.
-  std::vector<OwnOutput> own_outputs;
   // "-alias:": in the order given; written after the walk's files.
   std::vector<Alias> aliases;
-  // Whether conversion keeps what it made of each file (for -report:,
-  // -max: and -alias:); a run without them holds nothing per file.
-  bool keeps_converted = false;
 };
 
 #endif

@@ -1,7 +1,6 @@
 #include "output/intermediate_files.h"
 
 #include "base/fatal.h"
-#include "output/layout.h"
 #include "base/text.h"
 #include "sys/file_status.h"
 #include "sys/lock.h"

@@ -6,6 +6,11 @@
 
 #include <memory>
 
+// The intermediate files, in the start directory: the data stream (preamble
+// and data arrays) and the struct stream (checksum tables, file records).
+inline constexpr const char *kDataFile = "fsdata.tmp";
+inline constexpr const char *kStructFile = "fshdr.tmp";
+
 // The two intermediate files of a run, in the start directory, held under
 // an exclusive lock on fsdata.tmp from their creation until both are
 // deleted: a second run started in the same directory waits (and says so

@@ -18,7 +18,7 @@ u8_t flags_of(const Settings &settings, bool is_ssi)
 
 // x for a name x.gz (x.br) of the "-precompressed:" list, in list order;
 // never for an SSI file, whose bytes the server reads as they stand.
-void plan_stored_form(const RunConfig &config, const std::string &dir, std::string_view name, FilePlan &plan)
+void plan_stored_form(const RunOptions &config, const std::string &dir, std::string_view name, FilePlan &plan)
 {
   for (const std::string &ext : config.settings.precompressed) {
     if (name.size() > ext.size() + 1 && name.ends_with(ext) && name[name.size() - ext.size() - 1] == '.') {
@@ -34,7 +34,7 @@ void plan_stored_form(const RunConfig &config, const std::string &dir, std::stri
 
 } // namespace
 
-FilePlan plan_file(const RunConfig &config, const std::string &dir, const char *name)
+FilePlan plan_file(const RunOptions &config, const std::string &dir, const char *name)
 {
   const Settings &settings = config.settings;
   FilePlan plan;

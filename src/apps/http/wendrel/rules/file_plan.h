@@ -33,6 +33,6 @@ struct FilePlan {
 };
 
 // The plan of the file name of the walked directory dir (as curSubdir).
-FilePlan plan_file(const RunConfig &config, const std::string &dir, const char *name);
+FilePlan plan_file(const RunOptions &config, const std::string &dir, const char *name);
 
 #endif

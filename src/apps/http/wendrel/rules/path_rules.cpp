@@ -128,7 +128,7 @@ const std::string *excluding_pattern(const Settings &settings, std::string_view 
   return nullptr;
 }
 
-const std::string *pattern_excluding_file(const RunConfig &config, const std::string &dir, const std::string &name)
+const std::string *pattern_excluding_file(const RunOptions &config, const std::string &dir, const std::string &name)
 {
   // Without patterns no path is built: this is asked of every file.
   if (config.settings.exclude_patterns.empty()) {

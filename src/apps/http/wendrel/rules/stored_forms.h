@@ -16,7 +16,7 @@
 // for nothing. The set of names is the directory's files.
 class StoredForms {
 public:
-  StoredForms(const RunConfig &config, std::string dir, std::set<std::string, std::less<>> files)
+  StoredForms(const RunOptions &config, std::string dir, std::set<std::string, std::less<>> files)
       : config_(config), dir_(std::move(dir)), files_(std::move(files))
   {
   }
@@ -32,7 +32,7 @@ private:
   // The file that stands for name: its first stored form that has none itself.
   std::optional<std::string> stored_form(const std::string &name) const;
 
-  const RunConfig &config_;
+  const RunOptions &config_;
   std::string dir_;
   std::set<std::string, std::less<>> files_;
 };

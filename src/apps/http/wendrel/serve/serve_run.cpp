@@ -3,7 +3,7 @@
 #include "base/console.h"
 #include "base/fatal.h"
 #include "base/text.h"
-#include "output/report.h"
+#include "report/report.h"
 #include "output/sink.h"
 #include "serve/http_request.h"
 #include "serve/served_records.h"
@@ -26,9 +26,9 @@ constexpr std::chrono::milliseconds kIdleLook{1000};
 // The walk's conversion of the content directory, its text thrown away, and
 // the flash budget of -max: checked. A failure ends it with the working
 // directory put back.
-std::shared_ptr<const ServedRecords> convert_tree(const CommandLine &cl, const std::string &appPath)
+std::shared_ptr<const ServedRecords> convert_tree(const CommandLine &cl, const RunConfig &config,
+                                                  const std::string &appPath)
 {
-  const RunConfig &config = cl.config;
   auto records = std::make_shared<ServedRecords>(config.settings);
   RunState state;
   state.observer = records.get();
@@ -70,9 +70,10 @@ public:
   QuietConversion(const QuietConversion &) = delete;
   QuietConversion &operator=(const QuietConversion &) = delete;
 
-  std::shared_ptr<const ServedRecords> convert(const CommandLine &cl, const std::string &appPath) const
+  std::shared_ptr<const ServedRecords> convert(const CommandLine &cl, const RunConfig &config,
+                                               const std::string &appPath) const
   {
-    return convert_tree(cl, appPath);
+    return convert_tree(cl, config, appPath);
   }
 
 private:
@@ -81,10 +82,11 @@ private:
 
 class TreeServer {
 public:
-  TreeServer(const CommandLine &cl, const std::string &appPath) : cl_(cl), appPath_(appPath)
+  TreeServer(const CommandLine &cl, const RunConfig &config, const std::string &appPath)
+      : cl_(cl), config_(config), appPath_(appPath)
   {
     look();
-    records_ = convert_tree(cl_, appPath_);
+    records_ = convert_tree(cl_, config_, appPath_);
   }
 
   ServedReply answer(std::string_view head, SteadyTime arrived)
@@ -105,7 +107,7 @@ public:
       return;
     }
     try {
-      records_ = QuietConversion().convert(cl_, appPath_);
+      records_ = QuietConversion().convert(cl_, config_, appPath_);
       info("Tree changed: converted again (%zu records)\n", records_->size());
     } catch (const Fatal &fatal) {
       std::fputs(fatal.what(), stdout);
@@ -119,14 +121,15 @@ private:
   bool look()
   {
     looked_ = std::chrono::steady_clock::now();
-    const Settings &settings = cl_.config.settings;
-    std::string print = tree_fingerprint(cl_.config.content_dir, settings.processSubs != 0, !settings.dot_dirs.empty());
+    const Settings &settings = config_.settings;
+    std::string print = tree_fingerprint(config_.content_dir, settings.processSubs != 0, !settings.dot_dirs.empty());
     const bool changed = print != fingerprint_;
     fingerprint_ = std::move(print);
     return changed;
   }
 
   const CommandLine &cl_;
+  const RunConfig &config_;
   const std::string &appPath_;
   std::string fingerprint_;
   SteadyTime looked_;
@@ -137,7 +140,7 @@ private:
 
 int serve_tree(CommandLine &cl, const std::string &appPath)
 {
-  RunConfig &config = cl.config;
+  RunConfig config(cl.config);
   config.content_dir = cl.path;
   config.keeps_converted = cl.max_bytes || !config.aliases.empty();
   std::string error;
@@ -145,7 +148,7 @@ int serve_tree(CommandLine &cl, const std::string &appPath)
   if (!server) {
     fail(strprintf("Cannot serve on 127.0.0.1:%u: %s\n", *cl.serve_port, error.c_str()));
   }
-  TreeServer tree(cl, appPath);
+  TreeServer tree(cl, config, appPath);
   // Under -q too: the address is what the run gives back.
   std::printf("Serving http://127.0.0.1:%u/ (Ctrl-C to stop)\n", server->port());
   std::fflush(stdout);

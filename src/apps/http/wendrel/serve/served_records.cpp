@@ -1,6 +1,7 @@
 #include "serve/served_records.h"
 
 #include "convert/http_header.h"
+#include "encode/output_form.h"
 #include "output/sink.h"
 #include "rules/file_plan.h"
 
@@ -19,7 +20,8 @@ std::string runtime_header(const Settings &runtime, const std::string &name, con
   const std::string filename = name.substr(name.rfind('/') + 1);
   DiscardSink nowhere;
   const StoredFile stored{static_cast<int>(record.served.size()), nullptr, {}, {}, {}};
-  return file_write_http_header(nowhere, runtime, filename.c_str(), name, stored, (record.flags & kFlagSsi) == 0);
+  return file_write_http_header(nowhere, runtime, form_traits(runtime.form), filename.c_str(), name, stored,
+                                (record.flags & kFlagSsi) == 0);
 }
 
 } // namespace

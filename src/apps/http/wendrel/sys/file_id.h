@@ -2,7 +2,6 @@
 #define WENDREL_FILE_ID_H
 
 #include <cstdint>
-#include <optional>
 
 // A port provides what tells two names of one file apart from two files:
 // device and inode here, volume serial and file id on Windows.
@@ -17,11 +16,5 @@ struct FileId {
 
   bool operator==(const FileId &) const = default;
 };
-
-// The file path names once links are followed, or none when it cannot be stat'ed.
-std::optional<FileId> file_id(const char *path);
-
-// Whether a and b both exist and name one file.
-bool same_file(const char *a, const char *b);
 
 #endif

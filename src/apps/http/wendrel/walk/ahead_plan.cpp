@@ -4,7 +4,7 @@
 #include "rules/file_plan.h"
 #include "rules/stored_forms.h"
 #include "rules/path_rules.h"
-#include "output/layout.h"
+#include "output/intermediate_files.h"
 #include "sys/file_status.h"
 #include "sys/dir_listing.h"
 #include "base/walk_path.h"

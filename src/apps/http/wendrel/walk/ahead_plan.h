@@ -2,7 +2,7 @@
 #define WENDREL_AHEAD_PLAN_H
 
 #include "convert/deflate_prefetch.h"
-#include "options/settings.h"
+#include "walk/run_config.h"
 
 // Lists the tree below the current directory (the content directory) as the
 // walk will, and returns every file the walk will convert and may compress,

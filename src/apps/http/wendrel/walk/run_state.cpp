@@ -5,12 +5,10 @@
 
 void start_compressors(RunState &state, const Settings &settings)
 {
-  if constexpr (kDeflateBuilt) {
-    if (settings.deflate_level != 0) {
-      state.deflater.emplace(settings.deflate_level, settings.coding);
-      if (const int cores = available_cores(); cores > 1) {
-        state.prefetch.emplace(settings.deflate_level, cores, DeflatePrefetch::kDefaultBudget, settings.coding);
-      }
+  if (settings.deflate_level != 0) {
+    state.deflater.emplace(settings.deflate_level, settings.coding);
+    if (const int cores = available_cores(); cores > 1) {
+      state.prefetch.emplace(settings.deflate_level, cores, DeflatePrefetch::kDefaultBudget, settings.coding);
     }
   }
 }

@@ -6,20 +6,16 @@
 #include "convert/deflate_prefetch.h"
 #include "convert/record_observer.h"
 #include "options/settings.h"
-#include "output/deps.h"
+#include "walk/read_recorder.h"
 
 #include <optional>
-#include <string>
 #include <vector>
 
 // The run's helpers that the walk and the conversion borrow, and what the
-// walk leaves for the trailer.
+// walk leaves for the budget and the report.
 struct RunState {
-  // The C name of the last converted file, "NULL" before the first: set
-  // when the walk ends.
-  std::string lastFileVar = "NULL";
   // With "-deps:": notes every directory listed and every file converted.
-  DepsRecorder *deps = nullptr;
+  ReadRecorder *deps = nullptr;
   // Set when "-defl" asks for compression (only in a build with libdeflate).
   std::optional<Deflater> deflater;
   // With the deflater on a machine of more than one core: compresses ahead.

@@ -6,7 +6,7 @@
 #include "base/text.h"
 #include "convert/file_conversion.h"
 #include "convert/file_reader.h"
-#include "output/layout.h"
+#include "output/intermediate_files.h"
 #include "rules/stored_forms.h"
 #include "rules/path_rules.h"
 #include "sys/dir_listing.h"
@@ -317,11 +317,13 @@ int Walk::directory()
 
 int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state)
 {
-  Converter converter(data_file, struct_file, config, state.deflater ? &*state.deflater : nullptr,
-                      state.prefetch ? &*state.prefetch : nullptr, state.observer);
+  Converter converter(data_file, struct_file, config.settings, config.keeps_converted,
+                      state.deflater ? &*state.deflater : nullptr, state.prefetch ? &*state.prefetch : nullptr,
+                      state.observer);
+  converter.write_preamble();
   const int files = Walk(config, state, converter).directory();
   state.aliases = add_aliases(converter, config.aliases);
-  state.lastFileVar = converter.last_file_var();
+  converter.write_trailer();
   state.converted = std::move(converter.converted());
   return files;
 }

@@ -1,48 +1,19 @@
-#include "output/join.h"
+#include "target_file/join.h"
 
 #include "base/fatal.h"
 #include "base/text.h"
-#include "output/layout.h"
-#include "output/replace_target.h"
+#include "output/intermediate_files.h"
+#include "target_file/file_copy.h"
+#include "target_file/replace_target.h"
 #include "output/sink.h"
-#include "sys/copy.h"
 #include "sys/fd.h"
-#include "sys/file_id.h"
+#include "sys/same_file.h"
 #include "sys/file_status.h"
-#include "sys/io.h"
 #include "sys/open_file.h"
 #include "sys/paths.h"
 #include "sys/signals.h"
 
 #include <cstdio>
-#include <memory>
-#include <new>
-
-namespace {
-
-constexpr std::size_t kBlockSize = 1024 * 1024;
-
-} // namespace
-
-void block_copy(const char *filename_in, int in, int out, const std::string &out_name)
-{
-  std::unique_ptr<char[]> block(new (std::nothrow) char[kBlockSize]);
-  if (!block) {
-    fail("Failed to allocate the 1 MiB copy buffer\n");
-  }
-  for (;;) {
-    const std::int64_t n = read_some(in, block.get(), kBlockSize);
-    if (n < 0) {
-      fail_file("read", filename_in);
-    }
-    if (n == 0) {
-      return;
-    }
-    if (!write_all(out, block.get(), static_cast<std::size_t>(n))) {
-      fail_file("write", out_name);
-    }
-  }
-}
 
 namespace {
 
@@ -87,22 +58,6 @@ private:
 };
 
 } // namespace
-
-void copy_file(const char *filename_in, int fout, const std::string &fout_name)
-{
-  const Fd in(open_read(filename_in));
-  if (in.get() < 0) {
-    fail_file("open", filename_in);
-  }
-  if (!kernel_copy(in.get(), fout)) {
-    block_copy(filename_in, in.get(), fout, fout_name);
-  }
-}
-
-bool put_in_place(const std::string &written, const std::string &place)
-{
-  return written == place || rename_replacing(written, place);
-}
 
 void concat_files(const char *file1, const char *file2, const std::string &targetfile)
 {

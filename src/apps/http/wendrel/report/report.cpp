@@ -1,9 +1,9 @@
-#include "output/report.h"
+#include "report/report.h"
 
 #include "base/fatal.h"
 #include "base/text.h"
-#include "output/deps.h"
-#include "output/layout.h"
+#include "deps/deps.h"
+#include "output/intermediate_files.h"
 #include "sys/file_status.h"
 #include "sys/paths.h"
 

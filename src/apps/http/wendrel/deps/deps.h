@@ -1,6 +1,8 @@
 #ifndef WENDREL_DEPS_H
 #define WENDREL_DEPS_H
 
+#include "walk/read_recorder.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +22,7 @@ std::string deps_text(std::string_view target, const std::vector<std::string> &i
 // Collects what a run reads, as paths that work from the start directory,
 // for the dependency file. A path that a dependency file cannot hold ends
 // the run when it is met.
-class DepsRecorder {
+class DepsRecorder : public ReadRecorder {
 public:
   // root: the content directory as the run uses it. linked: as for
   // check_deps_name.
@@ -28,14 +30,11 @@ public:
 
   // A file read from the start directory (the SSI list).
   void add_input(const std::string &path);
-  // The walk goes into the subdirectory name, and back. The recorder keeps
-  // the whole path: curSubdir may hold a cut name.
-  void enter_dir(const char *name);
-  void leave_dir();
-  // The walk's current directory, listed.
-  void add_current_dir();
-  // The file name of the walk's current directory, converted.
-  void add_file(const char *name);
+  // The recorder keeps the whole path: curSubdir may hold a cut name.
+  void enter_dir(const char *name) override;
+  void leave_dir() override;
+  void add_current_dir() override;
+  void add_file(const char *name) override;
 
   const std::vector<std::string> &inputs() const { return inputs_; }
 

@@ -1,10 +1,10 @@
-#include "output/replace_target.h"
+#include "target_file/replace_target.h"
 
 #include "base/fatal.h"
 #include "base/text.h"
 #include "output/beside.h"
-#include "output/join.h"
-#include "output/layout.h"
+#include "target_file/file_copy.h"
+#include "output/intermediate_files.h"
 #include "sys/copy.h"
 #include "sys/fd.h"
 #include "sys/file_status.h"

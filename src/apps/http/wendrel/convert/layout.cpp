@@ -1,4 +1,4 @@
-#include "output/layout.h"
+#include "convert/layout.h"
 
 #include "base/text.h"
 

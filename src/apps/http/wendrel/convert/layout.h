@@ -6,11 +6,6 @@
 
 #include <string>
 
-// The intermediate files, in the start directory: the data stream (preamble
-// and data arrays) and the struct stream (checksum tables, file records).
-inline constexpr const char *kDataFile = "fsdata.tmp";
-inline constexpr const char *kStructFile = "fshdr.tmp";
-
 // The fixed text at the start of the data stream, then the form's own.
 void write_preamble(Sink &data_file, const FormTraits &form);
 

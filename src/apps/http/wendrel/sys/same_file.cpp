@@ -1,4 +1,4 @@
-#include "sys/file_id.h"
+#include "sys/same_file.h"
 
 #include "sys/file_status.h"
 

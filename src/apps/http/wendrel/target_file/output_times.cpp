@@ -1,4 +1,4 @@
-#include "output/output_times.h"
+#include "target_file/output_times.h"
 
 #include "sys/file_status.h"
 

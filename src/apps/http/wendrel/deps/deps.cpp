@@ -1,9 +1,9 @@
-#include "output/deps.h"
+#include "deps/deps.h"
 
 #include "base/fatal.h"
 #include "sys/fd.h"
-#include "sys/file_id.h"
-#include "output/layout.h"
+#include "sys/same_file.h"
+#include "output/intermediate_files.h"
 #include "output/sink.h"
 #include "output/whole_file.h"
 #include "base/text.h"

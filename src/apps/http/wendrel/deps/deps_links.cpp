@@ -1,8 +1,8 @@
-#include "output/deps_links.h"
+#include "deps/deps_links.h"
 
 #include "base/fatal.h"
 #include "base/text.h"
-#include "output/deps.h"
+#include "deps/deps.h"
 #include "sys/dir_listing.h"
 #include "sys/file_status.h"
 #include "sys/io.h"

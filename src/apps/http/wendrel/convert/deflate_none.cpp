@@ -1,0 +1,22 @@
+#include "convert/deflate.h"
+
+// Without libdeflate "-defl" and "-gzip" only warn, so no run makes a
+// Deflater; this one, which compresses nothing, lets the code that would use
+// it stand as it is in every build.
+
+Deflater::Deflater(int, Coding coding) : compressor_(nullptr, nullptr), coding_(coding) {}
+
+std::optional<std::vector<unsigned char>> Deflater::shrink(std::span<const unsigned char>)
+{
+  return std::nullopt;
+}
+
+std::optional<std::vector<unsigned char>> Deflater::compress(std::span<const unsigned char>)
+{
+  return std::nullopt;
+}
+
+std::size_t Deflater::bound(std::size_t size) const
+{
+  return size;
+}

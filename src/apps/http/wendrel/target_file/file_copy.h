@@ -1,0 +1,20 @@
+#ifndef WENDREL_FILE_COPY_H
+#define WENDREL_FILE_COPY_H
+
+#include <string>
+
+// Appends every byte of the file filename_in to the open file fout, named
+// fout_name in messages. Ends the run on any failure.
+void copy_file(const char *filename_in, int fout, const std::string &fout_name);
+
+// Copies the open file in from its offset to its end onto fout by blocks;
+// a failure ends the run with the read's or the write's message.
+void block_copy(const char *filename_in, int in, int fout, const std::string &fout_name);
+
+// Puts the finished target, whole under the name written, in its place:
+// renames it there, or leaves it where it was written in place (written
+// equal to place). Every target made passes here once; false when the
+// rename fails.
+bool put_in_place(const std::string &written, const std::string &place);
+
+#endif
