@@ -3,6 +3,7 @@
 // working directory, identity, removal of an open file and the lock.
 #include "sys/dir_listing.h"
 #include "sys/fd.h"
+#include "sys/file_change.h"
 #include "sys/file_status.h"
 #include "sys/io.h"
 #include "sys/lock.h"

@@ -4,6 +4,7 @@
 #include "base/text.h"
 #include "output/deps.h"
 #include "sys/dir_listing.h"
+#include "sys/file_change.h"
 #include "sys/file_status.h"
 #include "sys/io.h"
 #include "sys/lock.h"

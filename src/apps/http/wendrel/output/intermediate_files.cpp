@@ -3,6 +3,7 @@
 #include "base/fatal.h"
 #include "output/layout.h"
 #include "base/text.h"
+#include "sys/file_change.h"
 #include "sys/file_status.h"
 #include "sys/lock.h"
 #include "sys/open_file.h"

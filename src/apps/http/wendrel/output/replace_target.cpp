@@ -7,6 +7,7 @@
 #include "output/layout.h"
 #include "sys/copy.h"
 #include "sys/fd.h"
+#include "sys/file_change.h"
 #include "sys/file_status.h"
 #include "sys/open_file.h"
 #include "sys/paths.h"

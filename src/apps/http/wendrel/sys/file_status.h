@@ -13,8 +13,8 @@
 // status (to the nanosecond where the system keeps them), by name (links
 // followed or not, relative to an open directory too), by descriptor and by
 // stdio stream;
-// the access checks, the creation mode and the process's user and group;
-// and changing an open file's size, group and mode.
+// and the access checks, the creation mode and the process's user and group.
+// Changing an open file is sys/file_change.h.
 
 enum class FileKind { regular, directory, other };
 
@@ -68,12 +68,5 @@ bool may_write(const std::string &path, bool search, Ids ids);
 unsigned creation_perms();
 std::uint32_t effective_uid();
 std::uint32_t effective_gid();
-
-bool truncate_fd(int fd, std::int64_t size);
-// The offset of fd moved to its end, or below 0 on failure.
-std::int64_t seek_end(int fd);
-bool seek_to(int fd, std::int64_t offset);
-bool set_fd_group(int fd, std::uint32_t gid);
-bool set_fd_perms(int fd, unsigned perms);
 
 #endif
