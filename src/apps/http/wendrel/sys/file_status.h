@@ -48,6 +48,7 @@ std::optional<FileStatus> file_status_at(int dir, const char *path);
 // The entry name of the open directory dir itself, a link not followed.
 std::optional<FileStatus> link_status_at(int dir, const char *name);
 std::optional<FileStatus> fd_status(int fd);
+// Written once above the ports (sys/file_status.cpp), as is is_regular_file.
 std::optional<FileStatus> stream_status(std::FILE *stream);
 
 // As link_status, telling a missing name from one that cannot be stat'ed.

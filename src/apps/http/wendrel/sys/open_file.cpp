@@ -1,5 +1,7 @@
 #include "sys/open_file.h"
 
+#include "sys/stream_fd.h"
+
 std::FILE *open_stream_nonblocking(const char *path)
 {
   Fd fd = open_read_nonblocking(path);

@@ -10,8 +10,7 @@
 // directory too, and where asked following no link; creating one (new only,
 // or emptied, with or without following a link at the name), knowing that
 // the name was a link, and a second descriptor of an open file; every
-// descriptor closed in programs the run starts; and a stdio stream over an
-// open descriptor.
+// descriptor closed in programs the run starts.
 
 // Each opener returns an Fd that holds none (ok() false) on failure.
 Fd open_read(const char *path);
@@ -45,9 +44,6 @@ NofollowCreate create_nofollow(const char *path, NofollowMode mode);
 
 // A second descriptor of fd.
 Fd duplicate_fd(int fd);
-
-// A stream owning fd, or null on failure (fd then stays the caller's).
-std::FILE *stream_of_fd(int fd);
 
 // A stream reading path, opened as open_read_nonblocking opens; null on
 // failure. Written once above the ports (sys/open_file.cpp).

@@ -98,17 +98,6 @@ std::optional<FileStatus> fd_status(int fd)
   return status_of(st);
 }
 
-std::optional<FileStatus> stream_status(std::FILE *stream)
-{
-  return fd_status(fileno(stream));
-}
-
-bool is_regular_file(const std::string &path)
-{
-  const std::optional<FileStatus> st = file_status(path);
-  return st && st->kind == FileKind::regular;
-}
-
 bool may_write(const std::string &path, bool search, Ids ids)
 {
   const int mode = W_OK | (search ? X_OK : 0);

@@ -48,8 +48,3 @@ Fd duplicate_fd(int fd)
 {
   return Fd(fcntl(fd, F_DUPFD_CLOEXEC, 0));
 }
-
-std::FILE *stream_of_fd(int fd)
-{
-  return fdopen(fd, "r");
-}

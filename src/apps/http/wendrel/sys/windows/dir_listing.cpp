@@ -6,9 +6,6 @@
 
 namespace {
 
-// The longest name a listed entry may have, in bytes of UTF-8, as the walk's
-// buffers hold it.
-constexpr std::size_t kMaxNameLen = 255;
 constexpr std::size_t kBatchBytes = 64 * 1024;
 
 struct HandleCloser {
@@ -56,7 +53,7 @@ bool add_entry(HANDLE dir, const FILE_ID_BOTH_DIR_INFO &info, std::vector<DirEnt
   const std::wstring_view name(info.FileName, info.FileNameLength / sizeof(wchar_t));
   DirEntry entry;
   std::optional<std::string> utf8 = to_utf8(name);
-  if (!utf8 || utf8->size() > kMaxNameLen || !read_type(dir, name, info, entry)) {
+  if (!utf8 || utf8->size() > kMaxEntryNameLen || !read_type(dir, name, info, entry)) {
     return false;
   }
   entry.name = std::move(*utf8);

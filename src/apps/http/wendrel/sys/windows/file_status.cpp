@@ -2,8 +2,6 @@
 
 #include "sys/windows/native.h"
 
-#include <io.h>
-
 namespace {
 
 // 100 ns ticks from 1601 to 1970.
@@ -118,17 +116,6 @@ std::optional<FileStatus> link_status_at(int dir, const char *name)
 std::optional<FileStatus> fd_status(int fd)
 {
   return status_of(handle_of(fd));
-}
-
-std::optional<FileStatus> stream_status(std::FILE *stream)
-{
-  return fd_status(_fileno(stream));
-}
-
-bool is_regular_file(const std::string &path)
-{
-  const std::optional<FileStatus> st = file_status(path);
-  return st && st->kind == FileKind::regular;
 }
 
 // Windows has no permission bits: a file may be written unless it is read-only,

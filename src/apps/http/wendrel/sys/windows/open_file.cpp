@@ -97,8 +97,3 @@ Fd duplicate_fd(int fd)
 {
   return Fd(_dup(fd));
 }
-
-std::FILE *stream_of_fd(int fd)
-{
-  return _fdopen(fd, "rb");
-}

@@ -43,20 +43,16 @@ std::optional<std::string> real_path(const std::string &path)
   return user_form(final);
 }
 
-bool make_dir(const std::string &path)
+DirMade create_dir(const std::string &path)
 {
   const std::optional<std::wstring> native = native_path(path);
   if (!native) {
-    return false;
+    return DirMade::failed;
   }
   if (CreateDirectoryW(native->c_str(), nullptr)) {
-    return true;
+    return DirMade::made;
   }
-  if (GetLastError() != ERROR_ALREADY_EXISTS) {
-    return false;
-  }
-  const std::optional<FileStatus> st = file_status(path);
-  return st && st->kind == FileKind::directory;
+  return GetLastError() == ERROR_ALREADY_EXISTS ? DirMade::exists : DirMade::failed;
 }
 
 bool make_symlink(const std::string &target, const std::string &link)
