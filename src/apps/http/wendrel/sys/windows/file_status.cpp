@@ -19,18 +19,6 @@ FileTime unix_time(LARGE_INTEGER ticks)
   return {sec, static_cast<long>(rest * 100)};
 }
 
-// A symbolic link or a junction: what POSIX systems call a link. Other
-// reparse points (cloud and deduplicated files) stand as the file they hold.
-bool is_link(HANDLE h, DWORD attributes)
-{
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-    return false;
-  }
-  FILE_ATTRIBUTE_TAG_INFO tag{};
-  return GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag) &&
-         IsReparseTagNameSurrogate(tag.ReparseTag);
-}
-
 std::optional<FileStatus> status_of(HANDLE h)
 {
   BY_HANDLE_FILE_INFORMATION info;
@@ -44,7 +32,8 @@ std::optional<FileStatus> status_of(HANDLE h)
   FileStatus st;
   st.id = *id;
   const bool directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  if (is_link(h, info.dwFileAttributes)) {
+  // The tag asked for only where the attributes tell of a reparse point.
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && names_link(h)) {
     st.kind = FileKind::other;
   } else if (directory) {
     st.kind = FileKind::directory;
@@ -69,18 +58,16 @@ std::optional<FileStatus> status_of(HANDLE h)
   return st;
 }
 
-std::optional<FileStatus> status_of_open(HANDLE h, bool *absent)
+std::optional<FileStatus> status_of_open(const Handle &h, bool *absent)
 {
-  if (h == INVALID_HANDLE_VALUE) {
+  if (!h.ok()) {
     if (absent != nullptr) {
       const DWORD err = GetLastError();
       *absent = err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
     }
     return std::nullopt;
   }
-  std::optional<FileStatus> st = status_of(h);
-  CloseHandle(h);
-  return st;
+  return status_of(h.get());
 }
 
 } // namespace

@@ -17,7 +17,7 @@ constexpr std::wstring_view kUncPrefix = L"\\\\?\\UNC\\";
 
 std::mutex cwd_mutex;
 std::wstring cwd; // empty until first asked for
-HANDLE cwd_handle = INVALID_HANDLE_VALUE; // opened when first needed
+Handle cwd_handle; // opened when first needed
 
 bool is_separator(wchar_t c)
 {
@@ -163,14 +163,11 @@ std::wstring working_dir()
   return cwd;
 }
 
-void set_working_dir(std::wstring path, HANDLE dir)
+void set_working_dir(std::wstring path, Handle dir)
 {
   const std::lock_guard<std::mutex> lock(cwd_mutex);
-  if (cwd_handle != INVALID_HANDLE_VALUE) {
-    CloseHandle(cwd_handle);
-  }
   cwd = std::move(path);
-  cwd_handle = dir;
+  cwd_handle = std::move(dir);
 }
 
 namespace {
@@ -252,14 +249,14 @@ ULONG nt_disposition(DWORD disposition)
   }
 }
 
-HANDLE open_native(const std::optional<std::wstring> &path, const OpenHow &how)
+Handle open_native(const std::optional<std::wstring> &path, const OpenHow &how)
 {
   if (!path) {
     SetLastError(ERROR_INVALID_NAME);
-    return INVALID_HANDLE_VALUE;
+    return Handle();
   }
-  return CreateFileW(path->c_str(), how.access, kShareAll, nullptr, how.disposition, FILE_ATTRIBUTE_NORMAL | how.flags,
-                     nullptr);
+  return Handle(CreateFileW(path->c_str(), how.access, kShareAll, nullptr, how.disposition,
+                            FILE_ATTRIBUTE_NORMAL | how.flags, nullptr));
 }
 
 HANDLE working_dir_handle()
@@ -267,19 +264,19 @@ HANDLE working_dir_handle()
   if (cwd.empty()) {
     cwd = start_dir();
   }
-  if (cwd_handle == INVALID_HANDLE_VALUE) {
+  if (!cwd_handle.ok()) {
     cwd_handle = open_native(cwd, kDirectoryHandle);
   }
-  return cwd_handle;
+  return cwd_handle.get();
 }
 
 } // namespace
 
-HANDLE open_relative(HANDLE root, std::wstring_view name, const OpenHow &how)
+Handle open_relative(HANDLE root, std::wstring_view name, const OpenHow &how)
 {
   if (name.size() * sizeof(wchar_t) > 0xfffe) {
     SetLastError(ERROR_FILENAME_EXCED_RANGE);
-    return INVALID_HANDLE_VALUE;
+    return Handle();
   }
   UNICODE_STRING nt_name;
   nt_name.Length = static_cast<USHORT>(name.size() * sizeof(wchar_t));
@@ -300,12 +297,12 @@ HANDLE open_relative(HANDLE root, std::wstring_view name, const OpenHow &how)
                                        options, nullptr, 0);
   if (result < 0) {
     SetLastError(RtlNtStatusToDosError(result));
-    return INVALID_HANDLE_VALUE;
+    return Handle();
   }
-  return h;
+  return Handle(h);
 }
 
-HANDLE open_path(std::string_view path, const OpenHow &how)
+Handle open_path(std::string_view path, const OpenHow &how)
 {
   if (const std::optional<std::wstring> name = plain_relative(path)) {
     const std::lock_guard<std::mutex> lock(cwd_mutex);
@@ -314,7 +311,7 @@ HANDLE open_path(std::string_view path, const OpenHow &how)
   return open_native(native_path(path), how);
 }
 
-HANDLE open_path_at(int dir, std::string_view path, const OpenHow &how)
+Handle open_path_at(int dir, std::string_view path, const OpenHow &how)
 {
   if (const std::optional<std::wstring> name = plain_relative(path)) {
     return open_relative(handle_of(dir), *name, how);
@@ -322,7 +319,7 @@ HANDLE open_path_at(int dir, std::string_view path, const OpenHow &how)
   return open_native(native_from(remembered_path(dir), path), how);
 }
 
-HANDLE open_for_status(std::string_view path, bool follow)
+Handle open_for_status(std::string_view path, bool follow)
 {
   return open_path(path, status_only(follow));
 }
@@ -331,14 +328,12 @@ namespace {
 
 bool same_object(HANDLE h, const std::wstring &path)
 {
-  const HANDLE other = open_native(path, {FILE_READ_ATTRIBUTES, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS});
-  if (other == INVALID_HANDLE_VALUE) {
+  const Handle other = open_native(path, {FILE_READ_ATTRIBUTES, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS});
+  if (!other.ok()) {
     return false;
   }
   const std::optional<FileId> a = file_id_of(h);
-  const bool same = a && a == file_id_of(other);
-  CloseHandle(other);
-  return same;
+  return a && a == file_id_of(other.get());
 }
 
 } // namespace
@@ -416,14 +411,14 @@ HANDLE handle_of(int fd)
   return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
 }
 
-int adopt_handle(HANDLE h, bool read_only)
+Fd adopt_handle(Handle h, bool read_only)
 {
-  if (h == INVALID_HANDLE_VALUE) {
-    return -1;
+  if (!h.ok()) {
+    return Fd();
   }
-  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), read_only ? _O_RDONLY : 0);
-  if (fd < 0) {
-    CloseHandle(h);
+  Fd fd(_open_osfhandle(reinterpret_cast<intptr_t>(h.get()), read_only ? _O_RDONLY : 0));
+  if (fd.ok()) {
+    h.release(); // the descriptor closes it now
   }
   return fd;
 }
@@ -444,4 +439,24 @@ std::optional<FileId> file_id_of(HANDLE h)
   }
   return FileId{info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
                 0};
+}
+
+std::optional<FILE_ATTRIBUTE_TAG_INFO> attribute_tag(HANDLE h)
+{
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  if (!GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag)) {
+    return std::nullopt;
+  }
+  return tag;
+}
+
+bool is_link(DWORD attributes, DWORD reparse_tag)
+{
+  return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsReparseTagNameSurrogate(reparse_tag);
+}
+
+bool names_link(HANDLE h)
+{
+  const std::optional<FILE_ATTRIBUTE_TAG_INFO> tag = attribute_tag(h);
+  return tag && is_link(tag->FileAttributes, tag->ReparseTag);
 }

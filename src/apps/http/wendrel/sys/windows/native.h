@@ -5,15 +5,11 @@
 // the run's working directory, paths in the form the wide APIs take, and
 // the handle behind a C runtime descriptor.
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "sys/windows/win32.h"
 
+#include "sys/fd.h"
 #include "sys/file_id.h"
+#include "sys/windows/handle.h"
 
 #include <optional>
 #include <string>
@@ -42,11 +38,11 @@ struct OpenHow {
 // Opens path as CreateFileW would. A relative path without "." or ".."
 // parts (and "." itself) is opened from the working directory's handle, as
 // openat does: the walk stays in the directory it entered, moved or not.
-HANDLE open_path(std::string_view path, const OpenHow &how);
+Handle open_path(std::string_view path, const OpenHow &how);
 // The same, a relative path taken from the directory open as dir.
-HANDLE open_path_at(int dir, std::string_view path, const OpenHow &how);
+Handle open_path_at(int dir, std::string_view path, const OpenHow &how);
 // Opens name ("\" between parts, "" for root itself) from the directory root.
-HANDLE open_relative(HANDLE root, std::wstring_view name, const OpenHow &how);
+Handle open_relative(HANDLE root, std::wstring_view name, const OpenHow &how);
 // For attributes only: identity, kind, size and times, of a link itself
 // unless follow.
 constexpr OpenHow status_only(bool follow)
@@ -54,12 +50,12 @@ constexpr OpenHow status_only(bool follow)
   return {FILE_READ_ATTRIBUTES, OPEN_EXISTING,
           static_cast<DWORD>(FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT))};
 }
-HANDLE open_for_status(std::string_view path, bool follow);
+Handle open_for_status(std::string_view path, bool follow);
 
 // The working directory: its "\\?\" path, for paths with "." or ".." parts
 // and for showing, and its handle, which set_working_dir takes over.
 std::wstring working_dir();
-void set_working_dir(std::wstring path, HANDLE dir);
+void set_working_dir(std::wstring path, Handle dir);
 
 // The final path of the open handle h, links resolved, in the "\\?\" form;
 // fallback where Windows cannot tell (wine, past 260 characters) or tells
@@ -80,10 +76,19 @@ std::string user_form(std::wstring_view path);
 // system has one (ReFS, whose 64-bit index may repeat), else the index.
 std::optional<FileId> file_id_of(HANDLE h);
 
+// The attributes and reparse tag of the file open as h; none when they
+// cannot be read.
+std::optional<FILE_ATTRIBUTE_TAG_INFO> attribute_tag(HANDLE h);
+// A symbolic link or a junction: what POSIX systems call a link. Other
+// reparse points (cloud and deduplicated files) stand as the file they hold.
+bool is_link(DWORD attributes, DWORD reparse_tag);
+// Whether h is open on such a link itself; false when that cannot be told.
+bool names_link(HANDLE h);
+
 // The handle behind descriptor fd, or INVALID_HANDLE_VALUE.
 HANDLE handle_of(int fd);
-// A descriptor owning h (closed when h is invalid or on failure), or -1.
-int adopt_handle(HANDLE h, bool read_only);
+// A descriptor owning h (closed on failure); none when h holds none.
+Fd adopt_handle(Handle h, bool read_only);
 
 // The sharing every handle of the port allows, so that a file open here can
 // still be renamed or deleted, as on POSIX systems.
