@@ -1,8 +1,9 @@
 #include "sys/cores.h"
 
-#include "sys/windows/native.h"
+#include "sys/windows/win32.h"
 
 #include <bit>
+#include <cstdint>
 
 int affinity_cores()
 {

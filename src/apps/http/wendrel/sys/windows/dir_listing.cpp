@@ -1,6 +1,8 @@
 #include "sys/dir_listing.h"
 
-#include "sys/windows/native.h"
+#include "sys/windows/file_info.h"
+#include "sys/windows/open_path.h"
+#include "sys/windows/utf16.h"
 
 #include <memory>
 

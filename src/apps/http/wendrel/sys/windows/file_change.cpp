@@ -1,6 +1,6 @@
 #include "sys/file_change.h"
 
-#include "sys/windows/native.h"
+#include "sys/windows/descriptor.h"
 
 #include <io.h>
 

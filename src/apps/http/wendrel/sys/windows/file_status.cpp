@@ -1,6 +1,9 @@
 #include "sys/file_status.h"
 
-#include "sys/windows/native.h"
+#include "sys/windows/descriptor.h"
+#include "sys/windows/file_info.h"
+#include "sys/windows/native_path.h"
+#include "sys/windows/open_path.h"
 
 namespace {
 

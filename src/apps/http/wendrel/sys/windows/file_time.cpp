@@ -1,6 +1,7 @@
 #include "sys/file_time.h"
 
-#include "sys/windows/native.h"
+#include "sys/windows/descriptor.h"
+#include "sys/windows/open_path.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 #include "sys/open_file.h"
 
-#include "sys/windows/native.h"
+#include "sys/windows/descriptor.h"
+#include "sys/windows/file_info.h"
+#include "sys/windows/open_path.h"
 
 #include <io.h>
 #include <utility>
