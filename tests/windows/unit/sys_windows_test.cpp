@@ -3,6 +3,7 @@
 // working directory, identity, removal of an open file and the lock.
 #include "sys/dir_listing.h"
 #include "sys/fd.h"
+#include "sys/file_change.h"
 #include "sys/file_status.h"
 #include "sys/io.h"
 #include "sys/lock.h"
@@ -167,7 +168,7 @@ TEST(WindowsPort, AnOpenFileCanBeRenamedAndRemoved)
   write_file(b, "old");
   {
     // As fsdata.tmp is renamed onto the target while it is open and locked.
-    Fd open_a(open_no_follow(a.c_str(), {true, false, true}).fd);
+    Fd open_a(create_nofollow(a.c_str(), {true, false, true}).fd);
     ASSERT_TRUE(open_a.ok());
     ASSERT_EQ(try_lock_exclusive(open_a.get()), LockTry::taken);
     EXPECT_TRUE(rename_replacing(a, b));
@@ -189,8 +190,8 @@ TEST(WindowsPort, TheLockKeepsOutOtherRunsButNoReadOrWrite)
   const ScratchDir d;
   const std::string name = d.path() + "/fsdata.tmp";
   write_file(name, "data");
-  const Fd first(open_no_follow(name.c_str(), {true, false, true}).fd);
-  const Fd second(open_no_follow(name.c_str(), {true, false, true}).fd);
+  const Fd first(create_nofollow(name.c_str(), {true, false, true}).fd);
+  const Fd second(create_nofollow(name.c_str(), {true, false, true}).fd);
   ASSERT_TRUE(first.ok() && second.ok());
   EXPECT_EQ(try_lock_exclusive(first.get()), LockTry::taken);
   EXPECT_EQ(try_lock_exclusive(second.get()), LockTry::busy);

@@ -227,7 +227,7 @@ std::optional<PrefetchedFile> DeflatePrefetch::prefetch(const Job &job, Deflater
   if (!fits(file_status_at(dir, path))) {
     return std::nullopt;
   }
-  const Fd fd = open_for_reading_at(dir, path);
+  const Fd fd = open_read_nonblocking_at(dir, path);
   const std::optional<FileStatus> info = fd.ok() ? fd_status(fd.get()) : std::nullopt;
   if (!fits(info)) {
     return std::nullopt;

@@ -4,6 +4,7 @@
 #include "base/text.h"
 #include "deps/deps.h"
 #include "sys/dir_listing.h"
+#include "sys/file_change.h"
 #include "sys/file_status.h"
 #include "sys/io.h"
 #include "sys/lock.h"
@@ -93,7 +94,7 @@ std::optional<std::string> marker_text(const std::string &path)
   if (!st || st->kind != FileKind::regular || st->links != 1 || st->size > 65536) {
     return std::nullopt;
   }
-  Fd fd(open_for_reading(path.c_str()));
+  Fd fd(open_read_nonblocking(path.c_str()));
   std::string text(static_cast<std::size_t>(st->size), '\0');
   if (!fd.ok() || !read_all(fd.get(), reinterpret_cast<unsigned char *>(text.data()), text.size())) {
     return std::nullopt;
@@ -188,8 +189,7 @@ void renew_link(const std::string &target, const std::string &link)
 Fd lock_marker(const std::string &dir)
 {
   const std::string path = dir + '/' + kLinksMarker;
-  const NoFollowOpen opened = open_no_follow(path.c_str(), {true, false, false});
-  Fd fd(opened.fd);
+  Fd fd(create_nofollow(path.c_str(), {true, false, false}).fd);
   if (!fd.ok()) {
     fail_file("create", path);
   }

@@ -2,6 +2,7 @@
 
 #include "base/fatal.h"
 #include "base/text.h"
+#include "sys/file_change.h"
 #include "sys/file_status.h"
 #include "sys/lock.h"
 #include "sys/open_file.h"
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -30,14 +32,14 @@ void check_kind(const char *name)
 // followed and no FIFO waited on; only a regular file is written.
 int open_regular(const char *name, bool read_too, bool truncate)
 {
-  const NoFollowOpen opened = open_no_follow(name, {read_too, truncate, true});
-  if (opened.fd < 0) {
+  NofollowCreate opened = create_nofollow(name, {read_too, truncate, true});
+  if (!opened.fd.ok()) {
     if (opened.is_link) {
       refuse(name);
     }
     fail_file("create", name);
   }
-  Fd fd(opened.fd);
+  Fd fd(std::move(opened.fd));
   if (const std::optional<FileStatus> st = fd_status(fd.get()); !st || st->kind != FileKind::regular) {
     refuse(name);
   }
@@ -87,11 +89,11 @@ int lock_data_file()
 // keeps the lock.
 int stream_of(int fd)
 {
-  const int dup_fd = duplicate_fd(fd);
-  if (dup_fd < 0) {
+  Fd dup = duplicate_fd(fd);
+  if (!dup.ok()) {
     fail_file("create", kDataFile);
   }
-  return dup_fd;
+  return dup.release();
 }
 
 } // namespace

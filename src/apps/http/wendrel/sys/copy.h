@@ -3,8 +3,9 @@
 
 #include <cstdint>
 
-// A port provides: a copy between two open files inside the kernel, or a
-// copy that always reports false so that the callers copy by blocks.
+// A port provides a copy between two open files inside the kernel where the
+// system has one (Linux); elsewhere the copy of sys/copy.cpp always reports
+// false, so that the callers copy by blocks.
 
 // Copies from in's offset to out's until in ends. False when it stops short
 // for any reason; both offsets then stand where it stopped.

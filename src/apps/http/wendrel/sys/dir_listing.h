@@ -20,6 +20,10 @@ struct DirEntry {
   FileId id{};
 };
 
+// The longest name a listed entry may have, in bytes (of UTF-8 on Windows),
+// as the walk's buffers hold it.
+inline constexpr std::size_t kMaxEntryNameLen = 255;
+
 // What a port provides: every entry of the directory path, in any order;
 // false when the directory cannot be opened or read, holds a name of 256
 // bytes or more, or the type of any one entry cannot be read.

@@ -13,8 +13,8 @@
 // status (to the nanosecond where the system keeps them), by name (links
 // followed or not, relative to an open directory too), by descriptor and by
 // stdio stream;
-// the access checks, the creation mode and the process's user and group;
-// and changing an open file's size, group and mode.
+// and the access checks, the creation mode and the process's user and group.
+// Changing an open file is sys/file_change.h.
 
 enum class FileKind { regular, directory, other };
 
@@ -48,6 +48,7 @@ std::optional<FileStatus> file_status_at(int dir, const char *path);
 // The entry name of the open directory dir itself, a link not followed.
 std::optional<FileStatus> link_status_at(int dir, const char *name);
 std::optional<FileStatus> fd_status(int fd);
+// Written once above the ports (sys/file_status.cpp), as is is_regular_file.
 std::optional<FileStatus> stream_status(std::FILE *stream);
 
 // As link_status, telling a missing name from one that cannot be stat'ed.
@@ -68,12 +69,5 @@ bool may_write(const std::string &path, bool search, Ids ids);
 unsigned creation_perms();
 std::uint32_t effective_uid();
 std::uint32_t effective_gid();
-
-bool truncate_fd(int fd, std::int64_t size);
-// The offset of fd moved to its end, or below 0 on failure.
-std::int64_t seek_end(int fd);
-bool seek_to(int fd, std::int64_t offset);
-bool set_fd_group(int fd, std::uint32_t gid);
-bool set_fd_perms(int fd, unsigned perms);
 
 #endif

@@ -12,22 +12,27 @@
 // the name was a link, and a second descriptor of an open file; every
 // descriptor closed in programs the run starts.
 
-// Each returns a descriptor, or below 0 on failure.
-int open_read(const char *path);
+// Each opener returns an Fd that holds none (ok() false) on failure.
+Fd open_read(const char *path);
 // Does not wait for a writer of a FIFO.
-int open_read_nonblocking(const char *path);
+Fd open_read_nonblocking(const char *path);
+// As open_read_nonblocking, path relative to the open directory dir.
+Fd open_read_nonblocking_at(int dir, const char *path);
+// As open_read_nonblocking, the entry name of the working directory; fails
+// on a link.
+Fd open_read_nofollow(const char *name);
 // Created or emptied for writing, through a link at the name.
-int create_truncated(const char *path);
+Fd create_truncated(const char *path);
 // Created new for writing; fails when path exists.
-int create_new(const char *path);
+Fd create_new(const char *path);
 
-// How an open that follows no link at the name went.
-struct NoFollowOpen {
-  int fd;
+// How a creation that follows no link at the name went.
+struct NofollowCreate {
+  Fd fd;
   // The name is a symbolic link, so nothing was opened.
   bool is_link;
 };
-struct NoFollowMode {
+struct NofollowMode {
   // Else for writing only.
   bool read_too;
   bool truncate;
@@ -35,21 +40,13 @@ struct NoFollowMode {
   bool nonblocking;
 };
 // Created if missing.
-NoFollowOpen open_no_follow(const char *path, NoFollowMode mode);
+NofollowCreate create_nofollow(const char *path, NofollowMode mode);
 
-// A second descriptor of fd, or below 0 on failure.
-int duplicate_fd(int fd);
+// A second descriptor of fd.
+Fd duplicate_fd(int fd);
 
-// A stream reading path, opened as open_read_nonblocking opens; null on failure.
+// A stream reading path, opened as open_read_nonblocking opens; null on
+// failure. Written once above the ports (sys/open_file.cpp).
 std::FILE *open_stream_nonblocking(const char *path);
-
-// Opens path for reading as open_read_nonblocking does, links followed.
-Fd open_for_reading(const char *path);
-
-// Opens path, relative to the open directory dir, for reading, links followed.
-Fd open_for_reading_at(int dir, const char *path);
-
-// Opens the entry name of the working directory for reading; fails on a link.
-Fd open_for_reading_nofollow(const char *name);
 
 #endif

@@ -1,5 +1,7 @@
 #include "sys/paths.h"
 
+#include "sys/file_status.h"
+
 std::string parent_of(const std::string &path)
 {
   const std::size_t slash = backslash_separates() ? path.find_last_of("/\\") : path.rfind('/');
@@ -7,4 +9,19 @@ std::string parent_of(const std::string &path)
     return ".";
   }
   return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool make_dir(const std::string &path)
+{
+  switch (create_dir(path)) {
+  case DirMade::made:
+    return true;
+  case DirMade::exists: {
+    const std::optional<FileStatus> st = file_status(path);
+    return st && st->kind == FileKind::directory;
+  }
+  case DirMade::failed:
+    break;
+  }
+  return false;
 }

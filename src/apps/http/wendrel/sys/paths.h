@@ -21,7 +21,12 @@ bool change_dir(const std::string &path);
 std::optional<std::string> real_path(const std::string &path);
 
 // Makes the directory path; true too when a directory stands there already.
+// Written once above the ports (sys/paths.cpp).
 bool make_dir(const std::string &path);
+enum class DirMade { made, exists, failed };
+// What a port provides: makes the directory path, telling a name that
+// exists already (a directory or not) from another failure.
+DirMade create_dir(const std::string &path);
 // Makes link a symbolic link to target; false when link exists.
 bool make_symlink(const std::string &target, const std::string &link);
 // Whether the name path itself is a symbolic link.

@@ -7,6 +7,7 @@
 #include "output/intermediate_files.h"
 #include "sys/copy.h"
 #include "sys/fd.h"
+#include "sys/file_change.h"
 #include "sys/file_status.h"
 #include "sys/open_file.h"
 #include "sys/paths.h"
@@ -107,7 +108,7 @@ bool take_over_attributes(int fd, const FileStatus &data, const FileStatus &targ
 // have made a fshdr.tmp meanwhile: fsdata.tmp is still named and locked.
 void restore_struct_file(int fd, std::int64_t data_len)
 {
-  const Fd struct_file(open_no_follow(kStructFile, {false, true, false}).fd);
+  const Fd struct_file(create_nofollow(kStructFile, {false, true, false}).fd);
   if (!struct_file.ok()) {
     fail_file("create", kStructFile);
   }

@@ -61,7 +61,7 @@ bool is_own_output(const RunConfig &config, const std::optional<FileStatus> &inf
 void find_listed(const DirEntry &entry, FoundFile &found)
 {
   if (entry.is_reg) {
-    found.fd.reset(open_for_reading_nofollow(entry.name.c_str()).release());
+    found.fd.reset(open_read_nofollow(entry.name.c_str()).release());
     if (found.fd.ok()) {
       found.info = fd_status(found.fd.get());
       if (found.info && found.info->kind == FileKind::regular) {

@@ -1,7 +1,7 @@
 #include "sys/dir_listing.h"
 
 #include "sys/file_status.h"
-#include "sys/posix/fast_paths.h"
+#include "sys/fast_paths.h"
 
 #include <cerrno>
 #include <cstring>
@@ -10,9 +10,6 @@
 #include <memory>
 
 namespace {
-
-// The longest name a listed entry may have, as the walk's buffers hold it.
-constexpr std::size_t kMaxNameLen = 255;
 
 struct DirCloser {
   void operator()(DIR *d) const { closedir(d); }
@@ -59,7 +56,7 @@ bool read_dir_entries(const char *path, std::vector<DirEntry> &entries)
       break;
     }
     DirEntry entry;
-    if (std::strlen(ent->d_name) > kMaxNameLen || !read_type(d.get(), ent, entry)) {
+    if (std::strlen(ent->d_name) > kMaxEntryNameLen || !read_type(d.get(), ent, entry)) {
       return false;
     }
     entry.name = ent->d_name;

@@ -98,17 +98,6 @@ std::optional<FileStatus> fd_status(int fd)
   return status_of(st);
 }
 
-std::optional<FileStatus> stream_status(std::FILE *stream)
-{
-  return fd_status(fileno(stream));
-}
-
-bool is_regular_file(const std::string &path)
-{
-  const std::optional<FileStatus> st = file_status(path);
-  return st && st->kind == FileKind::regular;
-}
-
 bool may_write(const std::string &path, bool search, Ids ids)
 {
   const int mode = W_OK | (search ? X_OK : 0);
@@ -133,29 +122,4 @@ std::uint32_t effective_uid()
 std::uint32_t effective_gid()
 {
   return static_cast<std::uint32_t>(getegid());
-}
-
-bool truncate_fd(int fd, std::int64_t size)
-{
-  return ftruncate(fd, static_cast<off_t>(size)) == 0;
-}
-
-std::int64_t seek_end(int fd)
-{
-  return lseek(fd, 0, SEEK_END);
-}
-
-bool seek_to(int fd, std::int64_t offset)
-{
-  return lseek(fd, static_cast<off_t>(offset), SEEK_SET) == offset;
-}
-
-bool set_fd_group(int fd, std::uint32_t gid)
-{
-  return fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(gid)) == 0;
-}
-
-bool set_fd_perms(int fd, unsigned perms)
-{
-  return fchmod(fd, static_cast<mode_t>(perms)) == 0;
 }

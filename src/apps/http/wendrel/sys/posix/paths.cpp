@@ -1,7 +1,5 @@
 #include "sys/paths.h"
 
-#include "sys/file_status.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -33,16 +31,12 @@ std::optional<std::string> real_path(const std::string &path)
   return std::string(resolved.get());
 }
 
-bool make_dir(const std::string &path)
+DirMade create_dir(const std::string &path)
 {
   if (::mkdir(path.c_str(), 0777) == 0) {
-    return true;
+    return DirMade::made;
   }
-  if (errno != EEXIST) {
-    return false;
-  }
-  const std::optional<FileStatus> st = file_status(path);
-  return st && st->kind == FileKind::directory;
+  return errno == EEXIST ? DirMade::exists : DirMade::failed;
 }
 
 bool make_symlink(const std::string &target, const std::string &link)

@@ -1,6 +1,7 @@
 #include "sys/arguments.h"
 
-#include "sys/windows/native.h"
+#include "sys/windows/utf16.h"
+#include "sys/windows/win32.h"
 
 #include <shellapi.h>
 

@@ -1,20 +1,16 @@
 #include "sys/cores.h"
 
-#include "sys/windows/native.h"
+#include "sys/windows/win32.h"
 
 #include <bit>
-#include <thread>
+#include <cstdint>
 
-int usable_cores()
+int affinity_cores()
 {
   DWORD_PTR process = 0;
   DWORD_PTR system = 0;
-  int n = 0;
-  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) {
-    n = std::popcount(static_cast<std::uint64_t>(process));
+  if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) {
+    return 0;
   }
-  if (n <= 0) {
-    n = static_cast<int>(std::thread::hardware_concurrency());
-  }
-  return n;
+  return std::popcount(static_cast<std::uint64_t>(process));
 }

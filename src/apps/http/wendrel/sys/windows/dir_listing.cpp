@@ -1,33 +1,22 @@
 #include "sys/dir_listing.h"
 
-#include "sys/windows/native.h"
+#include "sys/windows/file_info.h"
+#include "sys/windows/open_path.h"
+#include "sys/windows/utf16.h"
 
 #include <memory>
 
 namespace {
 
-// The longest name a listed entry may have, in bytes of UTF-8, as the walk's
-// buffers hold it.
-constexpr std::size_t kMaxNameLen = 255;
 constexpr std::size_t kBatchBytes = 64 * 1024;
-
-struct HandleCloser {
-  HANDLE h;
-  ~HandleCloser() { CloseHandle(h); }
-};
-
-bool is_link(const FILE_ID_BOTH_DIR_INFO &info)
-{
-  // A reparse point's tag stands where the extended attributes' size would.
-  return (info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsReparseTagNameSurrogate(info.EaSize);
-}
 
 // The entry's own type, links and junctions not followed: they are listed
 // as neither, as a POSIX listing lists a link. A directory is opened from
 // the listed one for its identity.
 bool read_type(HANDLE dir, std::wstring_view name, const FILE_ID_BOTH_DIR_INFO &info, DirEntry &entry)
 {
-  if (is_link(info)) {
+  // A reparse point's tag stands where the extended attributes' size would.
+  if (is_link(info.FileAttributes, info.EaSize)) {
     return true;
   }
   if ((info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
@@ -39,12 +28,11 @@ bool read_type(HANDLE dir, std::wstring_view name, const FILE_ID_BOTH_DIR_INFO &
   if (name == L"." || name == L"..") {
     return true;
   }
-  const HANDLE h = open_relative(dir, name, status_only(false));
-  if (h == INVALID_HANDLE_VALUE) {
+  const Handle h = open_relative(dir, name, status_only(false));
+  if (!h.ok()) {
     return false;
   }
-  const std::optional<FileId> id = file_id_of(h);
-  CloseHandle(h);
+  const std::optional<FileId> id = file_id_of(h.get());
   if (id) {
     entry.id = *id;
   }
@@ -56,7 +44,7 @@ bool add_entry(HANDLE dir, const FILE_ID_BOTH_DIR_INFO &info, std::vector<DirEnt
   const std::wstring_view name(info.FileName, info.FileNameLength / sizeof(wchar_t));
   DirEntry entry;
   std::optional<std::string> utf8 = to_utf8(name);
-  if (!utf8 || utf8->size() > kMaxNameLen || !read_type(dir, name, info, entry)) {
+  if (!utf8 || utf8->size() > kMaxEntryNameLen || !read_type(dir, name, info, entry)) {
     return false;
   }
   entry.name = std::move(*utf8);
@@ -70,19 +58,18 @@ bool add_entry(HANDLE dir, const FILE_ID_BOTH_DIR_INFO &info, std::vector<DirEnt
 // "." is the directory the walk entered, wherever it is now.
 bool read_dir_entries(const char *path, std::vector<DirEntry> &entries)
 {
-  const HANDLE dir = open_path(path, {FILE_LIST_DIRECTORY, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS});
-  if (dir == INVALID_HANDLE_VALUE) {
+  const Handle dir = open_path(path, {FILE_LIST_DIRECTORY, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS});
+  if (!dir.ok()) {
     return false;
   }
-  const HandleCloser closer{dir};
   const std::unique_ptr<LONGLONG[]> batch(new LONGLONG[kBatchBytes / sizeof(LONGLONG)]);
   FILE_INFO_BY_HANDLE_CLASS what = FileIdBothDirectoryRestartInfo;
-  while (GetFileInformationByHandleEx(dir, what, batch.get(), kBatchBytes)) {
+  while (GetFileInformationByHandleEx(dir.get(), what, batch.get(), kBatchBytes)) {
     what = FileIdBothDirectoryInfo;
     const auto *bytes = reinterpret_cast<const unsigned char *>(batch.get());
     for (std::size_t at = 0;;) {
       const auto &info = *reinterpret_cast<const FILE_ID_BOTH_DIR_INFO *>(bytes + at);
-      if (!add_entry(dir, info, entries)) {
+      if (!add_entry(dir.get(), info, entries)) {
         return false;
       }
       if (info.NextEntryOffset == 0) {

@@ -1,18 +1,20 @@
 #include "sys/directory.h"
 
-#include "sys/windows/native.h"
+#include "sys/windows/descriptor.h"
+#include "sys/windows/file_info.h"
+#include "sys/windows/native_path.h"
+#include "sys/windows/open_path.h"
+#include "sys/windows/working_dir.h"
+
+#include <utility>
 
 namespace {
 
 // A directory itself: no link or junction, no file.
 bool is_plain_directory(HANDLE h)
 {
-  FILE_ATTRIBUTE_TAG_INFO tag{};
-  if (!GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag)) {
-    return false;
-  }
-  const bool link = (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsReparseTagNameSurrogate(tag.ReparseTag);
-  return !link && (tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  const std::optional<FILE_ATTRIBUTE_TAG_INFO> tag = attribute_tag(h);
+  return tag && !is_link(tag->FileAttributes, tag->ReparseTag) && (tag->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool is_directory(HANDLE h)
@@ -22,9 +24,9 @@ bool is_directory(HANDLE h)
 }
 
 // A descriptor of the directory open as h, remembering the path it was opened by.
-Fd directory_fd(HANDLE h, const char *path)
+Fd directory_fd(Handle h, const char *path)
 {
-  Fd dir(adopt_handle(h, true));
+  Fd dir = adopt_handle(std::move(h), true);
   if (dir.ok()) {
     remember_path(dir.get(), native_path(path).value_or(std::wstring()));
   }
@@ -35,31 +37,26 @@ Fd directory_fd(HANDLE h, const char *path)
 
 Fd open_directory(const char *path)
 {
-  const HANDLE h = open_path(path, kDirectoryHandle);
-  if (h == INVALID_HANDLE_VALUE) {
+  Handle h = open_path(path, kDirectoryHandle);
+  if (!h.ok() || !is_directory(h.get())) {
     return Fd();
   }
-  if (!is_directory(h)) {
-    CloseHandle(h);
-    return Fd();
-  }
-  return directory_fd(h, path);
+  return directory_fd(std::move(h), path);
 }
 
 Fd open_directory_nofollow(const char *name, bool &not_a_directory)
 {
   not_a_directory = false;
-  const HANDLE h = open_path(name, {kDirectoryHandle.access, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT});
-  if (h == INVALID_HANDLE_VALUE) {
+  Handle h = open_path(
+      name, {kDirectoryHandle.access, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT});
+  if (!h.ok()) {
     return Fd();
   }
-  if (!is_plain_directory(h)) {
-    CloseHandle(h);
+  if (!is_plain_directory(h.get())) {
     not_a_directory = true;
     return Fd();
   }
-  return directory_fd(h, name);
+  return directory_fd(std::move(h), name);
 }
 
 // The working directory becomes the directory open as dir, by its handle:
@@ -71,6 +68,6 @@ bool enter_directory(const Fd &dir)
                        DUPLICATE_SAME_ACCESS)) {
     return false;
   }
-  set_working_dir(remembered_path(dir.get()), copy);
+  set_working_dir(remembered_path(dir.get()), Handle(copy));
   return true;
 }

@@ -1,6 +1,6 @@
 #include "sys/fd.h"
 
-#include "sys/windows/native.h"
+#include "sys/windows/descriptor.h"
 
 
 void Fd::reset(int fd)

@@ -1,8 +1,9 @@
 #include "sys/file_status.h"
 
-#include "sys/windows/native.h"
-
-#include <io.h>
+#include "sys/windows/descriptor.h"
+#include "sys/windows/file_info.h"
+#include "sys/windows/native_path.h"
+#include "sys/windows/open_path.h"
 
 namespace {
 
@@ -21,18 +22,6 @@ FileTime unix_time(LARGE_INTEGER ticks)
   return {sec, static_cast<long>(rest * 100)};
 }
 
-// A symbolic link or a junction: what POSIX systems call a link. Other
-// reparse points (cloud and deduplicated files) stand as the file they hold.
-bool is_link(HANDLE h, DWORD attributes)
-{
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-    return false;
-  }
-  FILE_ATTRIBUTE_TAG_INFO tag{};
-  return GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag) &&
-         IsReparseTagNameSurrogate(tag.ReparseTag);
-}
-
 std::optional<FileStatus> status_of(HANDLE h)
 {
   BY_HANDLE_FILE_INFORMATION info;
@@ -46,7 +35,8 @@ std::optional<FileStatus> status_of(HANDLE h)
   FileStatus st;
   st.id = *id;
   const bool directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  if (is_link(h, info.dwFileAttributes)) {
+  // The tag asked for only where the attributes tell of a reparse point.
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && names_link(h)) {
     st.kind = FileKind::other;
   } else if (directory) {
     st.kind = FileKind::directory;
@@ -71,18 +61,16 @@ std::optional<FileStatus> status_of(HANDLE h)
   return st;
 }
 
-std::optional<FileStatus> status_of_open(HANDLE h, bool *absent)
+std::optional<FileStatus> status_of_open(const Handle &h, bool *absent)
 {
-  if (h == INVALID_HANDLE_VALUE) {
+  if (!h.ok()) {
     if (absent != nullptr) {
       const DWORD err = GetLastError();
       *absent = err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
     }
     return std::nullopt;
   }
-  std::optional<FileStatus> st = status_of(h);
-  CloseHandle(h);
-  return st;
+  return status_of(h.get());
 }
 
 } // namespace
@@ -120,17 +108,6 @@ std::optional<FileStatus> fd_status(int fd)
   return status_of(handle_of(fd));
 }
 
-std::optional<FileStatus> stream_status(std::FILE *stream)
-{
-  return fd_status(_fileno(stream));
-}
-
-bool is_regular_file(const std::string &path)
-{
-  const std::optional<FileStatus> st = file_status(path);
-  return st && st->kind == FileKind::regular;
-}
-
 // Windows has no permission bits: a file may be written unless it is read-only,
 // a directory always (its read-only attribute is a hint for the shell only).
 bool may_write(const std::string &path, bool, Ids)
@@ -160,44 +137,4 @@ std::uint32_t effective_uid()
 std::uint32_t effective_gid()
 {
   return 0;
-}
-
-bool truncate_fd(int fd, std::int64_t size)
-{
-  return _chsize_s(fd, size) == 0;
-}
-
-std::int64_t seek_end(int fd)
-{
-  return _lseeki64(fd, 0, SEEK_END);
-}
-
-bool seek_to(int fd, std::int64_t offset)
-{
-  return _lseeki64(fd, offset, SEEK_SET) == offset;
-}
-
-bool set_fd_group(int, std::uint32_t)
-{
-  return true;
-}
-
-// Only the write bits carry over, as the read-only attribute.
-bool set_fd_perms(int fd, unsigned perms)
-{
-  const HANDLE h = handle_of(fd);
-  FILE_BASIC_INFO basic{};
-  if (!GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic)) {
-    return false;
-  }
-  const DWORD before = basic.FileAttributes;
-  if ((perms & 0222) == 0) {
-    basic.FileAttributes |= FILE_ATTRIBUTE_READONLY;
-  } else {
-    basic.FileAttributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
-  }
-  if (basic.FileAttributes == before) {
-    return true;
-  }
-  return SetFileInformationByHandle(h, FileBasicInfo, &basic, sizeof basic) != 0;
 }

@@ -1,6 +1,7 @@
 #include "sys/file_time.h"
 
-#include "sys/windows/native.h"
+#include "sys/windows/descriptor.h"
+#include "sys/windows/open_path.h"
 
 namespace {
 
@@ -35,12 +36,10 @@ std::optional<ClockTime> stamp_now(int fd)
 
 bool set_modified_time(const std::string &path, ClockTime time)
 {
-  const HANDLE h = open_path(path, {FILE_WRITE_ATTRIBUTES, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS});
-  if (h == INVALID_HANDLE_VALUE) {
+  const Handle h = open_path(path, {FILE_WRITE_ATTRIBUTES, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS});
+  if (!h.ok()) {
     return false;
   }
   const FILETIME ft = filetime_of(time.steps);
-  const bool done = SetFileTime(h, nullptr, nullptr, &ft) != 0;
-  CloseHandle(h);
-  return done;
+  return SetFileTime(h.get(), nullptr, nullptr, &ft) != 0;
 }

@@ -1,6 +1,6 @@
 #include "sys/lock.h"
 
-#include "sys/windows/native.h"
+#include "sys/windows/descriptor.h"
 
 namespace {
 

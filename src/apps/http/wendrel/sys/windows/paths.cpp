@@ -1,7 +1,13 @@
 #include "sys/paths.h"
 
 #include "sys/file_status.h"
-#include "sys/windows/native.h"
+#include "sys/windows/file_info.h"
+#include "sys/windows/native_path.h"
+#include "sys/windows/open_path.h"
+#include "sys/windows/utf16.h"
+#include "sys/windows/working_dir.h"
+
+#include <utility>
 
 std::optional<std::string> current_dir(std::size_t max)
 {
@@ -18,45 +24,38 @@ std::optional<std::string> current_dir(std::size_t max)
 bool change_dir(const std::string &path)
 {
   const std::optional<std::wstring> native = native_path(path);
-  const HANDLE h = native ? open_path(path, kDirectoryHandle) : INVALID_HANDLE_VALUE;
-  if (h == INVALID_HANDLE_VALUE) {
+  Handle h = native ? open_path(path, kDirectoryHandle) : Handle();
+  if (!h.ok()) {
     return false;
   }
   BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(h, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    CloseHandle(h);
+  if (!GetFileInformationByHandle(h.get(), &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     return false;
   }
-  set_working_dir(*native, h);
+  set_working_dir(*native, std::move(h));
   return true;
 }
 
 std::optional<std::string> real_path(const std::string &path)
 {
   const std::optional<std::wstring> native = native_path(path);
-  const HANDLE h = native ? open_for_status(path, true) : INVALID_HANDLE_VALUE;
-  if (h == INVALID_HANDLE_VALUE) {
+  const Handle h = native ? open_for_status(path, true) : Handle();
+  if (!h.ok()) {
     return std::nullopt;
   }
-  const std::wstring final = final_path(h, *native);
-  CloseHandle(h);
-  return user_form(final);
+  return user_form(final_path(h.get(), *native));
 }
 
-bool make_dir(const std::string &path)
+DirMade create_dir(const std::string &path)
 {
   const std::optional<std::wstring> native = native_path(path);
   if (!native) {
-    return false;
+    return DirMade::failed;
   }
   if (CreateDirectoryW(native->c_str(), nullptr)) {
-    return true;
+    return DirMade::made;
   }
-  if (GetLastError() != ERROR_ALREADY_EXISTS) {
-    return false;
-  }
-  const std::optional<FileStatus> st = file_status(path);
-  return st && st->kind == FileKind::directory;
+  return GetLastError() == ERROR_ALREADY_EXISTS ? DirMade::exists : DirMade::failed;
 }
 
 bool make_symlink(const std::string &target, const std::string &link)
@@ -87,29 +86,19 @@ constexpr auto kDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
 // A file, or a link or junction to a directory: a name to remove.
 bool is_removable(HANDLE h)
 {
-  FILE_ATTRIBUTE_TAG_INFO tag{};
-  if (!GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag)) {
-    return false;
-  }
-  const bool link =
-      (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsReparseTagNameSurrogate(tag.ReparseTag);
-  return link || (tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  const std::optional<FILE_ATTRIBUTE_TAG_INFO> tag = attribute_tag(h);
+  return tag &&
+         (is_link(tag->FileAttributes, tag->ReparseTag) || (tag->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0);
 }
 
 } // namespace
 
 bool is_symbolic_link(const std::string &path)
 {
-  const HANDLE h = open_for_status(path, false);
-  if (h == INVALID_HANDLE_VALUE) {
-    return false;
-  }
-  FILE_ATTRIBUTE_TAG_INFO tag{};
-  const bool link = GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag) &&
-                    (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
-                    tag.ReparseTag == IO_REPARSE_TAG_SYMLINK;
-  CloseHandle(h);
-  return link;
+  const Handle h = open_for_status(path, false);
+  const std::optional<FILE_ATTRIBUTE_TAG_INFO> tag = h.ok() ? attribute_tag(h.get()) : std::nullopt;
+  // A symbolic link only: a junction is a link of another kind.
+  return tag && (tag->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && tag->ReparseTag == IO_REPARSE_TAG_SYMLINK;
 }
 
 // Removes the name at once, as unlink does, while the file is still open
@@ -117,21 +106,20 @@ bool is_symbolic_link(const std::string &path)
 // the name goes when the last handle closes.
 bool remove_name(const std::string &path)
 {
-  const HANDLE h = open_path(path, {DELETE, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS});
-  if (h == INVALID_HANDLE_VALUE) {
+  const Handle h = open_path(path, {DELETE, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS});
+  if (!h.ok()) {
     return false;
   }
   bool done = false;
-  if (is_removable(h)) {
+  if (is_removable(h.get())) {
     FILE_DISPOSITION_INFO_EX posix{FILE_DISPOSITION_FLAG_DELETE | FILE_DISPOSITION_FLAG_POSIX_SEMANTICS |
                                    FILE_DISPOSITION_FLAG_IGNORE_READONLY_ATTRIBUTE};
-    done = SetFileInformationByHandle(h, kDispositionInfoEx, &posix, sizeof posix) != 0;
+    done = SetFileInformationByHandle(h.get(), kDispositionInfoEx, &posix, sizeof posix) != 0;
     if (!done) {
       FILE_DISPOSITION_INFO legacy{TRUE};
-      done = SetFileInformationByHandle(h, FileDispositionInfo, &legacy, sizeof legacy) != 0;
+      done = SetFileInformationByHandle(h.get(), FileDispositionInfo, &legacy, sizeof legacy) != 0;
     }
   }
-  CloseHandle(h);
   return done;
 }
 

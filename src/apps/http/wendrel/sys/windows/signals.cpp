@@ -1,6 +1,6 @@
 #include "sys/signals.h"
 
-#include "sys/windows/native.h"
+#include "sys/windows/native_path.h"
 
 #include <cstring>
 

@@ -1,0 +1,9 @@
+#include "sys/cores.h"
+
+#include <thread>
+
+int usable_cores()
+{
+  const int n = affinity_cores();
+  return n > 0 ? n : static_cast<int>(std::thread::hardware_concurrency());
+}

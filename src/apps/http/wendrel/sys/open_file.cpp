@@ -1,0 +1,16 @@
+#include "sys/open_file.h"
+
+#include "sys/stream_fd.h"
+
+std::FILE *open_stream_nonblocking(const char *path)
+{
+  Fd fd = open_read_nonblocking(path);
+  if (!fd.ok()) {
+    return nullptr;
+  }
+  std::FILE *f = stream_of_fd(fd.get());
+  if (f != nullptr) {
+    fd.release();
+  }
+  return f;
+}

@@ -1,0 +1,11 @@
+#include "sys/stream_fd.h"
+
+std::FILE *stream_of_fd(int fd)
+{
+  return fdopen(fd, "r");
+}
+
+int fd_of_stream(std::FILE *stream)
+{
+  return fileno(stream);
+}
