@@ -1,11 +1,11 @@
 #include "walk/ahead_plan.h"
 
 #include "support/temp_dir.h"
+#include "sys/directory.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -22,11 +22,9 @@ TEST(AheadPlan, FollowsExcludePatternsAndDotDirectories)
   RunConfig config;
   config.settings.exclude_patterns = {"/docs/**", "*.map"};
   config.settings.dot_dirs = {".well-known"};
-  char start[4096];
-  ASSERT_NE(getcwd(start, sizeof start), nullptr);
-  ASSERT_EQ(chdir(d.at("fs").c_str()), 0);
-  const AheadPlan plan = plan_ahead(config);
-  ASSERT_EQ(chdir(start), 0);
+  const Fd content = open_directory(d.at("fs").c_str());
+  ASSERT_TRUE(content.ok());
+  const AheadPlan plan = plan_ahead(config, content);
   std::vector<std::string> paths;
   for (const AheadFile &file : plan.files) {
     paths.push_back(file.path);

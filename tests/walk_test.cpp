@@ -211,16 +211,16 @@ struct WalkResult {
 // Walks tree/fs in this process; the tree changes while /a/x.txt is converted.
 WalkResult walk_changing(const TempDir &tree, std::function<void()> change)
 {
-  const InDirectory in(tree.at("fs"));
   ChangingSink data("/a/x.txt", std::move(change));
   StringSink records;
   RunConfig config;
+  config.content_dir = tree.at("fs");
   config.settings.includeHttpHeader = 0;
   RunState state;
   WalkResult r;
   capture_stdout([&] {
     try {
-      process_sub(data, records, config, state);
+      process_sub(open_content_dir(config), data, records, config, state);
     } catch (const Fatal &f) {
       r.error = f.what();
     }

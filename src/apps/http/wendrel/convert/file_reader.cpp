@@ -36,7 +36,8 @@ FileReader::FileReader(const char *filename, Deflater *deflater, FoundFile &foun
   } else {
     // Opening some devices acts on them, so nothing but a regular file is
     // opened, and without waiting, so that a FIFO put in its place is refused.
-    fd_.reset(found.info && found.info->kind == FileKind::regular ? open_for_reading(filename).release() : -1);
+    fd_.reset(found.info && found.info->kind == FileKind::regular ? open_for_reading_at(found.dir, filename).release()
+                                                                  : -1);
     info = info_of_opened(fd_, filename);
   }
   if (info.size > INT_MAX) {

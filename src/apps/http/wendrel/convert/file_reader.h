@@ -19,9 +19,11 @@ struct FoundFile {
   // What the open fd, or else the name (links followed), told of the file;
   // none when that failed.
   std::optional<FileStatus> info;
+  // The open directory it was found in (borrowed), which its name is opened from.
+  int dir = -1;
 };
 
-// A content file of the current directory. A file that may be compressed is
+// A content file of the walked directory. A file that may be compressed is
 // read whole and held, compressed when that makes it strictly smaller; every
 // other file is read from start to end in pieces into the reader's own
 // buffer, so that it is never held in memory whole.

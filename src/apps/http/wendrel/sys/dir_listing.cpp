@@ -18,8 +18,18 @@ bool listing_order(const DirEntry &a, const DirEntry &b)
 
 DirListing::DirListing(const char *path)
 {
+  read([&] { return read_dir_entries(path, entries_); });
+}
+
+DirListing::DirListing(const Fd &dir)
+{
+  read([&] { return read_dir_entries_at(dir.get(), entries_); });
+}
+
+template <typename Read> void DirListing::read(Read read_entries)
+{
   try {
-    ok_ = read_dir_entries(path, entries_) && !entries_.empty();
+    ok_ = read_entries() && !entries_.empty();
   } catch (const std::bad_alloc &) {
     ok_ = false; // no memory for the entries fails the listing
   }

@@ -1,6 +1,7 @@
 #ifndef WENDREL_DIR_LISTING_H
 #define WENDREL_DIR_LISTING_H
 
+#include "sys/fd.h"
 #include "sys/file_id.h"
 
 #include <cstddef>
@@ -24,6 +25,8 @@ struct DirEntry {
 // false when the directory cannot be opened or read, holds a name of 256
 // bytes or more, or the type of any one entry cannot be read.
 bool read_dir_entries(const char *path, std::vector<DirEntry> &entries);
+// The same of the open directory dir (sys/directory.h).
+bool read_dir_entries_at(int dir, std::vector<DirEntry> &entries);
 
 // A directory read whole at once and sorted for the walk: every directory
 // before every other entry, each group by name compared byte by byte as
@@ -34,11 +37,15 @@ public:
   // read, yields no entry, holds a name of 256 bytes or more, or the type of
   // any one entry cannot be read.
   explicit DirListing(const char *path);
+  // The same of the directory open as dir.
+  explicit DirListing(const Fd &dir);
 
   bool ok() const { return ok_; }
   const std::vector<DirEntry> &entries() const { return entries_; }
 
 private:
+  template <typename Read> void read(Read read_entries);
+
   std::vector<DirEntry> entries_;
   bool ok_ = false;
 };

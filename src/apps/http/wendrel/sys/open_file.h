@@ -49,7 +49,7 @@ Fd open_for_reading(const char *path);
 // Opens path, relative to the open directory dir, for reading, links followed.
 Fd open_for_reading_at(int dir, const char *path);
 
-// Opens the entry name of the working directory for reading; fails on a link.
-Fd open_for_reading_nofollow(const char *name);
+// Opens the entry name of the open directory dir for reading; fails on a link.
+Fd open_for_reading_nofollow_at(int dir, const char *name);
 
 #endif

@@ -3,6 +3,7 @@
 #include "base/path_limits.h"
 #include "base/walk_path.h"
 #include "rules/file_plan.h"
+#include "sys/directory.h"
 #include "sys/file_status.h"
 #include "walk/tree_order.h"
 
@@ -20,16 +21,19 @@ struct Planner : DirectoryVisitor {
   AheadPlan plan;
   // As the walk keeps it: the path from the content directory, cut alike.
   std::string curSubdir;
-  // The same directory as a path for listing and opening ("." at the top).
+  // The same directory as a path from the content directory for the
+  // workers ("." at the top), and open.
   std::string path = ".";
+  const Fd *dir = nullptr;
   // The listed directory's number.
   int number = 0;
 
-  void directory()
+  void directory(const Fd &open)
   {
+    dir = &open;
     number = static_cast<int>(plan.passes.size());
     plan.passes.push_back(0);
-    const DirListing listing(path.c_str());
+    const DirListing listing(open);
     visit_directory(config, curSubdir, listing, *this);
   }
 
@@ -39,15 +43,23 @@ struct Planner : DirectoryVisitor {
     if (curSubdir.size() >= kMaxSubdirLen) {
       return;
     }
+    bool not_a_directory = false;
+    const Fd sub = open_directory_at(dir->get(), entry.name.c_str(), not_a_directory);
+    // The walk ends the run there too.
+    if (!sub.ok()) {
+      return;
+    }
     const std::size_t sublen = curSubdir.size();
     const std::size_t pathlen = path.size();
-    const int parent = number;
+    const Fd *parent = dir;
+    const int parent_number = number;
     curSubdir = walk_path(curSubdir, entry.name, kMaxSubdirLen);
     path = walk_path(path, entry.name);
-    directory();
+    directory(sub);
     curSubdir.resize(sublen);
     path.resize(pathlen);
-    number = parent;
+    dir = parent;
+    number = parent_number;
   }
 
   void file_pass() override { plan.passes[static_cast<std::size_t>(number)] = plan.files.size(); }
@@ -60,7 +72,7 @@ struct Planner : DirectoryVisitor {
       return;
     }
     const std::string file_path = walk_path(path, entry.name);
-    const std::optional<FileStatus> info = file_status(file_path.c_str());
+    const std::optional<FileStatus> info = file_status_at(dir->get(), entry.name.c_str());
     if (info && info->kind == FileKind::regular &&
         std::none_of(config.own_outputs.begin(), config.own_outputs.end(),
                      [&](const OwnOutput &output) { return output.id == info->id; })) {
@@ -74,9 +86,9 @@ struct Planner : DirectoryVisitor {
 
 } // namespace
 
-AheadPlan plan_ahead(const RunConfig &config)
+AheadPlan plan_ahead(const RunConfig &config, const Fd &content)
 {
   Planner planner(config);
-  planner.directory();
+  planner.directory(content);
   return std::move(planner.plan);
 }

@@ -10,7 +10,6 @@
 #include "sys/directory.h"
 #include "sys/file_status.h"
 #include "sys/open_file.h"
-#include "sys/paths.h"
 #include "base/walk_path.h"
 #include "walk/tree_order.h"
 
@@ -45,7 +44,7 @@ bool is_own_output(const RunConfig &config, const std::optional<FileStatus> &inf
 void find_listed(const DirEntry &entry, FoundFile &found)
 {
   if (entry.is_reg) {
-    found.fd.reset(open_for_reading_nofollow(entry.name.c_str()).release());
+    found.fd.reset(open_for_reading_nofollow_at(found.dir, entry.name.c_str()).release());
     if (found.fd.ok()) {
       found.info = fd_status(found.fd.get());
       if (found.info && found.info->kind == FileKind::regular) {
@@ -55,7 +54,7 @@ void find_listed(const DirEntry &entry, FoundFile &found)
     found.fd.reset(-1);
   }
   // Links followed, as the file will be read.
-  found.info = file_status(entry.name.c_str());
+  found.info = file_status_at(found.dir, entry.name.c_str());
 }
 
 // The aliases' records follow the walk's files, in the order given, so the
@@ -92,10 +91,9 @@ public:
   {
   }
 
-  // The working directory (curSubdir relative to the content directory), in
-  // the order of visit_directory (walk/tree_order.cpp); on return the
-  // working directory is as on entry.
-  void directory();
+  // The directory open as dir (curSubdir relative to the content
+  // directory), in the order of visit_directory (walk/tree_order.cpp).
+  void directory(const Fd &dir);
   // The files converted so far.
   int files() const { return files_; }
 
@@ -111,7 +109,7 @@ private:
     fail(strprintf("Directory changed during the run: \"%s\"\n", walk_path(curSubdir, name).c_str()));
   }
 
-  void enter_listed(const DirEntry &entry) const;
+  Fd open_listed(const DirEntry &entry) const;
   // Whether the file was converted.
   bool convert(const DirEntry &entry, const StoredForms *stored);
 
@@ -121,19 +119,21 @@ private:
   // The walked directory relative to the content directory: empty there,
   // else "/" and a name per level; at most kMaxSubdirLen characters.
   std::string curSubdir;
+  // The walked directory, open.
+  const Fd *dir_ = nullptr;
   int files_ = 0;
   // The walked directory's number for the workers.
   int ahead_directory_ = 0;
 };
 
-// Changes into the listed subdirectory entry without following what the
-// tree holds now: a link, or another directory moved into its place, would
-// lead the walk out of the content tree.
-void Walk::enter_listed(const DirEntry &entry) const
+// Opens the listed subdirectory entry without following what the tree holds
+// now: a link, or another directory moved into its place, would lead the
+// walk out of the content tree.
+Fd Walk::open_listed(const DirEntry &entry) const
 {
   const char *name = entry.name.c_str();
   bool not_a_directory = false;
-  const Fd dir = open_directory_nofollow(name, not_a_directory);
+  Fd dir = open_directory_at(dir_->get(), name, not_a_directory);
   if (!dir.ok()) {
     if (not_a_directory) {
       fail_changed(name);
@@ -147,9 +147,10 @@ void Walk::enter_listed(const DirEntry &entry) const
   if (info->id != entry.id) {
     fail_changed(name);
   }
-  if (!enter_directory(dir)) {
+  if (!may_search(dir.get())) {
     fail_invalid_path(name);
   }
+  return dir;
 }
 
 void Walk::subdirectory(const DirEntry &entry)
@@ -161,25 +162,17 @@ void Walk::subdirectory(const DirEntry &entry)
     fail(strprintf("WARNING: cannot process sub due to path length restrictions: \"%s\"\n",
                    walk_path(curSubdir, name).c_str()));
   }
-  // The way back, kept from before the descent: ".." follows whatever the
-  // tree holds by then.
-  const Fd parent = open_directory(".");
-  if (!parent.ok()) {
-    fail(strprintf("Unable to get back to parent dir of: \"%s\".\r\n", name));
-  }
-  enter_listed(entry);
+  const Fd sub = open_listed(entry);
   curSubdir = walk_path(curSubdir, name, kMaxSubdirLen);
   info("processing subdirectory %s/...\r\n", curSubdir.c_str());
   if (state_.deps != nullptr) {
     state_.deps->enter_dir(name);
   }
-  // Its number is the walked directory's once its subdirectories are done.
+  const Fd *parent = dir_;
   const int ahead_directory = ahead_directory_;
-  directory();
+  directory(sub);
+  dir_ = parent;
   ahead_directory_ = ahead_directory;
-  if (!enter_directory(parent)) {
-    fail(strprintf("Unable to get back to parent dir of: \"%s\".\r\n", name));
-  }
   if (state_.deps != nullptr) {
     state_.deps->leave_dir();
   }
@@ -218,9 +211,10 @@ bool Walk::convert(const DirEntry &entry, const StoredForms *stored)
 {
   const char *name = entry.name.c_str();
   FoundFile found;
+  found.dir = dir_->get();
   const FilePlan plan = plan_file(config_, curSubdir, name);
   if (plan.excluded) {
-    found.info = file_status(name);
+    found.info = file_status_at(found.dir, name);
   } else {
     find_listed(entry, found);
   }
@@ -252,10 +246,11 @@ bool Walk::convert(const DirEntry &entry, const StoredForms *stored)
   return true;
 }
 
-void Walk::directory()
+void Walk::directory(const Fd &dir)
 {
+  dir_ = &dir;
   // One listing serves both passes; the directory does not change between them.
-  const DirListing listing(".");
+  const DirListing listing(dir);
   ahead_directory_ = state_.prefetch ? state_.prefetch->directory_listed() : 0;
   if (state_.deps != nullptr) {
     state_.deps->add_current_dir();
@@ -269,12 +264,21 @@ void Walk::directory()
 
 } // namespace
 
-int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state)
+Fd open_content_dir(const RunConfig &config)
+{
+  Fd content = open_directory(config.content_dir.c_str());
+  if (!content.ok()) {
+    fail_invalid_path(config.content_dir);
+  }
+  return content;
+}
+
+int process_sub(const Fd &content, Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state)
 {
   Converter converter(data_file, struct_file, config, state.deflater ? &*state.deflater : nullptr,
                       state.prefetch ? &*state.prefetch : nullptr, state.observer);
   Walk walk(config, state, converter);
-  walk.directory();
+  walk.directory(content);
   const int files = walk.files();
   state.aliases = add_aliases(converter, config.aliases);
   state.lastFileVar = converter.last_file_var();

@@ -3,13 +3,18 @@
 
 #include "options/settings.h"
 #include "output/sink.h"
+#include "sys/fd.h"
 #include "walk/run_state.h"
 
-// Walks the working directory, the content directory, into data_file and
+// The content directory (config.content_dir, from the start directory),
+// opened for the walk; ends the run when it cannot be.
+Fd open_content_dir(const RunConfig &config);
+
+// Walks the content directory, open as content, into data_file and
 // struct_file: every subdirectory first, then its own files, converting each
 // that the exclude list keeps, then the aliases' records. Returns the number of files converted and
-// leaves the last one's C name in state.lastFileVar; on return the working
-// directory is as on entry; state holds what was converted. The order of the walk is explained in walk.cpp.
-int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state);
+// leaves the last one's C name in state.lastFileVar; state holds what was
+// converted. The order of the walk is explained in walk/tree_order.cpp.
+int process_sub(const Fd &content, Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state);
 
 #endif

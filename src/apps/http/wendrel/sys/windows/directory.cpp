@@ -46,11 +46,11 @@ Fd open_directory(const char *path)
   return directory_fd(h, path);
 }
 
-Fd open_directory_nofollow(const char *name, bool &not_a_directory)
+Fd open_directory_at(int dir, const char *name, bool &not_a_directory)
 {
   not_a_directory = false;
-  const HANDLE h = open_path(name, {kDirectoryHandle.access, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT});
+  const HANDLE h = open_path_at(dir, name, {kDirectoryHandle.access, OPEN_EXISTING,
+                                            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT});
   if (h == INVALID_HANDLE_VALUE) {
     return Fd();
   }
@@ -59,18 +59,12 @@ Fd open_directory_nofollow(const char *name, bool &not_a_directory)
     not_a_directory = true;
     return Fd();
   }
-  return directory_fd(h, name);
+  // The walk opens plain names from it, by handle alone: no path is kept.
+  return Fd(adopt_handle(h, true));
 }
 
-// The working directory becomes the directory open as dir, by its handle:
-// names are then opened from it wherever it is moved.
-bool enter_directory(const Fd &dir)
+// The handle was opened with FILE_TRAVERSE, which asked for it.
+bool may_search(int)
 {
-  HANDLE copy = INVALID_HANDLE_VALUE;
-  if (!DuplicateHandle(GetCurrentProcess(), handle_of(dir.get()), GetCurrentProcess(), &copy, 0, FALSE,
-                       DUPLICATE_SAME_ACCESS)) {
-    return false;
-  }
-  set_working_dir(remembered_path(dir.get()), copy);
   return true;
 }

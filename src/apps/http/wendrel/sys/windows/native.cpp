@@ -163,16 +163,6 @@ std::wstring working_dir()
   return cwd;
 }
 
-void set_working_dir(std::wstring path, HANDLE dir)
-{
-  const std::lock_guard<std::mutex> lock(cwd_mutex);
-  if (cwd_handle != INVALID_HANDLE_VALUE) {
-    CloseHandle(cwd_handle);
-  }
-  cwd = std::move(path);
-  cwd_handle = dir;
-}
-
 namespace {
 
 std::optional<std::wstring> native_from(const std::wstring &base, std::string_view path)

@@ -41,7 +41,7 @@ struct OpenHow {
 
 // Opens path as CreateFileW would. A relative path without "." or ".."
 // parts (and "." itself) is opened from the working directory's handle, as
-// openat does: the walk stays in the directory it entered, moved or not.
+// openat does.
 HANDLE open_path(std::string_view path, const OpenHow &how);
 // The same, a relative path taken from the directory open as dir.
 HANDLE open_path_at(int dir, std::string_view path, const OpenHow &how);
@@ -56,10 +56,9 @@ constexpr OpenHow status_only(bool follow)
 }
 HANDLE open_for_status(std::string_view path, bool follow);
 
-// The working directory: its "\\?\" path, for paths with "." or ".." parts
-// and for showing, and its handle, which set_working_dir takes over.
+// The working directory, the one the process started in: its "\\?\" path,
+// for paths with "." or ".." parts and for showing.
 std::wstring working_dir();
-void set_working_dir(std::wstring path, HANDLE dir);
 
 // The final path of the open handle h, links resolved, in the "\\?\" form;
 // fallback where Windows cannot tell (wine, past 260 characters) or tells
@@ -67,8 +66,7 @@ void set_working_dir(std::wstring path, HANDLE dir);
 std::wstring final_path(HANDLE h, const std::wstring &fallback);
 
 // The path a directory descriptor was opened by, kept until it is closed:
-// where paths with "." or ".." parts start from it, and the working
-// directory's path once it is entered.
+// where paths with "." or ".." parts start from it.
 void remember_path(int fd, const std::wstring &path);
 std::wstring remembered_path(int fd);
 // Closes fd and forgets its path.

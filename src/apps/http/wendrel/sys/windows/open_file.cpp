@@ -106,9 +106,9 @@ Fd open_for_reading_at(int dir, const char *path)
   return Fd(read_descriptor(open_path_at(dir, path, {GENERIC_READ, OPEN_EXISTING, 0})));
 }
 
-Fd open_for_reading_nofollow(const char *name)
+Fd open_for_reading_nofollow_at(int dir, const char *name)
 {
-  const HANDLE h = open_as(name, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
+  const HANDLE h = open_path_at(dir, name, {GENERIC_READ, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT});
   if (h != INVALID_HANDLE_VALUE && names_link(h)) {
     CloseHandle(h);
     return Fd();
