@@ -1,7 +1,6 @@
 #include "walk/ahead_plan.h"
 
 #include "support/temp_dir.h"
-#include "sys/directory.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +21,9 @@ TEST(AheadPlan, FollowsExcludePatternsAndDotDirectories)
   RunConfig config;
   config.settings.exclude_patterns = {"/docs/**", "*.map"};
   config.settings.dot_dirs = {".well-known"};
-  const Fd content = open_directory(d.at("fs").c_str());
+  const TreeHandle content = system_tree().open_directory(d.at("fs"));
   ASSERT_TRUE(content.ok());
-  const AheadPlan plan = plan_ahead(config, content);
+  const AheadPlan plan = plan_ahead(system_tree(), config, content);
   std::vector<std::string> paths;
   for (const AheadFile &file : plan.files) {
     paths.push_back(file.path);

@@ -1,7 +1,7 @@
 #include "walk/tree_order.h"
 
 #include "support/temp_dir.h"
-#include "sys/directory.h"
+#include "sys/tree_fs.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +33,8 @@ struct Recorder : DirectoryVisitor {
 
 std::vector<std::string> visited(const TempDir &d, const RunConfig &config)
 {
-  const Fd dir = open_directory(d.path().c_str());
-  const DirListing listing(dir);
+  const TreeHandle dir = system_tree().open_directory(d.path());
+  const DirListing listing = list_directory(system_tree(), dir);
   EXPECT_TRUE(listing.ok());
   Recorder recorder;
   visit_directory(config, "/web", listing, recorder);

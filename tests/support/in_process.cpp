@@ -7,8 +7,6 @@
 #include "walk/run_state.h"
 #include "base/walk_path.h"
 #include "support/reference.h"
-#include "sys/directory.h"
-#include "sys/file_status.h"
 
 #include <gtest/gtest.h>
 
@@ -51,10 +49,10 @@ FileStreams convert_file(const TempDir &d, const std::string &rel, const std::ve
     const std::size_t slash = rel.rfind('/');
     const std::string name = slash == std::string::npos ? rel : rel.substr(slash + 1);
     const std::string dir = slash == std::string::npos ? "" : "/" + rel.substr(0, slash);
-    const Fd at_file = open_directory(d.at("fs" + dir).c_str());
+    const TreeHandle at_file = system_tree().open_directory(d.at("fs" + dir));
     FoundFile found;
-    found.dir = at_file.get();
-    found.info = file_status_at(found.dir, name.c_str());
+    found.dir = &at_file;
+    found.info = system_tree().status_at(at_file, name);
     Converter converter(data, records, config, state.deflater ? &*state.deflater : nullptr, nullptr);
     converter.process_file(walk_path(dir, name, kPathBufferSize - 1), name.c_str(), plan_file(config, dir, name.c_str()),
                       found);

@@ -83,13 +83,14 @@ void refuse_rules_file_as_output(const CommandLine &cl)
 // file count.
 int generate(const RunConfig &config, RunState &state, IntermediateFiles &files)
 {
-  const Fd content = open_content_dir(config);
+  TreeFs &tree = system_tree();
+  const TreeHandle content = open_content_dir(tree, config);
   if (state.prefetch) {
-    state.prefetch->queue_tree(config.content_dir.c_str(), plan_ahead(config, content));
+    state.prefetch->queue_tree(config.content_dir.c_str(), plan_ahead(tree, config, content));
   }
   const FormTraits &form = form_traits(config.settings.form);
   write_preamble(files.data_file(), form);
-  const int filesProcessed = process_sub(content, files.data_file(), files.struct_file(), config, state);
+  const int filesProcessed = process_sub(tree, content, files.data_file(), files.struct_file(), config, state);
   // FS_NUMFILES counts the aliases' records too.
   write_trailer(files.data_file(), files.struct_file(), form, state.lastFileVar,
                 filesProcessed + static_cast<int>(state.aliases.size()));

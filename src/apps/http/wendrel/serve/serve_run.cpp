@@ -31,13 +31,14 @@ std::shared_ptr<const ServedRecords> convert_tree(const CommandLine &cl)
   RunState state;
   state.observer = records.get();
   start_compressors(state, config.settings);
-  const Fd content = open_content_dir(config);
+  TreeFs &tree = system_tree();
+  const TreeHandle content = open_content_dir(tree, config);
   if (state.prefetch) {
-    state.prefetch->queue_tree(config.content_dir.c_str(), plan_ahead(config, content));
+    state.prefetch->queue_tree(config.content_dir.c_str(), plan_ahead(tree, config, content));
   }
   DiscardSink data;
   DiscardSink structs;
-  const int files = process_sub(content, data, structs, config, state);
+  const int files = process_sub(tree, content, data, structs, config, state);
   report_compression(state, config.settings, files);
   if (cl.max_bytes) {
     check_flash_budget(state.converted, state.aliases, *cl.max_bytes, cl.max_given);

@@ -17,19 +17,14 @@ bool listing_order(const DirEntry &a, const DirEntry &b)
 } // namespace
 
 DirListing::DirListing(const char *path)
+    : DirListing([path](std::vector<DirEntry> &entries) { return read_dir_entries(path, entries); })
 {
-  read([&] { return read_dir_entries(path, entries_); });
 }
 
-DirListing::DirListing(const Fd &dir)
-{
-  read([&] { return read_dir_entries_at(dir.get(), entries_); });
-}
-
-template <typename Read> void DirListing::read(Read read_entries)
+DirListing::DirListing(const std::function<bool(std::vector<DirEntry> &)> &read_entries)
 {
   try {
-    ok_ = read_entries() && !entries_.empty();
+    ok_ = read_entries(entries_) && !entries_.empty();
   } catch (const std::bad_alloc &) {
     ok_ = false; // no memory for the entries fails the listing
   }

@@ -1,10 +1,10 @@
 #ifndef WENDREL_DIR_LISTING_H
 #define WENDREL_DIR_LISTING_H
 
-#include "sys/fd.h"
 #include "sys/file_id.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,15 +37,13 @@ public:
   // read, yields no entry, holds a name of 256 bytes or more, or the type of
   // any one entry cannot be read.
   explicit DirListing(const char *path);
-  // The same of the directory open as dir.
-  explicit DirListing(const Fd &dir);
+  // The same of the entries read_entries gives, as read_dir_entries gives them.
+  explicit DirListing(const std::function<bool(std::vector<DirEntry> &)> &read_entries);
 
   bool ok() const { return ok_; }
   const std::vector<DirEntry> &entries() const { return entries_; }
 
 private:
-  template <typename Read> void read(Read read_entries);
-
   std::vector<DirEntry> entries_;
   bool ok_ = false;
 };

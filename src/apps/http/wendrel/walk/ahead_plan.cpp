@@ -3,8 +3,8 @@
 #include "base/path_limits.h"
 #include "base/walk_path.h"
 #include "rules/file_plan.h"
-#include "sys/directory.h"
 #include "sys/file_status.h"
+#include "sys/tree_fs.h"
 #include "walk/tree_order.h"
 
 #include <algorithm>
@@ -15,8 +15,9 @@ namespace {
 // Takes the tree in the walk's order (walk/tree_order.cpp), silently: what
 // the walk reports or refuses is left to it.
 struct Planner : DirectoryVisitor {
-  Planner(const RunConfig &c) : config(c) {}
+  Planner(TreeFs &f, const RunConfig &c) : fs(f), config(c) {}
 
+  TreeFs &fs;
   const RunConfig &config;
   AheadPlan plan;
   // As the walk keeps it: the path from the content directory, cut alike.
@@ -24,16 +25,16 @@ struct Planner : DirectoryVisitor {
   // The same directory as a path from the content directory for the
   // workers ("." at the top), and open.
   std::string path = ".";
-  const Fd *dir = nullptr;
+  const TreeHandle *dir = nullptr;
   // The listed directory's number.
   int number = 0;
 
-  void directory(const Fd &open)
+  void directory(const TreeHandle &open)
   {
     dir = &open;
     number = static_cast<int>(plan.passes.size());
     plan.passes.push_back(0);
-    const DirListing listing(open);
+    const DirListing listing = list_directory(fs, open);
     visit_directory(config, curSubdir, listing, *this);
   }
 
@@ -44,14 +45,14 @@ struct Planner : DirectoryVisitor {
       return;
     }
     bool not_a_directory = false;
-    const Fd sub = open_directory_at(dir->get(), entry.name.c_str(), not_a_directory);
+    const TreeHandle sub = fs.open_directory_at(*dir, entry.name, not_a_directory);
     // The walk ends the run there too.
     if (!sub.ok()) {
       return;
     }
     const std::size_t sublen = curSubdir.size();
     const std::size_t pathlen = path.size();
-    const Fd *parent = dir;
+    const TreeHandle *parent = dir;
     const int parent_number = number;
     curSubdir = walk_path(curSubdir, entry.name, kMaxSubdirLen);
     path = walk_path(path, entry.name);
@@ -72,7 +73,7 @@ struct Planner : DirectoryVisitor {
       return;
     }
     const std::string file_path = walk_path(path, entry.name);
-    const std::optional<FileStatus> info = file_status_at(dir->get(), entry.name.c_str());
+    const std::optional<FileStatus> info = fs.status_at(*dir, entry.name);
     if (info && info->kind == FileKind::regular &&
         std::none_of(config.own_outputs.begin(), config.own_outputs.end(),
                      [&](const OwnOutput &output) { return output.id == info->id; })) {
@@ -86,9 +87,9 @@ struct Planner : DirectoryVisitor {
 
 } // namespace
 
-AheadPlan plan_ahead(const RunConfig &config, const Fd &content)
+AheadPlan plan_ahead(TreeFs &fs, const RunConfig &config, const TreeHandle &content)
 {
-  Planner planner(config);
+  Planner planner(fs, config);
   planner.directory(content);
   return std::move(planner.plan);
 }

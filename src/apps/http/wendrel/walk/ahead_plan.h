@@ -3,12 +3,12 @@
 
 #include "convert/deflate_prefetch.h"
 #include "options/settings.h"
-#include "sys/fd.h"
+#include "sys/tree_fs.h"
 
-// Lists the tree below the content directory, open as content, as the walk
+// Lists the tree fs below the content directory, open as content, as the walk
 // will, and returns every file the walk will convert and may compress,
 // in its order, with the directories numbered as the walk lists them. What
 // cannot be listed or looked at is left out: the walk meets it itself.
-AheadPlan plan_ahead(const RunConfig &config, const Fd &content);
+AheadPlan plan_ahead(TreeFs &fs, const RunConfig &config, const TreeHandle &content);
 
 #endif

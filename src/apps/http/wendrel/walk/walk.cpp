@@ -7,9 +7,8 @@
 #include "convert/file_conversion.h"
 #include "convert/file_reader.h"
 #include "output/layout.h"
-#include "sys/directory.h"
 #include "sys/file_status.h"
-#include "sys/open_file.h"
+#include "sys/tree_fs.h"
 #include "base/walk_path.h"
 #include "walk/tree_order.h"
 
@@ -44,17 +43,17 @@ bool is_own_output(const RunConfig &config, const std::optional<FileStatus> &inf
 void find_listed(const DirEntry &entry, FoundFile &found)
 {
   if (entry.is_reg) {
-    found.fd.reset(open_for_reading_nofollow_at(found.dir, entry.name.c_str()).release());
-    if (found.fd.ok()) {
-      found.info = fd_status(found.fd.get());
+    found.file = found.fs->open_file_nofollow_at(*found.dir, entry.name);
+    if (found.file.ok()) {
+      found.info = found.fs->status(found.file);
       if (found.info && found.info->kind == FileKind::regular) {
         return;
       }
     }
-    found.fd.reset(-1);
+    found.file.reset();
   }
   // Links followed, as the file will be read.
-  found.info = file_status_at(found.dir, entry.name.c_str());
+  found.info = found.fs->status_at(*found.dir, entry.name);
 }
 
 // The aliases' records follow the walk's files, in the order given, so the
@@ -86,14 +85,14 @@ std::vector<ConvertedAlias> add_aliases(Converter &converter, const std::vector<
 // Where the walk stands, and what it hands each file to.
 class Walk : public DirectoryVisitor {
 public:
-  Walk(const RunConfig &config, RunState &state, Converter &converter)
-      : config_(config), state_(state), converter_(converter)
+  Walk(TreeFs &fs, const RunConfig &config, RunState &state, Converter &converter)
+      : fs_(fs), config_(config), state_(state), converter_(converter)
   {
   }
 
   // The directory open as dir (curSubdir relative to the content
   // directory), in the order of visit_directory (walk/tree_order.cpp).
-  void directory(const Fd &dir);
+  void directory(const TreeHandle &dir);
   // The files converted so far.
   int files() const { return files_; }
 
@@ -109,10 +108,11 @@ private:
     fail(strprintf("Directory changed during the run: \"%s\"\n", walk_path(curSubdir, name).c_str()));
   }
 
-  Fd open_listed(const DirEntry &entry) const;
+  TreeHandle open_listed(const DirEntry &entry) const;
   // Whether the file was converted.
   bool convert(const DirEntry &entry, const StoredForms *stored);
 
+  TreeFs &fs_;
   const RunConfig &config_;
   RunState &state_;
   Converter &converter_;
@@ -120,7 +120,7 @@ private:
   // else "/" and a name per level; at most kMaxSubdirLen characters.
   std::string curSubdir;
   // The walked directory, open.
-  const Fd *dir_ = nullptr;
+  const TreeHandle *dir_ = nullptr;
   int files_ = 0;
   // The walked directory's number for the workers.
   int ahead_directory_ = 0;
@@ -129,25 +129,25 @@ private:
 // Opens the listed subdirectory entry without following what the tree holds
 // now: a link, or another directory moved into its place, would lead the
 // walk out of the content tree.
-Fd Walk::open_listed(const DirEntry &entry) const
+TreeHandle Walk::open_listed(const DirEntry &entry) const
 {
   const char *name = entry.name.c_str();
   bool not_a_directory = false;
-  Fd dir = open_directory_at(dir_->get(), name, not_a_directory);
+  TreeHandle dir = fs_.open_directory_at(*dir_, entry.name, not_a_directory);
   if (!dir.ok()) {
     if (not_a_directory) {
       fail_changed(name);
     }
     fail_invalid_path(name);
   }
-  const std::optional<FileStatus> info = fd_status(dir.get());
+  const std::optional<FileStatus> info = fs_.status(dir);
   if (!info) {
     fail_invalid_path(name);
   }
   if (info->id != entry.id) {
     fail_changed(name);
   }
-  if (!may_search(dir.get())) {
+  if (!fs_.may_search(dir)) {
     fail_invalid_path(name);
   }
   return dir;
@@ -162,13 +162,13 @@ void Walk::subdirectory(const DirEntry &entry)
     fail(strprintf("WARNING: cannot process sub due to path length restrictions: \"%s\"\n",
                    walk_path(curSubdir, name).c_str()));
   }
-  const Fd sub = open_listed(entry);
+  const TreeHandle sub = open_listed(entry);
   curSubdir = walk_path(curSubdir, name, kMaxSubdirLen);
   info("processing subdirectory %s/...\r\n", curSubdir.c_str());
   if (state_.deps != nullptr) {
     state_.deps->enter_dir(name);
   }
-  const Fd *parent = dir_;
+  const TreeHandle *parent = dir_;
   const int ahead_directory = ahead_directory_;
   directory(sub);
   dir_ = parent;
@@ -211,10 +211,11 @@ bool Walk::convert(const DirEntry &entry, const StoredForms *stored)
 {
   const char *name = entry.name.c_str();
   FoundFile found;
-  found.dir = dir_->get();
+  found.fs = &fs_;
+  found.dir = dir_;
   const FilePlan plan = plan_file(config_, curSubdir, name);
   if (plan.excluded) {
-    found.info = file_status_at(found.dir, name);
+    found.info = fs_.status_at(*dir_, entry.name);
   } else {
     find_listed(entry, found);
   }
@@ -246,11 +247,11 @@ bool Walk::convert(const DirEntry &entry, const StoredForms *stored)
   return true;
 }
 
-void Walk::directory(const Fd &dir)
+void Walk::directory(const TreeHandle &dir)
 {
   dir_ = &dir;
   // One listing serves both passes; the directory does not change between them.
-  const DirListing listing(dir);
+  const DirListing listing = list_directory(fs_, dir);
   ahead_directory_ = state_.prefetch ? state_.prefetch->directory_listed() : 0;
   if (state_.deps != nullptr) {
     state_.deps->add_current_dir();
@@ -264,20 +265,21 @@ void Walk::directory(const Fd &dir)
 
 } // namespace
 
-Fd open_content_dir(const RunConfig &config)
+TreeHandle open_content_dir(TreeFs &fs, const RunConfig &config)
 {
-  Fd content = open_directory(config.content_dir.c_str());
+  TreeHandle content = fs.open_directory(config.content_dir);
   if (!content.ok()) {
     fail_invalid_path(config.content_dir);
   }
   return content;
 }
 
-int process_sub(const Fd &content, Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state)
+int process_sub(TreeFs &fs, const TreeHandle &content, Sink &data_file, Sink &struct_file, const RunConfig &config,
+                RunState &state)
 {
   Converter converter(data_file, struct_file, config, state.deflater ? &*state.deflater : nullptr,
                       state.prefetch ? &*state.prefetch : nullptr, state.observer);
-  Walk walk(config, state, converter);
+  Walk walk(fs, config, state, converter);
   walk.directory(content);
   const int files = walk.files();
   state.aliases = add_aliases(converter, config.aliases);

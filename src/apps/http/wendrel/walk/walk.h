@@ -3,18 +3,19 @@
 
 #include "options/settings.h"
 #include "output/sink.h"
-#include "sys/fd.h"
+#include "sys/tree_fs.h"
 #include "walk/run_state.h"
 
-// The content directory (config.content_dir, from the start directory),
-// opened for the walk; ends the run when it cannot be.
-Fd open_content_dir(const RunConfig &config);
+// The content directory (config.content_dir, from the start directory) of
+// the tree fs, opened for the walk; ends the run when it cannot be.
+TreeHandle open_content_dir(TreeFs &fs, const RunConfig &config);
 
-// Walks the content directory, open as content, into data_file and
+// Walks the content directory of fs, open as content, into data_file and
 // struct_file: every subdirectory first, then its own files, converting each
 // that the exclude list keeps, then the aliases' records. Returns the number of files converted and
 // leaves the last one's C name in state.lastFileVar; state holds what was
 // converted. The order of the walk is explained in walk/tree_order.cpp.
-int process_sub(const Fd &content, Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state);
+int process_sub(TreeFs &fs, const TreeHandle &content, Sink &data_file, Sink &struct_file, const RunConfig &config,
+                RunState &state);
 
 #endif
