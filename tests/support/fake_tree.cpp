@@ -135,9 +135,15 @@ FakeWalk walk_fake_tree(FakeTree &tree, const std::vector<std::string> &args)
   walk.out = capture_stdout([&] {
     try {
       RunState state;
+      if constexpr (kDeflateBuilt) {
+        if (config.settings.deflate_level != 0) {
+          state.deflater.emplace(config.settings.deflate_level, config.settings.coding);
+        }
+      }
       walk.files = process_sub(tree, open_content_dir(tree, config), data, records, config, state);
       walk.last_file_var = state.lastFileVar;
     } catch (const Fatal &fatal) {
+      walk.ok = false;
       std::fputs(fatal.what(), stdout);
     }
   });

@@ -51,9 +51,11 @@ private:
 
 // What a run given args would make of tree's directory "fs" in the walk,
 // in this process: the walk's messages, both streams, the files converted
-// and the C name of the last one; a failure's message ends out. The
-// command line is read first, as a run reads it (a refusal ends the test).
+// and the C name of the last one; a failure's message ends out, and ok is
+// false. The command line is read first, as a run reads it; with -defl the
+// file pass compresses as a run on one core does.
 struct FakeWalk {
+  bool ok = true;
   std::string out, data, records;
   int files = 0;
   std::string last_file_var;
