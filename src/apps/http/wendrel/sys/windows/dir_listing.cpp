@@ -103,4 +103,3 @@ bool read_dir_entries_at(int dir, std::vector<DirEntry> &entries)
 {
   return read_entries(open_path_at(dir, ".", kListing), entries);
 }
-
