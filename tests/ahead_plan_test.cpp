@@ -1,11 +1,10 @@
 #include "walk/ahead_plan.h"
 
-#include "support/temp_dir.h"
+#include "support/fake_tree.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -14,19 +13,17 @@ namespace {
 // skips is compressed for nothing, and what it leaves out is not done ahead.
 TEST(AheadPlan, FollowsExcludePatternsAndDotDirectories)
 {
-  TempDir d;
+  FakeTree tree;
   for (const char *f : {"fs/index.html", "fs/a.map", "fs/docs/a.html", "fs/.well-known/t.txt", "fs/.git/c.txt",
-                        "fs/js/app.js", "fs/js/x.map"}) {
-    d.write(f, "x");
+                        "fs/js/app.js", "fs/js/x.map", "fs/js/fshdr.tmp"}) {
+    tree.file(f, "x");
   }
   RunConfig config;
   config.settings.exclude_patterns = {"/docs/**", "*.map"};
   config.settings.dot_dirs = {".well-known"};
-  char start[4096];
-  ASSERT_NE(getcwd(start, sizeof start), nullptr);
-  ASSERT_EQ(chdir(d.at("fs").c_str()), 0);
-  const AheadPlan plan = plan_ahead(config);
-  ASSERT_EQ(chdir(start), 0);
+  const TreeHandle content = tree.open_directory("fs");
+  ASSERT_TRUE(content.ok());
+  const AheadPlan plan = plan_ahead(tree, config, content);
   std::vector<std::string> paths;
   for (const AheadFile &file : plan.files) {
     paths.push_back(file.path);

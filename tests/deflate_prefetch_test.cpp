@@ -200,7 +200,7 @@ TEST(DeflatePrefetch, FileReaderTakesAResultOnlyWhenTheFileIsUnchanged)
     c.change(ahead.stamp);
     const bool taken = ahead.stamp == now;
     Deflater deflater(kDeflateMaxLevel);
-    FoundFile found{Fd(), info};
+    FoundFile found{{}, info};
     FileReader file(path.c_str(), &deflater, found, ahead);
     const std::span<const unsigned char> piece = file.next_piece();
     const std::vector<unsigned char> served(piece.begin(), piece.end());
@@ -213,7 +213,7 @@ TEST(DeflatePrefetch, FileReaderTakesAResultOnlyWhenTheFileIsUnchanged)
   // A result the worker could not shrink is stored as it is, and not counted.
   Deflater deflater(kDeflateMaxLevel);
   const std::vector<unsigned char> raw(5000, 'r');
-  FoundFile found{Fd(), info};
+  FoundFile found{{}, info};
   FileReader file(path.c_str(), &deflater, found, PrefetchedFile{now, raw, false});
   EXPECT_FALSE(file.deflated());
   const std::span<const unsigned char> piece = file.next_piece();

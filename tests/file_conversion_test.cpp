@@ -1,6 +1,7 @@
 // What the target holds for each file: data arrays, records, flags, links.
 #include "apps/http/httpd_structs.h"
 #include "core/inet_chksum.h"
+#include "support/fake_tree.h"
 #include "support/in_process.h"
 #include "support/inflate.h"
 #include "support/reference.h"
@@ -144,18 +145,18 @@ TEST(FileConversion, RawDataLinesOfSixteenAndEveryByteValue)
 
 TEST(FileConversion, RecordsLinkToTheFileConvertedBefore)
 {
-  TempDir d;
-  d.write("fs/a-b.txt", "1");
-  d.write("fs/a_b.txt", "2");
-  d.write("fs/sub/x.txt", "3");
-  const Converted c = convert(d, {"-e"});
-  ASSERT_EQ(c.run.status, 0);
-  EXPECT_NE(c.target.find("file__sub_x_txt[] = { {\r\nfile_NULL,\r\n"), std::string::npos);
-  EXPECT_NE(c.target.find("file__a_b_txt[] = { {\r\nfile__sub_x_txt,\r\n"), std::string::npos);
-  EXPECT_NE(c.target.find("file__a_b_txt1[] = { {\r\nfile__a_b_txt,\r\n"), std::string::npos);
-  EXPECT_NE(c.target.find("dummy_align__a_b_txt1 = 2;"), std::string::npos);
-  EXPECT_NE(c.target.find("/* /a_b.txt (9 chars) */"), std::string::npos) << "the stored name keeps its own bytes";
-  EXPECT_NE(c.target.find("#define FS_ROOT file__a_b_txt1\r\n#define FS_NUMFILES 3\r\n"), std::string::npos);
+  FakeTree tree;
+  tree.file("fs/a-b.txt", "1");
+  tree.file("fs/a_b.txt", "2");
+  tree.file("fs/sub/x.txt", "3");
+  const FakeWalk c = walk_fake_tree(tree, {"-e"});
+  ASSERT_EQ(c.files, 3) << c.out;
+  EXPECT_NE(c.records.find("file__sub_x_txt[] = { {\r\nfile_NULL,\r\n"), std::string::npos);
+  EXPECT_NE(c.records.find("file__a_b_txt[] = { {\r\nfile__sub_x_txt,\r\n"), std::string::npos);
+  EXPECT_NE(c.records.find("file__a_b_txt1[] = { {\r\nfile__a_b_txt,\r\n"), std::string::npos);
+  EXPECT_NE(c.data.find("dummy_align__a_b_txt1 = 2;"), std::string::npos);
+  EXPECT_NE(c.data.find("/* /a_b.txt (9 chars) */"), std::string::npos) << "the stored name keeps its own bytes";
+  EXPECT_EQ(c.last_file_var, "_a_b_txt1") << "FS_ROOT";
 }
 
 TEST(FileConversion, FlagsLineForEachCombination)

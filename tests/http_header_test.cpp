@@ -224,8 +224,10 @@ TEST(HttpHeader, LastModifiedAtTheEpochFromTheOpenFile)
   std::string text;
   capture_stdout([&] {
     const InDirectory in(dir.path());
+    const TreeHandle here = system_tree().open_directory(".");
     FoundFile found;
     found.info = file_status("a.txt");
+    found.dir = &here;
     const FileReader file("a.txt", nullptr, found);
     ASSERT_EQ(std::rename("b.txt", "a.txt"), 0);
     text = header(s, "a.txt", file.size(), true, file.modified()).text;

@@ -1,5 +1,6 @@
 // "-precompressed:": x.gz (x.br) stored as x, its twin left out, never for
 // SSI files and never compressed again.
+#include "support/fake_tree.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
 
@@ -121,13 +122,13 @@ TEST(StoredForms, WhichFileWinsAndWhatStaysAsItWas)
   };
   for (const auto &c : cases) {
     const std::string what = testing::PrintToString(c.args) + " " + testing::PrintToString(c.files);
-    TempDir d;
+    FakeTree tree;
     for (const std::string &f : c.files) {
-      d.write("fs/" + f, (f.ends_with(".gz") ? "\x1f\x8b" : "") + ("bytes of " + f));
+      tree.file("fs/" + f, (f.ends_with(".gz") ? "\x1f\x8b" : "") + ("bytes of " + f));
     }
-    const ToolResult r = run_tool(d.path(), c.args);
-    ASSERT_EQ(r.status, 0) << what << r.out;
-    EXPECT_EQ(records(read_file(d.at("fsdata.c"))), c.records) << what;
+    const FakeWalk r = walk_fake_tree(tree, c.args);
+    ASSERT_TRUE(r.ok) << what << r.out;
+    EXPECT_EQ(records(r.data), c.records) << what;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << what << r.out;
   }
 }

@@ -3,6 +3,7 @@
 #include "base/fatal.h"
 #include "walk/walk.h"
 
+#include "support/fake_tree.h"
 #include "support/in_process.h"
 #include "support/reference.h"
 #include "support/temp_dir.h"
@@ -28,22 +29,21 @@ std::string walk_lines(const std::string &out)
 
 TEST(Walk, SubdirectoriesFirstThenFilesInByteOrder)
 {
-  TempDir d;
-  d.write("fs/index.html", "i");
-  d.write("fs/about.html", "a");
-  d.write("fs/img/logo.png", "p");
-  d.write("fs/css/site.css", "c");
-  const ToolResult r = run_tool(d.path(), {});
-  ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(walk_lines(r.out), "processing subdirectory /css/...\r\n"
-                               "processing /css/site.css...\r\n"
-                               "processing subdirectory /img/...\r\n"
-                               "processing /img/logo.png...\r\n"
-                               "processing /about.html...\r\n"
-                               "processing /index.html...\r\n");
-  const std::string out = read_file(d.at("fsdata.c"));
-  EXPECT_NE(out.find("#define FS_ROOT file__index_html\r\n#define FS_NUMFILES 4\r\n\r\n"), std::string::npos);
-  EXPECT_NE(r.out.find("Processed 4 files - done."), std::string::npos);
+  FakeTree tree;
+  tree.file("fs/index.html", "i");
+  tree.file("fs/about.html", "a");
+  tree.file("fs/img/logo.png", "p");
+  tree.file("fs/css/site.css", "c");
+  const FakeWalk r = walk_fake_tree(tree, {});
+  EXPECT_EQ(r.out, "processing subdirectory /css/...\r\n"
+                   "processing /css/site.css...\r\n"
+                   "processing subdirectory /img/...\r\n"
+                   "processing /img/logo.png...\r\n"
+                   "processing /about.html...\r\n"
+                   "processing /index.html...\r\n");
+  EXPECT_EQ(r.files, 4);
+  EXPECT_EQ(r.last_file_var, "_index_html") << "the last file of the content directory is FS_ROOT";
+  EXPECT_EQ(tree.open_handles(), 0u);
 }
 
 TEST(Walk, NamesDotsLinksAndIntermediateFiles)
@@ -84,21 +84,20 @@ TEST(Walk, NamesDotsLinksAndIntermediateFiles)
 
 TEST(Walk, WithoutSubdirectoriesOnlyTopFilesAndExcludedOnesAreAnnounced)
 {
-  TempDir d;
-  d.write("fs/a.png", "p");
-  d.write("fs/b.html", "h");
-  d.write("fs/png/c.png", "p");
-  d.write("fs/png/d.txt", "t");
-  ToolResult r = run_tool(d.path(), {"-e", "-s", "-x:png"});
-  ASSERT_EQ(r.status, 0);
-  EXPECT_EQ(walk_lines(r.out), "skipping /a.png by exclude list (-x option)...\r\nprocessing /b.html...\r\n");
-  r = run_tool(d.path(), {"-e", "-x:png"});
-  EXPECT_EQ(walk_lines(r.out), "processing subdirectory /png/...\r\n"
-                               "skipping /png/c.png by exclude list (-x option)...\r\n"
-                               "processing /png/d.txt...\r\n"
-                               "skipping /a.png by exclude list (-x option)...\r\n"
-                               "processing /b.html...\r\n");
-  EXPECT_NE(r.out.find("Processed 2 files - done."), std::string::npos);
+  FakeTree tree;
+  tree.file("fs/a.png", "p");
+  tree.file("fs/b.html", "h");
+  tree.file("fs/png/c.png", "p");
+  tree.file("fs/png/d.txt", "t");
+  FakeWalk r = walk_fake_tree(tree, {"-e", "-s", "-x:png"});
+  EXPECT_EQ(r.out, "skipping /a.png by exclude list (-x option)...\r\nprocessing /b.html...\r\n");
+  r = walk_fake_tree(tree, {"-e", "-x:png"});
+  EXPECT_EQ(r.out, "processing subdirectory /png/...\r\n"
+                   "skipping /png/c.png by exclude list (-x option)...\r\n"
+                   "processing /png/d.txt...\r\n"
+                   "skipping /a.png by exclude list (-x option)...\r\n"
+                   "processing /b.html...\r\n");
+  EXPECT_EQ(r.files, 2);
 }
 
 TEST(Walk, StartDirectoryAsContentSkipsTheIntermediateFilesAndItsOwnTarget)
@@ -211,16 +210,16 @@ struct WalkResult {
 // Walks tree/fs in this process; the tree changes while /a/x.txt is converted.
 WalkResult walk_changing(const TempDir &tree, std::function<void()> change)
 {
-  const InDirectory in(tree.at("fs"));
   ChangingSink data("/a/x.txt", std::move(change));
   StringSink records;
   RunConfig config;
+  config.content_dir = tree.at("fs");
   config.settings.includeHttpHeader = 0;
   RunState state;
   WalkResult r;
   capture_stdout([&] {
     try {
-      process_sub(data, records, config, state);
+      process_sub(system_tree(), open_content_dir(system_tree(), config), data, records, config, state);
     } catch (const Fatal &f) {
       r.error = f.what();
     }

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The CMake function's listing for generators without dependency files
 # (_wendrel_glob_inputs) must name exactly the files wendrel converts, under
-# -x:, -s, -exclude: and -dotdirs:.
+# -x:, -s, -exclude: and -dotdirs:, on a tree with odd corners: the
+# intermediate files' names (passed over at every level, byte for byte:
+# FSDATA.TMP is content here), dot directories within entered ones, names
+# that sort before and after letters.
 #
 #   glob_agrees.sh <wendrel> <source dir> <work dir>
 set -euo pipefail
@@ -11,8 +14,9 @@ mkdir -p "$work/fs"
 cd "$work"
 for f in index.html app.js.map docs/a.md docs/sub/b.md .well-known/acme/t .git/config .hidden js/app.js \
   js/x.map a.b/x/c/cz.txt a.b/x/c/q.txt 'js/we+ird(1).txt' 'js/[x].bak' deep/docs/c.md 'sp ace/?.txt' \
-  u/ä.txt u/€€.txt u/ab.txt; do
-  mkdir -p "fs/$(dirname "$f")"
+  u/ä.txt u/€€.txt u/ab.txt fsdata.tmp fshdr.tmp js/fsdata.tmp FSDATA.TMP Fshdr.tmp .well-known/.inner/x \
+  .dot/in.txt -.txt '~x' Z _/_ 'a b/.c'; do
+  mkdir -p "fs/$(dirname -- "$f")"
   echo x >"fs/$f"
 done
 

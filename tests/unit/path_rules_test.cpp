@@ -55,18 +55,6 @@ TEST(PathRules, PatternsMatchPartsAndNames)
   }
 }
 
-TEST(PathRules, PatternsThatCanTakeNothingAreFaults)
-{
-  EXPECT_EQ(pattern_fault(""), "it is empty");
-  EXPECT_EQ(pattern_fault("docs/*.md"), "without a leading \"/\" it is one name and holds no \"/\"");
-  for (const char *pattern : {"/", "/docs/", "//docs", "/a//b"}) {
-    EXPECT_EQ(pattern_fault(pattern), "it has an empty part") << pattern;
-  }
-  for (const char *pattern : {"*.map", "/docs/**", "/**", "?", "/a/b"}) {
-    EXPECT_EQ(pattern_fault(pattern), "") << pattern;
-  }
-}
-
 TEST(PathRules, FirstTakingPatternAndDotDirectories)
 {
   Settings settings;

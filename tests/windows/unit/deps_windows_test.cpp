@@ -30,10 +30,14 @@ TEST(WindowsDeps, BackslashesAreSeparators)
 
 TEST(WindowsDeps, UnholdableNamesAreNamedByAMissingFile)
 {
-  DepsLinks links("links", "o.d", "web", {"fsdata.c", "o.d"});
-  const std::vector<std::string> named = links.link({"web", "web/a;b.html", "web/c.html"}, "C:/build");
-  EXPECT_EQ(named, (std::vector<std::string>{"web", "links/1", "web/c.html"}));
-  EXPECT_FALSE(link_status("links/1")) << "a link there would hide every change";
-  EXPECT_TRUE(link_status(std::string("links/") + kLinksMarker)) << "the folder is wendrel's";
+  {
+    DepsLinks links("links", "o.d", "web", {"fsdata.c", "o.d"});
+    const std::vector<std::string> named = links.link({"web", "web/a;b.html", "web/c.html"}, "C:/build");
+    EXPECT_EQ(named, (std::vector<std::string>{"web", "links/1", "web/c.html"}));
+    EXPECT_FALSE(link_status("links/1")) << "a link there would hide every change";
+    EXPECT_TRUE(link_status(std::string("links/") + kLinksMarker)) << "the folder is wendrel's";
+  }
+  // Unlocked once links is gone; relative names now start where the process
+  // did, no longer where an earlier test left the port's working directory.
   std::filesystem::remove_all("links");
 }

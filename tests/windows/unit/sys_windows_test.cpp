@@ -2,6 +2,7 @@
 // both directions, paths beyond Windows' old length limit, the port's own
 // working directory, identity, removal of an open file and the lock.
 #include "sys/dir_listing.h"
+#include "sys/directory.h"
 #include "sys/fd.h"
 #include "sys/file_change.h"
 #include "sys/file_status.h"
@@ -109,7 +110,7 @@ TEST(WindowsPort, NamesAreUtf8AndSortedByTheirBytes)
   EXPECT_EQ(st->kind, FileKind::regular);
 }
 
-TEST(WindowsPort, WorkingDirectoryAndPathsPastTheOldLimit)
+TEST(WindowsPort, DirectoryHandlesAndPathsPastTheOldLimit)
 {
   const ScratchDir d;
   std::string deep = d.path();
@@ -119,28 +120,34 @@ TEST(WindowsPort, WorkingDirectoryAndPathsPastTheOldLimit)
   }
   ASSERT_GT(deep.size(), 400u);
   write_file(deep + "/f.txt", "deep");
-  ASSERT_TRUE(change_dir(d.path()));
-  EXPECT_EQ(current_dir(4096), d.path());
-  const std::string rel = deep.substr(d.path().size() + 1);
-  ASSERT_TRUE(change_dir(rel));
-  EXPECT_EQ(current_dir(4096), deep);
-  const std::optional<FileStatus> st = file_status("f.txt");
+  const Fd dir = open_directory(deep.c_str());
+  ASSERT_TRUE(dir.ok());
+  const std::optional<FileStatus> st = file_status_at(dir.get(), "f.txt");
   ASSERT_TRUE(st);
   EXPECT_EQ(st->size, 4);
+  EXPECT_TRUE(open_read_nofollow_at(dir.get(), "f.txt").ok());
+  bool not_a_directory = false;
+  EXPECT_FALSE(open_directory_at(dir.get(), "f.txt", not_a_directory).ok());
+  EXPECT_TRUE(not_a_directory) << "a file is no directory";
+  std::vector<DirEntry> entries;
+  ASSERT_TRUE(read_dir_entries_at(dir.get(), entries));
+  EXPECT_EQ(entries.size(), 3u) << "\".\", \"..\" and f.txt";
   // "." and ".." resolve part by part, never above the root.
-  ASSERT_TRUE(change_dir("./../" + std::string(60, 'g') + "/."));
-  EXPECT_EQ(current_dir(4096), deep);
-  EXPECT_FALSE(current_dir(deep.size())) << "a directory longer than the buffer is refused";
-  ASSERT_TRUE(change_dir(d.path().substr(0, 3)));
-  EXPECT_EQ(current_dir(4096), d.path().substr(0, 3));
-  ASSERT_TRUE(change_dir(".."));
-  EXPECT_EQ(current_dir(4096), d.path().substr(0, 3));
+  const Fd again = open_directory((deep + "/./../" + std::string(60, 'g') + "/.").c_str());
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(fd_status(again.get())->id, fd_status(dir.get())->id);
+  const std::string root = d.path().substr(0, 3);
+  const Fd top = open_directory(root.c_str());
+  const Fd above = open_directory((root + "..").c_str());
+  ASSERT_TRUE(top.ok() && above.ok());
+  EXPECT_EQ(fd_status(above.get())->id, fd_status(top.get())->id);
   const DirListing listing((deep + "/..").c_str());
   EXPECT_TRUE(listing.ok());
-  EXPECT_FALSE(change_dir(deep + "/f.txt")) << "a file is no directory";
+  EXPECT_FALSE(open_directory((deep + "/f.txt").c_str()).ok()) << "a file is no directory";
   // A drive's own current directory is the shell's hidden state.
-  EXPECT_FALSE(change_dir(d.path().substr(0, 2)));
+  EXPECT_FALSE(open_directory(d.path().substr(0, 2).c_str()).ok());
   EXPECT_FALSE(file_status(d.path().substr(0, 2) + "f.txt"));
+  EXPECT_FALSE(current_dir(3)) << "a directory longer than the buffer is refused";
 }
 
 TEST(WindowsPort, IdentityNamesOneFile)

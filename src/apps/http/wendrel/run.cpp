@@ -17,6 +17,7 @@
 #include "options/version.h"
 #include "report/report.h"
 #include "output/whole_file.h"
+#include "sys/directory.h"
 #include "sys/file_status.h"
 #include "sys/paths.h"
 #include "walk/ahead_plan.h"
@@ -30,7 +31,9 @@
 
 namespace {
 
-// Returns the start directory.
+// Returns the start directory. Both it (by the path returned, which the
+// links of -depslinks: name) and the content directory must open as
+// directories that names may be opened from.
 std::string startup_checks(std::string &path)
 {
   if (!check_path(path, kPathBufferSize)) {
@@ -40,10 +43,10 @@ std::string startup_checks(std::string &path)
   if (!appPath) {
     fail("Unable to get current dir.\r\n");
   }
-  if (!change_dir(path)) {
+  if (!open_directory(path.c_str()).ok()) {
     fail(strprintf(" Failed to open directory \"%s\".\r\n\r\n", path.c_str()) + usage_text());
   }
-  if (!change_dir(*appPath)) {
+  if (!open_directory(appPath->c_str()).ok()) {
     fail_invalid_path(*appPath);
   }
   return *appPath;
@@ -76,20 +79,15 @@ void refuse_rules_file_as_output(const CommandLine &cl)
 
 // Walks the content directory into the two intermediate files; returns the
 // file count.
-int generate(const RunConfig &config, RunState &state, IntermediateFiles &files, const std::string &path,
-             const std::string &appPath)
+int generate(const RunConfig &config, RunState &state, IntermediateFiles &files)
 {
-  if (!change_dir(path)) {
-    fail_invalid_path(path);
-  }
+  TreeFs &tree = system_tree();
+  const TreeHandle content = open_content_dir(tree, config);
   if (state.prefetch) {
-    state.prefetch->queue_tree(".", plan_ahead(config));
+    state.prefetch->queue_tree(config.content_dir.c_str(), plan_ahead(tree, config, content));
   }
-  const int filesProcessed = process_sub(files.data_file(), files.struct_file(), config, state);
+  const int filesProcessed = process_sub(tree, content, files.data_file(), files.struct_file(), config, state);
   files.close();
-  if (!change_dir(appPath)) {
-    fail_invalid_path(appPath);
-  }
   return filesProcessed;
 }
 
@@ -142,7 +140,7 @@ int run_checked(int argc, const char *const *argv)
   const std::string appPath = startup_checks(cl.path);
   announce(settings, cl.path);
   if (cl.serve_port) {
-    return serve_tree(cl, appPath);
+    return serve_tree(cl);
   }
   refuse_unfit_outputs(cl.targetfile, cl.deps_file);
   refuse_outputs_in_tree(cl.path, cl.targetfile, cl.deps_file, cl.given_ssi_lists);
@@ -165,7 +163,7 @@ int run_checked(int argc, const char *const *argv)
   config.own_outputs = existing_outputs(cl.targetfile, cl.deps_file);
   IntermediateFiles files;
   const std::optional<ClockTime> outputs_dated = outputs_time(files.data_fd());
-  const int filesProcessed = generate(config, state, files, cl.path, appPath);
+  const int filesProcessed = generate(config, state, files);
   if (config.settings.header_rules_file) {
     warn_unmatched_rules(config.settings.header_rules, *config.settings.header_rules_file);
   }

@@ -33,7 +33,7 @@ public:
   Converter(Sink &data_file, Sink &struct_file, const Settings &settings, bool keeps, Deflater *deflater,
             DeflatePrefetch *prefetch, RecordObserver *observer = nullptr);
 
-  // Converts the file filename of the working directory, its path from the
+  // Converts the file filename of the directory found.dir, its path from the
   // content directory qualifiedName, as plan says; found is what the walk
   // found of it, its descriptor taken over. Every failure ends the run. The
   // file is read by FileReader, its checksum table made by ChecksumTable and

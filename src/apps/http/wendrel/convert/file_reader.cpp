@@ -2,9 +2,6 @@
 
 #include "base/fatal.h"
 #include "base/text.h"
-#include "sys/fd.h"
-#include "sys/open_file.h"
-#include "sys/io.h"
 
 #include <algorithm>
 #include <climits>
@@ -16,11 +13,11 @@ namespace {
 constexpr int kShortReadLine = 87;
 
 // Checked again on the open file: the entry can change after the first look.
-FileStatus info_of_opened(const Fd &fd, const char *filename)
+FileStatus info_of_opened(TreeFs &fs, const TreeHandle &file, const char *filename)
 {
   std::optional<FileStatus> info;
-  if (fd.ok()) {
-    info = fd_status(fd.get());
+  if (file.ok()) {
+    info = fs.status(file);
   }
   if (!info || info->kind != FileKind::regular) {
     fail_file("open", filename);
@@ -32,16 +29,20 @@ FileStatus info_of_opened(const Fd &fd, const char *filename)
 
 FileReader::FileReader(const char *filename, Deflater *deflater, FoundFile &found, std::optional<PrefetchedFile> ahead,
                        bool whole)
+    : fs_(found.fs)
 {
   FileStatus info;
-  if (found.fd.ok()) {
-    fd_.reset(found.fd.release());
+  if (found.file.ok()) {
+    file_ = std::move(found.file);
     info = *found.info;
   } else {
     // Opening some devices acts on them, so nothing but a regular file is
     // opened, and without waiting, so that a FIFO put in its place is refused.
-    fd_.reset(found.info && found.info->kind == FileKind::regular ? open_read_nonblocking(filename).release() : -1);
-    info = info_of_opened(fd_, filename);
+    if (found.info && found.info->kind == FileKind::regular) {
+      const TreeHandle here;
+      file_ = fs_->open_file_at(found.dir != nullptr ? *found.dir : here, filename);
+    }
+    info = info_of_opened(*fs_, file_, filename);
   }
   if (info.size > INT_MAX) {
     fail(strprintf("File too large: \"%s\" (%lld bytes; the limit is %d bytes)\n", filename,
@@ -82,7 +83,7 @@ void FileReader::hold_whole(Deflater &deflater, const FileStatus &info, std::opt
 
 void FileReader::read_into(unsigned char *buf, std::size_t len)
 {
-  if (!read_all(fd_.get(), buf, len)) {
+  if (!fs_->read(file_, buf, len)) {
     fail_assertion("r == fsize", kShortReadLine, __FILE__);
   }
 }

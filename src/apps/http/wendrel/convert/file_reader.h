@@ -3,8 +3,8 @@
 
 #include "convert/deflate.h"
 #include "convert/deflate_prefetch.h"
-#include "sys/fd.h"
 #include "sys/file_status.h"
+#include "sys/tree_fs.h"
 
 #include <cstddef>
 #include <memory>
@@ -15,13 +15,18 @@
 // A content file as the walk found it, before it is converted.
 struct FoundFile {
   // Open already when the walk could open it as a regular file.
-  Fd fd;
+  TreeHandle file;
   // What the open fd, or else the name (links followed), told of the file;
   // none when that failed.
   std::optional<FileStatus> info;
+  // The tree it was found in, and the open directory there (borrowed;
+  // none for a path that names the file wherever the run stands), which its
+  // name is opened from.
+  TreeFs *fs = &system_tree();
+  const TreeHandle *dir = nullptr;
 };
 
-// A content file of the current directory. A file that may be compressed is
+// A content file of the walked directory, read through its tree. A file that may be compressed is
 // read whole and held, compressed when that makes it strictly smaller; every
 // other file is read from start to end in pieces into the reader's own
 // buffer, so that it is never held in memory whole.
@@ -58,7 +63,8 @@ private:
   void hold_whole(Deflater &deflater, const FileStatus &info, std::optional<PrefetchedFile> ahead);
   void read_into(unsigned char *buf, std::size_t len);
 
-  Fd fd_;
+  TreeFs *fs_;
+  TreeHandle file_;
   int size_ = 0;
   int original_size_ = 0;
   FileTime modified_;

@@ -2,7 +2,6 @@
 
 #include "base/fatal.h"
 #include "base/text.h"
-#include "rules/path_rules.h"
 
 #include <algorithm>
 #include <charconv>
@@ -29,6 +28,20 @@ std::vector<std::string_view> entries_of(std::string_view list)
 }
 
 } // namespace
+
+std::string pattern_fault(std::string_view pattern)
+{
+  if (!pattern.starts_with('/')) {
+    if (pattern.empty()) {
+      return "it is empty";
+    }
+    return pattern.find('/') == std::string_view::npos ? ""
+                                                       : "without a leading \"/\" it is one name and holds no \"/\"";
+  }
+  // "/" alone, a "/" at the end or two in a row: a part no name can fill.
+  const bool empty_part = pattern.size() == 1 || pattern.ends_with('/') || pattern.find("//") != std::string_view::npos;
+  return empty_part ? "it has an empty part" : "";
+}
 
 void add_exclude_patterns(std::vector<std::string> &patterns, std::string_view list)
 {

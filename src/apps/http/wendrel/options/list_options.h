@@ -11,6 +11,11 @@
 // option is met; a malformed value ends the run with a message naming it.
 // Each list is comma-separated, so no entry can hold a comma.
 
+// Why the -exclude: pattern can take nothing (an empty one, a name holding
+// "/", an empty part of a path), or empty when it is usable; what a pattern
+// takes is path_pattern_matches's (rules/path_rules.h).
+std::string pattern_fault(std::string_view pattern);
+
 // "-exclude:<pattern>[,...]", added to patterns.
 void add_exclude_patterns(std::vector<std::string> &patterns, std::string_view list);
 

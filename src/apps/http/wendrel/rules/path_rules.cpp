@@ -103,21 +103,6 @@ bool path_pattern_matches(std::string_view pattern, std::string_view path)
   return parts_match(parts_of(pattern.substr(1)), parts_of(path.substr(1)));
 }
 
-std::string pattern_fault(std::string_view pattern)
-{
-  if (!pattern.starts_with('/')) {
-    if (pattern.empty()) {
-      return "it is empty";
-    }
-    return pattern.find('/') == std::string_view::npos ? ""
-                                                       : "without a leading \"/\" it is one name and holds no \"/\"";
-  }
-  const std::vector<std::string_view> parts = parts_of(pattern.substr(1));
-  const bool empty_part = pattern.size() == 1 || pattern.ends_with('/') ||
-                          std::any_of(parts.begin(), parts.end(), [](std::string_view p) { return p.empty(); });
-  return empty_part ? "it has an empty part" : "";
-}
-
 const std::string *excluding_pattern(const Settings &settings, std::string_view path)
 {
   for (const std::string &pattern : settings.exclude_patterns) {

@@ -17,11 +17,9 @@
 // pattern, "*" matches any run of bytes within one part, "?" one character
 // (of a UTF-8 name: its lead byte and the bytes continuing it), and
 // a part that is "**" any number of whole parts, none too: "/docs/**"
-// takes the folder /docs itself. Byte for byte, case-sensitive.
+// takes the folder /docs itself. Byte for byte, case-sensitive. A pattern
+// that can take nothing is refused when the option is read (pattern_fault).
 bool path_pattern_matches(std::string_view pattern, std::string_view path);
-
-// Why pattern can take nothing, or empty when it is usable.
-std::string pattern_fault(std::string_view pattern);
 
 // The first -exclude: pattern that takes path, or null.
 const std::string *excluding_pattern(const Settings &settings, std::string_view path);

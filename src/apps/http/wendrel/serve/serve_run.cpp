@@ -9,7 +9,6 @@
 #include "serve/served_records.h"
 #include "serve/tree_watch.h"
 #include "sys/loopback_server.h"
-#include "sys/paths.h"
 #include "walk/ahead_plan.h"
 #include "walk/run_state.h"
 #include "walk/walk.h"
@@ -24,36 +23,21 @@ namespace {
 constexpr std::chrono::milliseconds kIdleLook{1000};
 
 // The walk's conversion of the content directory, its text thrown away, and
-// the flash budget of -max: checked. A failure ends it with the working
-// directory put back.
-std::shared_ptr<const ServedRecords> convert_tree(const CommandLine &cl, const RunConfig &config,
-                                                  const std::string &appPath)
+// the flash budget of -max: checked.
+std::shared_ptr<const ServedRecords> convert_tree(const CommandLine &cl, const RunConfig &config)
 {
   auto records = std::make_shared<ServedRecords>(config.settings);
   RunState state;
   state.observer = records.get();
   start_compressors(state, config.settings);
-  if (!change_dir(config.content_dir)) {
-    fail_invalid_path(config.content_dir);
+  TreeFs &tree = system_tree();
+  const TreeHandle content = open_content_dir(tree, config);
+  if (state.prefetch) {
+    state.prefetch->queue_tree(config.content_dir.c_str(), plan_ahead(tree, config, content));
   }
-  int files = 0;
-  try {
-    if (state.prefetch) {
-      state.prefetch->queue_tree(".", plan_ahead(config));
-    }
-    DiscardSink data;
-    DiscardSink structs;
-    files = process_sub(data, structs, config, state);
-  } catch (...) {
-    state.prefetch.reset();
-    if (!change_dir(appPath)) {
-      fail_invalid_path(appPath);
-    }
-    throw;
-  }
-  if (!change_dir(appPath)) {
-    fail_invalid_path(appPath);
-  }
+  DiscardSink data;
+  DiscardSink structs;
+  const int files = process_sub(tree, content, data, structs, config, state);
   report_compression(state, config.settings, files);
   if (cl.max_bytes) {
     check_flash_budget(state.converted, state.aliases, *cl.max_bytes, cl.max_given);
@@ -70,10 +54,9 @@ public:
   QuietConversion(const QuietConversion &) = delete;
   QuietConversion &operator=(const QuietConversion &) = delete;
 
-  std::shared_ptr<const ServedRecords> convert(const CommandLine &cl, const RunConfig &config,
-                                               const std::string &appPath) const
+  std::shared_ptr<const ServedRecords> convert(const CommandLine &cl, const RunConfig &config) const
   {
-    return convert_tree(cl, config, appPath);
+    return convert_tree(cl, config);
   }
 
 private:
@@ -82,11 +65,10 @@ private:
 
 class TreeServer {
 public:
-  TreeServer(const CommandLine &cl, const RunConfig &config, const std::string &appPath)
-      : cl_(cl), config_(config), appPath_(appPath)
+  TreeServer(const CommandLine &cl, const RunConfig &config) : cl_(cl), config_(config)
   {
     look();
-    records_ = convert_tree(cl_, config_, appPath_);
+    records_ = convert_tree(cl_, config_);
   }
 
   ServedReply answer(std::string_view head, SteadyTime arrived)
@@ -107,7 +89,7 @@ public:
       return;
     }
     try {
-      records_ = QuietConversion().convert(cl_, config_, appPath_);
+      records_ = QuietConversion().convert(cl_, config_);
       info("Tree changed: converted again (%zu records)\n", records_->size());
     } catch (const Fatal &fatal) {
       std::fputs(fatal.what(), stdout);
@@ -130,7 +112,6 @@ private:
 
   const CommandLine &cl_;
   const RunConfig &config_;
-  const std::string &appPath_;
   std::string fingerprint_;
   SteadyTime looked_;
   std::shared_ptr<const ServedRecords> records_;
@@ -138,7 +119,7 @@ private:
 
 } // namespace
 
-int serve_tree(CommandLine &cl, const std::string &appPath)
+int serve_tree(CommandLine &cl)
 {
   RunConfig config(cl.config);
   config.content_dir = cl.path;
@@ -148,7 +129,7 @@ int serve_tree(CommandLine &cl, const std::string &appPath)
   if (!server) {
     fail(strprintf("Cannot serve on 127.0.0.1:%u: %s\n", *cl.serve_port, error.c_str()));
   }
-  TreeServer tree(cl, config, appPath);
+  TreeServer tree(cl, config);
   // Under -q too: the address is what the run gives back.
   std::printf("Serving http://127.0.0.1:%u/ (Ctrl-C to stop)\n", server->port());
   std::fflush(stdout);

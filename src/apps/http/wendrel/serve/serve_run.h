@@ -3,12 +3,10 @@
 
 #include "options/command_line.h"
 
-#include <string>
-
 // "-serve:": converts the tree as a run would, writing nothing, and serves
 // the records on 127.0.0.1 until Ctrl-C or SIGTERM, converting again before
-// a request once the tree has changed. appPath: the start directory. Returns
-// the exit status; a failure before serving began ends the run as usual.
-int serve_tree(CommandLine &cl, const std::string &appPath);
+// a request once the tree has changed. Returns the exit status; a failure
+// before serving began ends the run as usual.
+int serve_tree(CommandLine &cl);
 
 #endif

@@ -17,9 +17,14 @@ bool listing_order(const DirEntry &a, const DirEntry &b)
 } // namespace
 
 DirListing::DirListing(const char *path)
+    : DirListing([path](std::vector<DirEntry> &entries) { return read_dir_entries(path, entries); })
+{
+}
+
+DirListing::DirListing(const std::function<bool(std::vector<DirEntry> &)> &read_entries)
 {
   try {
-    ok_ = read_dir_entries(path, entries_) && !entries_.empty();
+    ok_ = read_entries(entries_) && !entries_.empty();
   } catch (const std::bad_alloc &) {
     ok_ = false; // no memory for the entries fails the listing
   }

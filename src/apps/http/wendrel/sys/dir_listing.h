@@ -4,6 +4,7 @@
 #include "sys/file_id.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ inline constexpr std::size_t kMaxEntryNameLen = 255;
 // false when the directory cannot be opened or read, holds a name of 256
 // bytes or more, or the type of any one entry cannot be read.
 bool read_dir_entries(const char *path, std::vector<DirEntry> &entries);
+// The same of the open directory dir (sys/directory.h).
+bool read_dir_entries_at(int dir, std::vector<DirEntry> &entries);
 
 // A directory read whole at once and sorted for the walk: every directory
 // before every other entry, each group by name compared byte by byte as
@@ -38,6 +41,8 @@ public:
   // read, yields no entry, holds a name of 256 bytes or more, or the type of
   // any one entry cannot be read.
   explicit DirListing(const char *path);
+  // The same of the entries read_entries gives, as read_dir_entries gives them.
+  explicit DirListing(const std::function<bool(std::vector<DirEntry> &)> &read_entries);
 
   bool ok() const { return ok_; }
   const std::vector<DirEntry> &entries() const { return entries_; }

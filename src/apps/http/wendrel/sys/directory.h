@@ -4,18 +4,21 @@
 #include "sys/fd.h"
 
 // A port provides a handle of a directory that may be searched but not read,
-// opened with or without following a link, and a change of the working
-// directory into such a handle.
+// to open names from (the *_at calls) and to list (DirListing), opened by
+// path with links followed or as an entry of an open directory without
+// following a link; and whether names may be opened from it.
 
-// Opens the directory path, links followed.
+// Opens the directory path, links followed, when names may be opened from
+// it (as a change into it would need).
 Fd open_directory(const char *path);
 
-// Opens the directory entry name of the working directory without following
-// a link; on failure, not_a_directory tells whether name is now a link or
-// something other than a directory.
-Fd open_directory_nofollow(const char *name, bool &not_a_directory);
+// Opens the directory entry name of the open directory dir without
+// following a link; on failure, not_a_directory tells whether name is now a
+// link or something other than a directory. Whether names may be opened
+// from it is may_search's to tell.
+Fd open_directory_at(int dir, const char *name, bool &not_a_directory);
 
-// Makes dir the working directory; false when that fails.
-bool enter_directory(const Fd &dir);
+// Whether names may be opened from the open directory dir.
+bool may_search(int dir);
 
 #endif

@@ -18,9 +18,9 @@ Fd open_read(const char *path);
 Fd open_read_nonblocking(const char *path);
 // As open_read_nonblocking, path relative to the open directory dir.
 Fd open_read_nonblocking_at(int dir, const char *path);
-// As open_read_nonblocking, the entry name of the working directory; fails
+// As open_read_nonblocking, the entry name of the open directory dir; fails
 // on a link.
-Fd open_read_nofollow(const char *name);
+Fd open_read_nofollow_at(int dir, const char *name);
 // Created or emptied for writing, through a link at the name.
 Fd create_truncated(const char *path);
 // Created new for writing; fails when path exists.

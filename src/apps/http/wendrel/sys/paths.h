@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-// A port provides: the current directory and changing it, a path with
+// A port provides: the current directory, a path with
 // every link resolved, making a directory and a symbolic link, telling a
 // symbolic link by its name, removing a name, a rename that replaces an
 // existing target in one step, the process's id for names of temporary
@@ -15,7 +15,6 @@
 // The current directory, or none when it is longer than max - 1 characters
 // or cannot be found.
 std::optional<std::string> current_dir(std::size_t max);
-bool change_dir(const std::string &path);
 
 // The path with every link and "." or ".." resolved, or none when it cannot be.
 std::optional<std::string> real_path(const std::string &path);

@@ -1,105 +1,95 @@
 #include "walk/ahead_plan.h"
 
 #include "base/path_limits.h"
-#include "rules/file_plan.h"
-#include "rules/stored_forms.h"
-#include "rules/path_rules.h"
-#include "output/intermediate_files.h"
-#include "sys/file_status.h"
-#include "sys/dir_listing.h"
 #include "base/walk_path.h"
+#include "rules/file_plan.h"
+#include "sys/file_status.h"
+#include "sys/tree_fs.h"
+#include "walk/tree_order.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
-#include <set>
 
 namespace {
 
-const std::vector<DirEntry> kNoEntries;
+// Takes the tree in the walk's order (walk/tree_order.cpp), silently: what
+// the walk reports or refuses is left to it.
+struct Planner : DirectoryVisitor {
+  Planner(TreeFs &f, const RunConfig &c) : fs(f), config(c) {}
 
-struct Planner {
+  TreeFs &fs;
   const RunConfig &config;
   AheadPlan plan;
   // As the walk keeps it: the path from the content directory, cut alike.
   std::string curSubdir;
-  // The same directory as a path for listing and opening ("." at the top).
+  // The same directory as a path from the content directory for the
+  // workers ("." at the top), and open.
   std::string path = ".";
+  const TreeHandle *dir = nullptr;
+  // The listed directory's number.
+  int number = 0;
 
-  // Whether -exclude: leaves out the subdirectory name of this directory.
-  bool excluded_dir(const std::string &name) const
+  void directory(const TreeHandle &open)
   {
-    return !config.settings.exclude_patterns.empty() &&
-           excluding_pattern(config.settings, walk_path(curSubdir, name)) != nullptr;
+    dir = &open;
+    number = static_cast<int>(plan.passes.size());
+    plan.passes.push_back(0);
+    const DirListing listing = list_directory(fs, open);
+    visit_directory(config, curSubdir, listing, *this);
   }
+
+  void subdirectory(const DirEntry &entry) override
+  {
+    // The walk ends the run there.
+    if (curSubdir.size() >= kMaxSubdirLen) {
+      return;
+    }
+    bool not_a_directory = false;
+    const TreeHandle sub = fs.open_directory_at(*dir, entry.name, not_a_directory);
+    // The walk ends the run there too.
+    if (!sub.ok()) {
+      return;
+    }
+    const std::size_t sublen = curSubdir.size();
+    const std::size_t pathlen = path.size();
+    const TreeHandle *parent = dir;
+    const int parent_number = number;
+    curSubdir = walk_path(curSubdir, entry.name, kMaxSubdirLen);
+    path = walk_path(path, entry.name);
+    directory(sub);
+    curSubdir.resize(sublen);
+    path.resize(pathlen);
+    dir = parent;
+    number = parent_number;
+  }
+
+  void file_pass() override { plan.passes[static_cast<std::size_t>(number)] = plan.files.size(); }
 
   // What the walk converts and may compress; looked at last, as that costs a stat.
-  bool wanted(const DirEntry &file, const std::string &file_path, std::optional<FileStatus> &info) const
+  void file(const DirEntry &entry, const StoredForms *stored) override
   {
-    if (file.is_dir || file.name == kDataFile || file.name == kStructFile ||
-        pattern_excluding_file(config, curSubdir, file.name) ||
-        !plan_file(config, curSubdir, file.name.c_str()).compress) {
-      return false;
+    // A file that gives way to its stored form is never read.
+    if (!plan_file(config, curSubdir, entry.name.c_str()).compress || (stored && stored->replacement(entry.name))) {
+      return;
     }
-    info = file_status(file_path.c_str());
-    return info && info->kind == FileKind::regular &&
-           std::none_of(config.own_outputs.begin(), config.own_outputs.end(),
-                        [&](const OwnOutput &output) { return output.id == info->id; });
+    const std::string file_path = walk_path(path, entry.name);
+    const std::optional<FileStatus> info = fs.status_at(*dir, entry.name);
+    if (info && info->kind == FileKind::regular &&
+        std::none_of(config.own_outputs.begin(), config.own_outputs.end(),
+                     [&](const OwnOutput &output) { return output.id == info->id; })) {
+      plan.files.push_back({file_path, entry.name, number, static_cast<std::size_t>(info->size)});
+    }
   }
 
-  // As the walk finds them (walk.cpp).
-  std::optional<StoredForms> stored_forms(const DirListing &listing) const
-  {
-    if (config.settings.precompressed.empty()) {
-      return std::nullopt;
-    }
-    std::set<std::string, std::less<>> files;
-    for (const DirEntry &file : listing.entries()) {
-      if (!file.is_dir && file.name != kDataFile && file.name != kStructFile &&
-          !pattern_excluding_file(config, curSubdir, file.name)) {
-        files.insert(file.name);
-      }
-    }
-    return StoredForms(config, curSubdir, std::move(files));
-  }
-
-  // The walk's order (see the note in walk.cpp): subdirectories first, then
-  // the directory's own files.
-  void directory()
-  {
-    const int number = static_cast<int>(plan.passes.size());
-    plan.passes.push_back(0);
-    const DirListing listing(path.c_str());
-    for (const DirEntry &file : config.settings.processSubs ? listing.entries() : kNoEntries) {
-      if (file.is_dir && enters_by_name(config.settings, file.name) && curSubdir.size() < kMaxSubdirLen &&
-          !excluded_dir(file.name)) {
-        const std::size_t sublen = curSubdir.size();
-        const std::size_t pathlen = path.size();
-        curSubdir = walk_path(curSubdir, file.name, kMaxSubdirLen);
-        path = walk_path(path, file.name);
-        directory();
-        curSubdir.resize(sublen);
-        path.resize(pathlen);
-      }
-    }
-    plan.passes[static_cast<std::size_t>(number)] = plan.files.size();
-    const std::optional<StoredForms> stored = stored_forms(listing);
-    for (const DirEntry &file : listing.entries()) {
-      std::optional<FileStatus> info;
-      const std::string file_path = walk_path(path, file.name);
-      // A file that gives way to its stored form is never read.
-      if (wanted(file, file_path, info) && !(stored && stored->replacement(file.name))) {
-        plan.files.push_back({file_path, file.name, number, static_cast<std::size_t>(info->size)});
-      }
-    }
-  }
+  void excluded_subdirectory(const std::string &, const std::string &) override {}
+  void excluded_file(const std::string &, const std::string &) override {}
 };
 
 } // namespace
 
-AheadPlan plan_ahead(const RunConfig &config)
+AheadPlan plan_ahead(TreeFs &fs, const RunConfig &config, const TreeHandle &content)
 {
-  Planner planner{config, {}, {}};
-  planner.directory();
+  Planner planner(fs, config);
+  planner.directory(content);
   return std::move(planner.plan);
 }

@@ -2,12 +2,13 @@
 #define WENDREL_AHEAD_PLAN_H
 
 #include "convert/deflate_prefetch.h"
+#include "sys/tree_fs.h"
 #include "walk/run_config.h"
 
-// Lists the tree below the current directory (the content directory) as the
-// walk will, and returns every file the walk will convert and may compress,
+// Lists the tree fs below the content directory, open as content, as the walk
+// will, and returns every file the walk will convert and may compress,
 // in its order, with the directories numbered as the walk lists them. What
 // cannot be listed or looked at is left out: the walk meets it itself.
-AheadPlan plan_ahead(const RunConfig &config);
+AheadPlan plan_ahead(TreeFs &fs, const RunConfig &config, const TreeHandle &content);
 
 #endif

@@ -6,35 +6,16 @@
 #include "base/text.h"
 #include "convert/file_conversion.h"
 #include "convert/file_reader.h"
-#include "output/intermediate_files.h"
-#include "rules/stored_forms.h"
-#include "rules/path_rules.h"
-#include "sys/dir_listing.h"
-#include "sys/directory.h"
 #include "sys/file_status.h"
-#include "sys/open_file.h"
-#include "sys/paths.h"
+#include "sys/tree_fs.h"
 #include "base/walk_path.h"
+#include "walk/tree_order.h"
 
-#include <algorithm>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 
 namespace {
-
-// Order of the walk: DirListing puts directories before other entries,
-// each group in byte order. So in every directory the
-// subdirectories are walked first, in that order, then its files; this
-// conversion order decides the C name suffixes and the record links, and the
-// last file of the content directory becomes FS_ROOT.
-
-// By name, as the directory names them: on Windows "FSDATA.TMP" is fsdata.tmp.
-bool is_intermediate_file(const char *name)
-{
-  return same_name(name, kDataFile) || same_name(name, kStructFile);
-}
 
 // Whether the file is an earlier output of the run, to be passed over; any
 // other of the run's outputs met here is a content file and ends the run.
@@ -61,45 +42,17 @@ bool is_own_output(const RunConfig &config, const std::optional<FileStatus> &inf
 void find_listed(const DirEntry &entry, FoundFile &found)
 {
   if (entry.is_reg) {
-    found.fd.reset(open_read_nofollow(entry.name.c_str()).release());
-    if (found.fd.ok()) {
-      found.info = fd_status(found.fd.get());
+    found.file = found.fs->open_file_nofollow_at(*found.dir, entry.name);
+    if (found.file.ok()) {
+      found.info = found.fs->status(found.file);
       if (found.info && found.info->kind == FileKind::regular) {
         return;
       }
     }
-    found.fd.reset(-1);
+    found.file.reset();
   }
   // Links followed, as the file will be read.
-  found.info = file_status(entry.name.c_str());
-}
-
-// Whether -exclude: leaves out the subdirectory name of the walked
-// directory dir, which is then never opened or listed.
-bool excluded_dir_by_pattern(const Settings &settings, const std::string &dir, const std::string &name)
-{
-  // Without patterns no path is built: this is asked of every entry.
-  if (settings.exclude_patterns.empty()) {
-    return false;
-  }
-  const std::string path = walk_path(dir, name);
-  const std::string *pattern = excluding_pattern(settings, path);
-  if (pattern != nullptr) {
-    info("skipping %s/ by exclude pattern \"%s\" (-exclude: option)...\r\n", path.c_str(), pattern->c_str());
-  }
-  return pattern != nullptr;
-}
-
-// Whether -exclude: leaves out the file name of the walked directory dir,
-// which is then never opened (see pattern_excluding_file).
-bool excluded_file_by_pattern(const RunConfig &config, const std::string &dir, const std::string &name)
-{
-  const std::string *pattern = pattern_excluding_file(config, dir, name);
-  if (pattern != nullptr) {
-    info("skipping %s by exclude pattern \"%s\" (-exclude: option)...\r\n", walk_path(dir, name).c_str(),
-         pattern->c_str());
-  }
-  return pattern != nullptr;
+  found.info = found.fs->status_at(*found.dir, entry.name);
 }
 
 // The aliases' records follow the walk's files, in the order given, so the
@@ -129,17 +82,24 @@ std::vector<ConvertedAlias> add_aliases(Converter &converter, const std::vector<
 }
 
 // Where the walk stands, and what it hands each file to.
-class Walk {
+class Walk : public DirectoryVisitor {
 public:
-  Walk(const RunConfig &config, RunState &state, Converter &converter)
-      : config_(config), state_(state), converter_(converter)
+  Walk(TreeFs &fs, const RunConfig &config, RunState &state, Converter &converter)
+      : fs_(fs), config_(config), state_(state), converter_(converter)
   {
   }
 
-  // The working directory (curSubdir relative to the content directory):
-  // every subdirectory first, then its own files. Returns the number of
-  // files converted; on return the working directory is as on entry.
-  int directory();
+  // The directory open as dir (curSubdir relative to the content
+  // directory), in the order of visit_directory (walk/tree_order.cpp).
+  void directory(const TreeHandle &dir);
+  // The files converted so far.
+  int files() const { return files_; }
+
+  void subdirectory(const DirEntry &entry) override;
+  void excluded_subdirectory(const std::string &path, const std::string &pattern) override;
+  void file_pass() override;
+  void file(const DirEntry &entry, const StoredForms *stored) override;
+  void excluded_file(const std::string &path, const std::string &pattern) override;
 
 private:
   [[noreturn]] void fail_changed(const char *name) const
@@ -147,46 +107,52 @@ private:
     fail(strprintf("Directory changed during the run: \"%s\"\n", walk_path(curSubdir, name).c_str()));
   }
 
-  void enter_listed(const DirEntry &entry) const;
-  int subdirectory(const DirEntry &entry);
-  bool file(const DirEntry &entry, const StoredForms *stored);
-  std::optional<StoredForms> stored_forms(const DirListing &listing) const;
+  TreeHandle open_listed(const DirEntry &entry) const;
+  // Whether the file was converted.
+  bool convert(const DirEntry &entry, const StoredForms *stored);
 
+  TreeFs &fs_;
   const RunConfig &config_;
   RunState &state_;
   Converter &converter_;
   // The walked directory relative to the content directory: empty there,
   // else "/" and a name per level; at most kMaxSubdirLen characters.
   std::string curSubdir;
+  // The walked directory, open.
+  const TreeHandle *dir_ = nullptr;
+  int files_ = 0;
+  // The walked directory's number for the workers.
+  int ahead_directory_ = 0;
 };
 
-// Changes into the listed subdirectory entry without following what the
-// tree holds now: a link, or another directory moved into its place, would
-// lead the walk out of the content tree.
-void Walk::enter_listed(const DirEntry &entry) const
+// Opens the listed subdirectory entry without following what the tree holds
+// now: a link, or another directory moved into its place, would lead the
+// walk out of the content tree.
+TreeHandle Walk::open_listed(const DirEntry &entry) const
 {
   const char *name = entry.name.c_str();
   bool not_a_directory = false;
-  const Fd dir = open_directory_nofollow(name, not_a_directory);
+  TreeHandle dir = fs_.open_directory_at(*dir_, entry.name, not_a_directory);
   if (!dir.ok()) {
     if (not_a_directory) {
       fail_changed(name);
     }
     fail_invalid_path(name);
   }
-  const std::optional<FileStatus> info = fd_status(dir.get());
+  const std::optional<FileStatus> info = fs_.status(dir);
   if (!info) {
     fail_invalid_path(name);
   }
   if (info->id != entry.id) {
     fail_changed(name);
   }
-  if (!enter_directory(dir)) {
+  if (!fs_.may_search(dir)) {
     fail_invalid_path(name);
   }
+  return dir;
 }
 
-int Walk::subdirectory(const DirEntry &entry)
+void Walk::subdirectory(const DirEntry &entry)
 {
   const char *name = entry.name.c_str();
   const std::size_t sublen = curSubdir.size();
@@ -195,57 +161,60 @@ int Walk::subdirectory(const DirEntry &entry)
     fail(strprintf("WARNING: cannot process sub due to path length restrictions: \"%s\"\n",
                    walk_path(curSubdir, name).c_str()));
   }
-  // The way back, kept from before the descent: ".." follows whatever the
-  // tree holds by then.
-  const Fd parent = open_directory(".");
-  if (!parent.ok()) {
-    fail(strprintf("Unable to get back to parent dir of: \"%s\".\r\n", name));
-  }
-  enter_listed(entry);
+  const TreeHandle sub = open_listed(entry);
   curSubdir = walk_path(curSubdir, name, kMaxSubdirLen);
   info("processing subdirectory %s/...\r\n", curSubdir.c_str());
   if (state_.deps != nullptr) {
     state_.deps->enter_dir(name);
   }
-  const int files = directory();
-  if (!enter_directory(parent)) {
-    fail(strprintf("Unable to get back to parent dir of: \"%s\".\r\n", name));
-  }
+  const TreeHandle *parent = dir_;
+  const int ahead_directory = ahead_directory_;
+  directory(sub);
+  dir_ = parent;
+  ahead_directory_ = ahead_directory;
   if (state_.deps != nullptr) {
     state_.deps->leave_dir();
   }
   curSubdir.resize(sublen);
-  return files;
 }
 
-// With "-precompressed:": the directory's files, to find stored forms among.
-std::optional<StoredForms> Walk::stored_forms(const DirListing &listing) const
+void Walk::excluded_subdirectory(const std::string &path, const std::string &pattern)
 {
-  if (config_.settings.precompressed.empty()) {
-    return std::nullopt;
+  info("skipping %s/ by exclude pattern \"%s\" (-exclude: option)...\r\n", path.c_str(), pattern.c_str());
+}
+
+void Walk::file_pass()
+{
+  if (state_.prefetch) {
+    state_.prefetch->file_pass(ahead_directory_);
   }
-  // A stored form left out by -exclude: stands for nothing: its twin is converted.
-  std::set<std::string, std::less<>> files;
-  for (const DirEntry &entry : listing.entries()) {
-    if (!entry.is_dir && !is_intermediate_file(entry.name.c_str()) &&
-        !pattern_excluding_file(config_, curSubdir, entry.name)) {
-      files.insert(entry.name);
-    }
+}
+
+void Walk::file(const DirEntry &entry, const StoredForms *stored)
+{
+  if (convert(entry, stored)) {
+    ++files_;
   }
-  return StoredForms(config_, curSubdir, std::move(files));
+}
+
+void Walk::excluded_file(const std::string &path, const std::string &pattern)
+{
+  info("skipping %s by exclude pattern \"%s\" (-exclude: option)...\r\n", path.c_str(), pattern.c_str());
 }
 
 // Converts the listed file unless it is a previous output, which is passed
 // over silently, excluded or not, or excluded, which is never opened, or
 // gives way to a stored form (stored, with "-precompressed:").
 // Returns whether it was converted.
-bool Walk::file(const DirEntry &entry, const StoredForms *stored)
+bool Walk::convert(const DirEntry &entry, const StoredForms *stored)
 {
   const char *name = entry.name.c_str();
   FoundFile found;
+  found.fs = &fs_;
+  found.dir = dir_;
   const FilePlan plan = plan_file(config_, curSubdir, name);
   if (plan.excluded) {
-    found.info = file_status(name);
+    found.info = fs_.status_at(*dir_, entry.name);
   } else {
     find_listed(entry, found);
   }
@@ -277,11 +246,12 @@ bool Walk::file(const DirEntry &entry, const StoredForms *stored)
   return true;
 }
 
-int Walk::directory()
+void Walk::directory(const TreeHandle &dir)
 {
+  dir_ = &dir;
   // One listing serves both passes; the directory does not change between them.
-  const DirListing listing(".");
-  const int ahead_directory = state_.prefetch ? state_.prefetch->directory_listed() : 0;
+  const DirListing listing = list_directory(fs_, dir);
+  ahead_directory_ = state_.prefetch ? state_.prefetch->directory_listed() : 0;
   if (state_.deps != nullptr) {
     state_.deps->add_current_dir();
   }
@@ -289,39 +259,30 @@ int Walk::directory()
     // Left out, its files would be missing from a run that reports success.
     fail(strprintf("Failed to list directory \"%s%s\"\n", config_.content_dir.c_str(), curSubdir.c_str()));
   }
-  int filesProcessed = 0;
-  if (config_.settings.processSubs) {
-    for (const DirEntry &entry : listing.entries()) {
-      // Passes over ".", ".." and every directory whose name begins with a
-      // dot, but those -dotdirs: names.
-      if (entry.is_dir && enters_by_name(config_.settings, entry.name) &&
-          !excluded_dir_by_pattern(config_.settings, curSubdir, entry.name)) {
-        filesProcessed += subdirectory(entry);
-      }
-    }
-  }
-  if (state_.prefetch) {
-    state_.prefetch->file_pass(ahead_directory);
-  }
-  const std::optional<StoredForms> stored = stored_forms(listing);
-  for (const DirEntry &entry : listing.entries()) {
-    if (!entry.is_dir && !is_intermediate_file(entry.name.c_str()) &&
-        !excluded_file_by_pattern(config_, curSubdir, entry.name) && file(entry, stored ? &*stored : nullptr)) {
-      ++filesProcessed;
-    }
-  }
-  return filesProcessed;
+  visit_directory(config_, curSubdir, listing, *this);
 }
 
 } // namespace
 
-int process_sub(Sink &data_file, Sink &struct_file, const RunConfig &config, RunState &state)
+TreeHandle open_content_dir(TreeFs &fs, const RunConfig &config)
+{
+  TreeHandle content = fs.open_directory(config.content_dir);
+  if (!content.ok()) {
+    fail_invalid_path(config.content_dir);
+  }
+  return content;
+}
+
+int process_sub(TreeFs &fs, const TreeHandle &content, Sink &data_file, Sink &struct_file, const RunConfig &config,
+                RunState &state)
 {
   Converter converter(data_file, struct_file, config.settings, config.keeps_converted,
                       state.deflater ? &*state.deflater : nullptr, state.prefetch ? &*state.prefetch : nullptr,
                       state.observer);
   converter.write_preamble();
-  const int files = Walk(config, state, converter).directory();
+  Walk walk(fs, config, state, converter);
+  walk.directory(content);
+  const int files = walk.files();
   state.aliases = add_aliases(converter, config.aliases);
   converter.write_trailer();
   state.converted = std::move(converter.converted());

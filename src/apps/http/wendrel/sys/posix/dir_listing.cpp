@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -38,17 +39,11 @@ bool read_type(DIR *d, const dirent *ent, DirEntry &entry)
   return true;
 }
 
-} // namespace
-
-bool read_dir_entries(const char *path, std::vector<DirEntry> &entries)
+bool read_entries(DIR *d, std::vector<DirEntry> &entries)
 {
-  std::unique_ptr<DIR, DirCloser> d(opendir(path));
-  if (!d) {
-    return false;
-  }
   for (;;) {
     errno = 0;
-    const dirent *ent = readdir(d.get());
+    const dirent *ent = readdir(d);
     if (ent == nullptr) {
       if (errno != 0) {
         return false;
@@ -56,11 +51,34 @@ bool read_dir_entries(const char *path, std::vector<DirEntry> &entries)
       break;
     }
     DirEntry entry;
-    if (std::strlen(ent->d_name) > kMaxEntryNameLen || !read_type(d.get(), ent, entry)) {
+    if (std::strlen(ent->d_name) > kMaxEntryNameLen || !read_type(d, ent, entry)) {
       return false;
     }
     entry.name = ent->d_name;
     entries.push_back(std::move(entry));
   }
   return true;
+}
+
+} // namespace
+
+bool read_dir_entries(const char *path, std::vector<DirEntry> &entries)
+{
+  const std::unique_ptr<DIR, DirCloser> d(opendir(path));
+  return d && read_entries(d.get(), entries);
+}
+
+bool read_dir_entries_at(int dir, std::vector<DirEntry> &entries)
+{
+  // The handle may only search; "." opened from it for reading asks both, as opendir does.
+  const int fd = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    return false;
+  }
+  const std::unique_ptr<DIR, DirCloser> d(fdopendir(fd));
+  if (!d) {
+    ::close(fd);
+    return false;
+  }
+  return read_entries(d.get(), entries);
 }

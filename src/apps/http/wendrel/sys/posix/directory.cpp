@@ -2,13 +2,14 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// Enough to change into, or open files of, a directory that may be searched
-// but not read: POSIX's O_SEARCH, which Linux spells O_PATH. Without
-// either, a directory that cannot be read cannot be entered.
+// Enough to open files of a directory that may be searched but not read:
+// POSIX's O_SEARCH, which Linux spells O_PATH. Without either, a directory
+// that cannot be read cannot be opened.
 #if defined(O_SEARCH)
 constexpr int kDirOpenFlags = O_SEARCH | O_DIRECTORY | O_CLOEXEC;
 #elif defined(O_PATH)
@@ -21,17 +22,24 @@ constexpr int kDirOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 Fd open_directory(const char *path)
 {
-  return Fd(::open(path, kDirOpenFlags));
-}
-
-Fd open_directory_nofollow(const char *name, bool &not_a_directory)
-{
-  Fd dir(openat(AT_FDCWD, name, kDirOpenFlags | O_NOFOLLOW));
-  not_a_directory = !dir.ok() && (errno == ELOOP || errno == ENOTDIR);
+  Fd dir(::open(path, kDirOpenFlags));
+  if (dir.ok() && !may_search(dir.get())) {
+    dir.reset(-1);
+  }
   return dir;
 }
 
-bool enter_directory(const Fd &dir)
+Fd open_directory_at(int dir, const char *name, bool &not_a_directory)
 {
-  return fchdir(dir.get()) == 0;
+  Fd sub(openat(dir, name, kDirOpenFlags | O_NOFOLLOW));
+  not_a_directory = !sub.ok() && (errno == ELOOP || errno == ENOTDIR);
+  return sub;
+}
+
+// O_PATH asks no permission of the directory itself; looking up "." in it
+// asks to search it, as chdir and fchdir do.
+bool may_search(int dir)
+{
+  struct stat st;
+  return fstatat(dir, ".", &st, 0) == 0;
 }

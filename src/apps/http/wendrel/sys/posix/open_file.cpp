@@ -20,9 +20,9 @@ Fd open_read_nonblocking_at(int dir, const char *path)
   return Fd(openat(dir, path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
 }
 
-Fd open_read_nofollow(const char *name)
+Fd open_read_nofollow_at(int dir, const char *name)
 {
-  return Fd(openat(AT_FDCWD, name, O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  return Fd(openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
 }
 
 Fd create_truncated(const char *path)

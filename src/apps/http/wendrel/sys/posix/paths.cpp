@@ -17,11 +17,6 @@ std::optional<std::string> current_dir(std::size_t max)
   return std::string(buffer.data());
 }
 
-bool change_dir(const std::string &path)
-{
-  return chdir(path.c_str()) == 0;
-}
-
 std::optional<std::string> real_path(const std::string &path)
 {
   const std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr), &std::free);

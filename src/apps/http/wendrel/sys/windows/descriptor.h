@@ -15,8 +15,7 @@ HANDLE handle_of(int fd);
 Fd adopt_handle(Handle h, bool read_only);
 
 // The path a directory descriptor was opened by, kept until it is closed:
-// where paths with "." or ".." parts start from it, and the working
-// directory's path once it is entered.
+// where paths with "." or ".." parts start from it.
 void remember_path(int fd, const std::wstring &path);
 std::wstring remembered_path(int fd);
 // Closes fd and forgets its path.

@@ -52,13 +52,8 @@ bool add_entry(HANDLE dir, const FILE_ID_BOTH_DIR_INFO &info, std::vector<DirEnt
   return true;
 }
 
-} // namespace
-
-// Read from the directory's handle, opened from the working directory's:
-// "." is the directory the walk entered, wherever it is now.
-bool read_dir_entries(const char *path, std::vector<DirEntry> &entries)
+bool read_entries(const Handle &dir, std::vector<DirEntry> &entries)
 {
-  const Handle dir = open_path(path, {FILE_LIST_DIRECTORY, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS});
   if (!dir.ok()) {
     return false;
   }
@@ -79,4 +74,19 @@ bool read_dir_entries(const char *path, std::vector<DirEntry> &entries)
     }
   }
   return GetLastError() == ERROR_NO_MORE_FILES;
+}
+
+constexpr OpenHow kListing = {FILE_LIST_DIRECTORY, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS};
+
+} // namespace
+
+bool read_dir_entries(const char *path, std::vector<DirEntry> &entries)
+{
+  return read_entries(open_path(path, kListing), entries);
+}
+
+// Read from a handle of its own, opened from the directory's: wherever it is now.
+bool read_dir_entries_at(int dir, std::vector<DirEntry> &entries)
+{
+  return read_entries(open_path_at(dir, ".", kListing), entries);
 }

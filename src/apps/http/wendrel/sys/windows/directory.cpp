@@ -4,7 +4,6 @@
 #include "sys/windows/file_info.h"
 #include "sys/windows/native_path.h"
 #include "sys/windows/open_path.h"
-#include "sys/windows/working_dir.h"
 
 #include <utility>
 
@@ -44,11 +43,11 @@ Fd open_directory(const char *path)
   return directory_fd(std::move(h), path);
 }
 
-Fd open_directory_nofollow(const char *name, bool &not_a_directory)
+Fd open_directory_at(int dir, const char *name, bool &not_a_directory)
 {
   not_a_directory = false;
-  Handle h = open_path(
-      name, {kDirectoryHandle.access, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT});
+  Handle h = open_path_at(dir, name,
+                          {kDirectoryHandle.access, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT});
   if (!h.ok()) {
     return Fd();
   }
@@ -56,18 +55,12 @@ Fd open_directory_nofollow(const char *name, bool &not_a_directory)
     not_a_directory = true;
     return Fd();
   }
-  return directory_fd(std::move(h), name);
+  // The walk opens plain names from it, by handle alone: no path is kept.
+  return adopt_handle(std::move(h), true);
 }
 
-// The working directory becomes the directory open as dir, by its handle:
-// names are then opened from it wherever it is moved.
-bool enter_directory(const Fd &dir)
+// The handle was opened with FILE_TRAVERSE, which asked for it.
+bool may_search(int)
 {
-  HANDLE copy = INVALID_HANDLE_VALUE;
-  if (!DuplicateHandle(GetCurrentProcess(), handle_of(dir.get()), GetCurrentProcess(), &copy, 0, FALSE,
-                       DUPLICATE_SAME_ACCESS)) {
-    return false;
-  }
-  set_working_dir(remembered_path(dir.get()), Handle(copy));
   return true;
 }

@@ -40,9 +40,9 @@ Fd open_read_nonblocking_at(int dir, const char *path)
   return adopt_handle(open_path_at(dir, path, {GENERIC_READ, OPEN_EXISTING, 0}), true);
 }
 
-Fd open_read_nofollow(const char *name)
+Fd open_read_nofollow_at(int dir, const char *name)
 {
-  Handle h = open_as(name, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
+  Handle h = open_path_at(dir, name, {GENERIC_READ, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT});
   if (h.ok() && names_link(h.get())) {
     return Fd();
   }

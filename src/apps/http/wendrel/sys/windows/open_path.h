@@ -31,7 +31,7 @@ inline constexpr OpenHow kDirectoryHandle = {FILE_TRAVERSE | FILE_READ_ATTRIBUTE
 
 // Opens path as CreateFileW would. A relative path without "." or ".."
 // parts (and "." itself) is opened from the working directory's handle, as
-// openat does: the walk stays in the directory it entered, moved or not.
+// openat does.
 Handle open_path(std::string_view path, const OpenHow &how);
 // The same, a relative path taken from the directory open as dir.
 Handle open_path_at(int dir, std::string_view path, const OpenHow &how);

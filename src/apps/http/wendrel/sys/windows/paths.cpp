@@ -19,23 +19,6 @@ std::optional<std::string> current_dir(std::size_t max)
   return shown;
 }
 
-// The port's own working directory changes, to the directory's handle and
-// path; the process's stays, so that no length limit of Windows applies.
-bool change_dir(const std::string &path)
-{
-  const std::optional<std::wstring> native = native_path(path);
-  Handle h = native ? open_path(path, kDirectoryHandle) : Handle();
-  if (!h.ok()) {
-    return false;
-  }
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(h.get(), &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    return false;
-  }
-  set_working_dir(*native, std::move(h));
-  return true;
-}
-
 std::optional<std::string> real_path(const std::string &path)
 {
   const std::optional<std::wstring> native = native_path(path);

@@ -3,7 +3,6 @@
 #include "sys/windows/native_path.h"
 
 #include <mutex>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -48,13 +47,6 @@ std::wstring working_dir()
     cwd = start_dir();
   }
   return cwd;
-}
-
-void set_working_dir(std::wstring path, Handle dir)
-{
-  const std::lock_guard<std::mutex> lock(cwd_mutex);
-  cwd = std::move(path);
-  cwd_handle = std::move(dir);
 }
 
 Handle open_from_working_dir(std::wstring_view name, const OpenHow &how)
