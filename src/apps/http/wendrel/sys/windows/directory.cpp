@@ -2,8 +2,8 @@
 
 #include "sys/windows/descriptor.h"
 #include "sys/windows/file_info.h"
-#include "sys/windows/native_path.h"
 #include "sys/windows/open_path.h"
+#include "sys/windows/working_dir.h"
 
 #include <utility>
 

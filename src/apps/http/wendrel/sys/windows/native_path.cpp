@@ -3,7 +3,6 @@
 #include "sys/windows/file_info.h"
 #include "sys/windows/open_path.h"
 #include "sys/windows/utf16.h"
-#include "sys/windows/working_dir.h"
 
 #include <algorithm>
 #include <vector>
@@ -119,11 +118,6 @@ std::optional<std::wstring> native_from(const std::wstring &base, std::string_vi
     return resolve(base.substr(0, root_length(base)), p.substr(1));
   }
   return resolve(base, p);
-}
-
-std::optional<std::wstring> native_path(std::string_view path)
-{
-  return native_from(working_dir(), path);
 }
 
 std::optional<std::wstring> plain_relative(std::string_view path)

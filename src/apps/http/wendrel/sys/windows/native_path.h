@@ -12,11 +12,8 @@
 
 // path as the wide APIs take it: absolute, "\\?\" before it so that no
 // length limit or reserved device name applies, "\" between parts, "." and
-// ".." resolved; a relative path is taken from the working directory's path.
-// None when path is no valid UTF-8.
-std::optional<std::wstring> native_path(std::string_view path);
-// The same, a relative path taken from base, a "\\?\" path; none for a
-// relative path when base is empty.
+// ".." resolved; a relative path taken from base, a "\\?\" path. None when
+// path is no valid UTF-8, or is relative and base is empty.
 std::optional<std::wstring> native_from(const std::wstring &base, std::string_view path);
 // The NT form of a relative path without "." or ".." parts, "" for "."
 // itself; none for any other path.

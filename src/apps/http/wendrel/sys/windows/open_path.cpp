@@ -4,6 +4,7 @@
 #include "sys/windows/native_path.h"
 #include "sys/windows/working_dir.h"
 
+#include <mutex>
 #include <winternl.h>
 
 namespace {
@@ -61,6 +62,23 @@ Handle open_relative(HANDLE root, std::wstring_view name, const OpenHow &how)
   }
   return Handle(h);
 }
+
+namespace {
+
+std::mutex cwd_mutex;
+Handle cwd_handle; // opened when first needed
+
+// Opens name (as open_relative takes it) from the working directory's handle.
+Handle open_from_working_dir(std::wstring_view name, const OpenHow &how)
+{
+  const std::lock_guard<std::mutex> lock(cwd_mutex);
+  if (!cwd_handle.ok()) {
+    cwd_handle = open_native(working_dir(), kDirectoryHandle);
+  }
+  return open_relative(cwd_handle.get(), name, how);
+}
+
+} // namespace
 
 Handle open_path(std::string_view path, const OpenHow &how)
 {

@@ -1,6 +1,7 @@
 #include "sys/signals.h"
 
-#include "sys/windows/native_path.h"
+#include "sys/windows/win32.h"
+#include "sys/windows/working_dir.h"
 
 #include <cstring>
 

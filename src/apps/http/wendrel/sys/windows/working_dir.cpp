@@ -8,8 +8,7 @@
 namespace {
 
 std::mutex cwd_mutex;
-std::wstring cwd;  // empty until first asked for
-Handle cwd_handle; // opened when first needed
+std::wstring cwd; // empty until first asked for
 
 // What the process was started in, asked once.
 std::wstring start_dir()
@@ -27,17 +26,6 @@ std::wstring start_dir()
   }
 }
 
-HANDLE working_dir_handle()
-{
-  if (cwd.empty()) {
-    cwd = start_dir();
-  }
-  if (!cwd_handle.ok()) {
-    cwd_handle = open_native(cwd, kDirectoryHandle);
-  }
-  return cwd_handle.get();
-}
-
 } // namespace
 
 std::wstring working_dir()
@@ -49,8 +37,7 @@ std::wstring working_dir()
   return cwd;
 }
 
-Handle open_from_working_dir(std::wstring_view name, const OpenHow &how)
+std::optional<std::wstring> native_path(std::string_view path)
 {
-  const std::lock_guard<std::mutex> lock(cwd_mutex);
-  return open_relative(working_dir_handle(), name, how);
+  return native_from(working_dir(), path);
 }

@@ -2,17 +2,16 @@
 #define WENDREL_WINDOWS_WORKING_DIR_H
 
 // The working directory, the one the process started in, in the port's own
-// form, so that no length limit of Windows applies.
+// form, so that no length limit of Windows applies, and paths taken from it.
 
-#include "sys/windows/handle.h"
-#include "sys/windows/open_path.h"
-
+#include <optional>
 #include <string>
 #include <string_view>
 
 // Its "\\?\" path, for paths with "." or ".." parts and for showing.
 std::wstring working_dir();
-// Opens name (as open_relative takes it) from the working directory's handle.
-Handle open_from_working_dir(std::wstring_view name, const OpenHow &how);
+// path as native_from makes it, a relative path taken from the working
+// directory's path.
+std::optional<std::wstring> native_path(std::string_view path);
 
 #endif
