@@ -78,7 +78,7 @@ TEST(DeflatePrefetch, ResultsAreWhatTheWalkWouldMakeAndOddEntriesAreNeverOpened)
   std::vector<std::string> names;
   std::vector<std::string> odd;
   for (unsigned k = 0; k < 150; ++k) {
-    const std::string name = "f" + std::to_string(1000 + k);
+    const std::string name = std::string("f").append(std::to_string(1000 + k));
     const std::size_t size = (k * 7919) % 30000;
     if (k % 5 == 0) {
       const std::vector<unsigned char> noise = random_bytes(size, k);

@@ -266,7 +266,7 @@ TEST(RunMessages, StartDirectoryPathOf256CharactersCannotBeRead)
     // Never a rest of one character, which no further level could fill.
     const std::size_t rest = 256 - deep.size();
     const std::size_t step = rest - 1 > 200 ? (rest - 201 == 1 ? 199 : 200) : rest - 1;
-    deep += "/" + std::string(step, 'd');
+    deep.append("/").append(step, 'd');
   }
   ASSERT_EQ(deep.size(), 256u);
   std::filesystem::create_directories(deep + "/fs");

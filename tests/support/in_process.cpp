@@ -46,7 +46,7 @@ FileStreams convert_file(const TempDir &d, const std::string &rel, const std::ve
     }
     const std::size_t slash = rel.rfind('/');
     const std::string name = slash == std::string::npos ? rel : rel.substr(slash + 1);
-    const std::string dir = slash == std::string::npos ? "" : "/" + rel.substr(0, slash);
+    const std::string dir = slash == std::string::npos ? "" : std::string("/").append(rel, 0, slash);
     const TreeHandle at_file = system_tree().open_directory(d.at("fs" + dir));
     FoundFile found;
     found.dir = &at_file;
