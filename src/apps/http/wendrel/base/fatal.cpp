@@ -2,8 +2,6 @@
 
 #include "base/text.h"
 
-#include <cstring>
-
 void fail(const std::string &message)
 {
   throw Fatal(message);
@@ -19,9 +17,7 @@ void fail_invalid_path(const std::string &path)
   fail(strprintf("Invalid path: \"%s\".\r\n", path.c_str()));
 }
 
-void fail_assertion(const char *condition, int line, const char *file)
+void fail_assertion(const char *message)
 {
-  const char *slash = std::strrchr(file, '/');
-  throw Fatal(strprintf("Assertion \"%s\" failed at line %d in %s\n", condition, line,
-                        slash != nullptr ? slash + 1 : file));
+  fail(message);
 }

@@ -8,10 +8,6 @@
 
 namespace {
 
-// The line the short-read assertion has always named, kept when the code
-// above it changes: the message is part of what a run prints.
-constexpr int kShortReadLine = 87;
-
 // Checked again on the open file: the entry can change after the first look.
 FileStatus info_of_opened(TreeFs &fs, const TreeHandle &file, const char *filename)
 {
@@ -84,7 +80,7 @@ void FileReader::hold_whole(Deflater &deflater, const FileStatus &info, std::opt
 void FileReader::read_into(unsigned char *buf, std::size_t len)
 {
   if (!fs_->read(file_, buf, len)) {
-    fail_assertion("r == fsize", kShortReadLine, __FILE__);
+    fail_assertion(kShortReadAssertion);
   }
 }
 
