@@ -1,4 +1,4 @@
-#include "walk/ahead_plan.h"
+#include "apps/http/wendrel/walk/ahead_plan.h"
 
 #include "support/fake_tree.h"
 

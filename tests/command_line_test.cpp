@@ -1,6 +1,6 @@
-#include "options/command_line.h"
-#include "convert/deflate.h"
-#include "base/fatal.h"
+#include "apps/http/wendrel/options/command_line.h"
+#include "apps/http/wendrel/convert/deflate.h"
+#include "apps/http/wendrel/base/fatal.h"
 
 #include "support/reference.h"
 

@@ -1,7 +1,7 @@
 // Files compressed ahead on worker threads stand in for the walk's own work
 // only when unchanged, and never change what a run writes or reports.
-#include "convert/deflate_prefetch.h"
-#include "convert/file_reader.h"
+#include "apps/http/wendrel/convert/deflate_prefetch.h"
+#include "apps/http/wendrel/convert/file_reader.h"
 
 #include "support/reference.h"
 #include "support/temp_dir.h"

@@ -1,8 +1,8 @@
 // The links folder of -depslinks: which names go through it, what it may
 // hold, and what a run leaves there.
-#include "deps/deps_links.h"
+#include "apps/http/wendrel/deps/deps_links.h"
 
-#include "deps/deps.h"
+#include "apps/http/wendrel/deps/deps.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
 

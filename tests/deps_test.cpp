@@ -1,5 +1,5 @@
 // The dependency file: Make escaping, and what a run records and leaves.
-#include "deps/deps.h"
+#include "apps/http/wendrel/deps/deps.h"
 
 #include "support/temp_dir.h"
 #include "support/tool_run.h"

@@ -1,4 +1,4 @@
-#include "sys/dir_listing.h"
+#include "apps/http/wendrel/sys/dir_listing.h"
 
 #include "support/temp_dir.h"
 

@@ -1,10 +1,10 @@
-#include "convert/http_header.h"
+#include "apps/http/wendrel/convert/http_header.h"
 
-#include "convert/file_reader.h"
+#include "apps/http/wendrel/convert/file_reader.h"
 
 #include "core/inet_chksum.h"
-#include "encode/output_form.h"
-#include "options/mime_types.h"
+#include "apps/http/wendrel/encode/output_form.h"
+#include "apps/http/wendrel/options/mime_types.h"
 #include "support/in_process.h"
 #include "support/reference.h"
 #include "support/temp_dir.h"

@@ -1,5 +1,5 @@
-#include "rules/ssi.h"
-#include "options/ssi_list.h"
+#include "apps/http/wendrel/rules/ssi.h"
+#include "apps/http/wendrel/options/ssi_list.h"
 
 #include "support/reference.h"
 #include "support/temp_dir.h"

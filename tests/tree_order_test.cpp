@@ -1,7 +1,7 @@
-#include "walk/tree_order.h"
+#include "apps/http/wendrel/walk/tree_order.h"
 
 #include "support/temp_dir.h"
-#include "sys/tree_fs.h"
+#include "apps/http/wendrel/sys/tree_fs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The look at the tree that tells serving to convert again, on real directories.
-#include "serve/tree_watch.h"
+#include "apps/http/wendrel/serve/tree_watch.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The walk as users see it: its messages, its order and what it converts.
-#include "encode/byte_list.h"
-#include "base/fatal.h"
-#include "walk/walk.h"
+#include "apps/http/wendrel/encode/byte_list.h"
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/walk/walk.h"
 
 #include "support/fake_tree.h"
 #include "support/in_process.h"

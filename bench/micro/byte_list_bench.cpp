@@ -1,8 +1,8 @@
 // The byte-list writer against plain per-byte snprintf, the obvious way to
 // write the same text.
-#include "encode/byte_list.h"
-#include "encode/output_form.h"
-#include "output/sink.h"
+#include "apps/http/wendrel/encode/byte_list.h"
+#include "apps/http/wendrel/encode/output_form.h"
+#include "apps/http/wendrel/output/sink.h"
 
 #include <benchmark/benchmark.h>
 

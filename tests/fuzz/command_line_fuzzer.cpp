@@ -2,11 +2,11 @@
 // bytes) and checks the settings against a plain model of the option table;
 // then matches names against extension lists, the tool's matcher against a
 // plain model of the entry rules.
-#include "options/command_line.h"
-#include "options/etag_support.h"
-#include "options/header_rules.h"
-#include "rules/ext_list.h"
-#include "base/fatal.h"
+#include "apps/http/wendrel/options/command_line.h"
+#include "apps/http/wendrel/options/etag_support.h"
+#include "apps/http/wendrel/options/header_rules.h"
+#include "apps/http/wendrel/rules/ext_list.h"
+#include "apps/http/wendrel/base/fatal.h"
 #include "fuzz_support.h"
 
 #include <algorithm>

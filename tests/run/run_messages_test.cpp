@@ -1,5 +1,5 @@
 // The run's frame as users see it: whole standard output, status and files.
-#include "convert/deflate.h"
+#include "apps/http/wendrel/convert/deflate.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
 

@@ -1,6 +1,6 @@
 // The options that choose paths and costs, as users run them: -exclude:,
 // -dotdirs:, -alias:, -max:, -report: and SOURCE_DATE_EPOCH with -m.
-#include "deps/deps.h"
+#include "apps/http/wendrel/deps/deps.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
 

@@ -1,10 +1,10 @@
 #include "support/fake_tree.h"
 
-#include "base/fatal.h"
-#include "options/command_line.h"
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/options/command_line.h"
 #include "support/reference.h"
-#include "walk/run_state.h"
-#include "walk/walk.h"
+#include "apps/http/wendrel/walk/run_state.h"
+#include "apps/http/wendrel/walk/walk.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #ifndef WENDREL_TESTS_FAKE_TREE_H
 #define WENDREL_TESTS_FAKE_TREE_H
 
-#include "sys/tree_fs.h"
+#include "apps/http/wendrel/sys/tree_fs.h"
 
 #include <map>
 #include <string>

@@ -1,11 +1,11 @@
 #include "support/in_process.h"
 
-#include "options/command_line.h"
-#include "convert/file_conversion.h"
-#include "convert/file_reader.h"
-#include "base/path_limits.h"
-#include "walk/run_state.h"
-#include "base/walk_path.h"
+#include "apps/http/wendrel/options/command_line.h"
+#include "apps/http/wendrel/convert/file_conversion.h"
+#include "apps/http/wendrel/convert/file_reader.h"
+#include "apps/http/wendrel/base/path_limits.h"
+#include "apps/http/wendrel/walk/run_state.h"
+#include "apps/http/wendrel/base/walk_path.h"
 #include "support/reference.h"
 
 #include <gtest/gtest.h>

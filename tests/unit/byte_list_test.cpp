@@ -1,9 +1,9 @@
 // The fast byte-list writers against the plain, obviously right version of
 // the same work, over random data.
-#include "encode/hex_line_formatter.h"
-#include "encode/byte_list.h"
-#include "encode/output_form.h"
-#include "output/sink.h"
+#include "apps/http/wendrel/encode/hex_line_formatter.h"
+#include "apps/http/wendrel/encode/byte_list.h"
+#include "apps/http/wendrel/encode/output_form.h"
+#include "apps/http/wendrel/output/sink.h"
 #include "support/reference.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "convert/c_name.h"
-#include "base/fatal.h"
+#include "apps/http/wendrel/convert/c_name.h"
+#include "apps/http/wendrel/base/fatal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "convert/checksum_table.h"
+#include "apps/http/wendrel/convert/checksum_table.h"
 
 #include "core/inet_chksum.h"
 

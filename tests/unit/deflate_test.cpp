@@ -1,6 +1,6 @@
 // The compressor keeps a zlib stream only when it is strictly shorter than
 // the file, and what it keeps decodes to the file.
-#include "convert/deflate.h"
+#include "apps/http/wendrel/convert/deflate.h"
 
 #include "support/inflate.h"
 #include "support/reference.h"

@@ -1,4 +1,4 @@
-#include "rules/ext_list.h"
+#include "apps/http/wendrel/rules/ext_list.h"
 
 #include <gtest/gtest.h>
 

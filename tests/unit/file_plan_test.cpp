@@ -1,4 +1,4 @@
-#include "rules/file_plan.h"
+#include "apps/http/wendrel/rules/file_plan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "options/list_options.h"
+#include "apps/http/wendrel/options/list_options.h"
 
-#include "base/fatal.h"
+#include "apps/http/wendrel/base/fatal.h"
 
 #include <gtest/gtest.h>
 

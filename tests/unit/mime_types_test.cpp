@@ -1,7 +1,7 @@
-#include "options/mime_types.h"
+#include "apps/http/wendrel/options/mime_types.h"
 
-#include "base/fatal.h"
-#include "convert/http_header.h"
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/convert/http_header.h"
 #include "support/reference.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "rules/path_rules.h"
+#include "apps/http/wendrel/rules/path_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "report/report.h"
+#include "apps/http/wendrel/report/report.h"
 
-#include "base/fatal.h"
+#include "apps/http/wendrel/base/fatal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The string form against its exact text for small cases, and against a
 // decoder that reads the literals back by the language's own rules.
-#include "encode/hex_line_formatter.h"
-#include "encode/byte_list.h"
-#include "encode/output_form.h"
-#include "output/sink.h"
-#include "encode/string_literal.h"
+#include "apps/http/wendrel/encode/hex_line_formatter.h"
+#include "apps/http/wendrel/encode/byte_list.h"
+#include "apps/http/wendrel/encode/output_form.h"
+#include "apps/http/wendrel/output/sink.h"
+#include "apps/http/wendrel/encode/string_literal.h"
 #include "support/reference.h"
 
 #include <gtest/gtest.h>

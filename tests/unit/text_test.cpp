@@ -1,4 +1,4 @@
-#include "base/text.h"
+#include "apps/http/wendrel/base/text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "base/walk_path.h"
+#include "apps/http/wendrel/base/walk_path.h"
 
-#include "base/path_limits.h"
+#include "apps/http/wendrel/base/path_limits.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // The Windows port of sys/, run under Windows or wine: names as UTF-8 in
 // both directions, paths beyond Windows' old length limit, the port's own
 // working directory, identity, removal of an open file and the lock.
-#include "sys/dir_listing.h"
-#include "sys/directory.h"
-#include "sys/fd.h"
-#include "sys/file_change.h"
-#include "sys/file_status.h"
-#include "sys/io.h"
-#include "sys/lock.h"
-#include "sys/open_file.h"
-#include "sys/paths.h"
-#include "sys/utc_time.h"
+#include "apps/http/wendrel/sys/dir_listing.h"
+#include "apps/http/wendrel/sys/directory.h"
+#include "apps/http/wendrel/sys/fd.h"
+#include "apps/http/wendrel/sys/file_change.h"
+#include "apps/http/wendrel/sys/file_status.h"
+#include "apps/http/wendrel/sys/io.h"
+#include "apps/http/wendrel/sys/lock.h"
+#include "apps/http/wendrel/sys/open_file.h"
+#include "apps/http/wendrel/sys/paths.h"
+#include "apps/http/wendrel/sys/utc_time.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "run.h"
+#include "apps/http/wendrel/run.h"
 
-#include "sys/arguments.h"
-#include "sys/signals.h"
-#include "sys/std_fds.h"
+#include "apps/http/wendrel/sys/arguments.h"
+#include "apps/http/wendrel/sys/signals.h"
+#include "apps/http/wendrel/sys/std_fds.h"
 
 #include <cstdio>
 

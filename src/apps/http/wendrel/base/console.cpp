@@ -1,4 +1,4 @@
-#include "base/console.h"
+#include "apps/http/wendrel/base/console.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #ifndef WENDREL_CONSOLE_H
 #define WENDREL_CONSOLE_H
 
-#include "base/compiler.h"
+#include "apps/http/wendrel/base/compiler.h"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
-#include "base/fatal.h"
+#include "apps/http/wendrel/base/fatal.h"
 
-#include "base/text.h"
+#include "apps/http/wendrel/base/text.h"
 
 void fail(const std::string &message)
 {

@@ -1,7 +1,7 @@
 #ifndef WENDREL_TEXT_H
 #define WENDREL_TEXT_H
 
-#include "base/compiler.h"
+#include "apps/http/wendrel/base/compiler.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "base/walk_path.h"
+#include "apps/http/wendrel/base/walk_path.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "convert/c_name.h"
+#include "apps/http/wendrel/convert/c_name.h"
 
-#include "base/fatal.h"
-#include "base/text.h"
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
 
 bool is_valid_char_for_c_var(char x)
 {

@@ -1,7 +1,7 @@
-#include "convert/checksum_table.h"
+#include "apps/http/wendrel/convert/checksum_table.h"
 
 #include "core/inet_chksum.h"
-#include "base/text.h"
+#include "apps/http/wendrel/base/text.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #ifndef WENDREL_CHECKSUM_TABLE_H
 #define WENDREL_CHECKSUM_TABLE_H
 
-#include "output/sink.h"
+#include "apps/http/wendrel/output/sink.h"
 #include "vorn/arch.h"
 
 #include <array>

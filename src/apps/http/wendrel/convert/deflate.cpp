@@ -1,4 +1,4 @@
-#include "convert/deflate.h"
+#include "apps/http/wendrel/convert/deflate.h"
 
 #include <libdeflate.h>
 #include <new>

@@ -1,7 +1,7 @@
 #ifndef WENDREL_DEFLATE_H
 #define WENDREL_DEFLATE_H
 
-#include "options/deflate_levels.h"
+#include "apps/http/wendrel/options/deflate_levels.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "convert/deflate.h"
+#include "apps/http/wendrel/convert/deflate.h"
 
 // Without libdeflate "-defl" and "-gzip" only warn, so no run makes a
 // Deflater; this one, which compresses nothing, lets the code that would use

@@ -1,9 +1,9 @@
-#include "convert/deflate_prefetch.h"
+#include "apps/http/wendrel/convert/deflate_prefetch.h"
 
-#include "sys/cores.h"
-#include "sys/directory.h"
-#include "sys/open_file.h"
-#include "sys/io.h"
+#include "apps/http/wendrel/sys/cores.h"
+#include "apps/http/wendrel/sys/directory.h"
+#include "apps/http/wendrel/sys/open_file.h"
+#include "apps/http/wendrel/sys/io.h"
 
 #include <algorithm>
 #include <system_error>

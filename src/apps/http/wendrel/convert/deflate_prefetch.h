@@ -1,9 +1,9 @@
 #ifndef WENDREL_DEFLATE_PREFETCH_H
 #define WENDREL_DEFLATE_PREFETCH_H
 
-#include "convert/deflate.h"
-#include "sys/fd.h"
-#include "sys/file_status.h"
+#include "apps/http/wendrel/convert/deflate.h"
+#include "apps/http/wendrel/sys/fd.h"
+#include "apps/http/wendrel/sys/file_status.h"
 
 #include <condition_variable>
 #include <cstddef>

@@ -1,8 +1,8 @@
-#include "convert/etag.h"
+#include "apps/http/wendrel/convert/etag.h"
 
 #if WENDREL_HAVE_XXHASH
 
-#include "base/text.h"
+#include "apps/http/wendrel/base/text.h"
 
 // Where no library is installed (the Windows build) the header alone does.
 #if WENDREL_XXHASH_HEADER_ONLY

@@ -1,7 +1,7 @@
 #ifndef WENDREL_ETAG_H
 #define WENDREL_ETAG_H
 
-#include "options/etag_support.h"
+#include "apps/http/wendrel/options/etag_support.h"
 
 #include <span>
 #include <string>

@@ -1,16 +1,16 @@
-#include "convert/file_conversion.h"
+#include "apps/http/wendrel/convert/file_conversion.h"
 
-#include "encode/byte_list.h"
-#include "convert/checksum_table.h"
-#include "convert/etag.h"
-#include "base/console.h"
-#include "base/fatal.h"
-#include "convert/file_reader.h"
-#include "convert/http_header.h"
-#include "base/path_limits.h"
-#include "convert/layout.h"
-#include "encode/output_form.h"
-#include "base/text.h"
+#include "apps/http/wendrel/encode/byte_list.h"
+#include "apps/http/wendrel/convert/checksum_table.h"
+#include "apps/http/wendrel/convert/etag.h"
+#include "apps/http/wendrel/base/console.h"
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/convert/file_reader.h"
+#include "apps/http/wendrel/convert/http_header.h"
+#include "apps/http/wendrel/base/path_limits.h"
+#include "apps/http/wendrel/convert/layout.h"
+#include "apps/http/wendrel/encode/output_form.h"
+#include "apps/http/wendrel/base/text.h"
 
 #include <climits>
 #include <optional>

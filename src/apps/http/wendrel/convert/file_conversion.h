@@ -1,16 +1,16 @@
 #ifndef WENDREL_FILE_CONVERSION_H
 #define WENDREL_FILE_CONVERSION_H
 
-#include "convert/c_name.h"
-#include "convert/converted_file.h"
-#include "convert/deflate.h"
-#include "convert/deflate_prefetch.h"
-#include "convert/record_observer.h"
-#include "rules/file_plan.h"
-#include "encode/byte_list.h"
-#include "encode/form_traits.h"
-#include "options/settings.h"
-#include "output/sink.h"
+#include "apps/http/wendrel/convert/c_name.h"
+#include "apps/http/wendrel/convert/converted_file.h"
+#include "apps/http/wendrel/convert/deflate.h"
+#include "apps/http/wendrel/convert/deflate_prefetch.h"
+#include "apps/http/wendrel/convert/record_observer.h"
+#include "apps/http/wendrel/rules/file_plan.h"
+#include "apps/http/wendrel/encode/byte_list.h"
+#include "apps/http/wendrel/encode/form_traits.h"
+#include "apps/http/wendrel/options/settings.h"
+#include "apps/http/wendrel/output/sink.h"
 #include "vorn/arch.h"
 
 #include <string>

@@ -1,7 +1,7 @@
-#include "convert/file_reader.h"
+#include "apps/http/wendrel/convert/file_reader.h"
 
-#include "base/fatal.h"
-#include "base/text.h"
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
 
 #include <algorithm>
 #include <climits>

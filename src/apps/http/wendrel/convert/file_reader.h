@@ -1,10 +1,10 @@
 #ifndef WENDREL_FILE_READER_H
 #define WENDREL_FILE_READER_H
 
-#include "convert/deflate.h"
-#include "convert/deflate_prefetch.h"
-#include "sys/file_status.h"
-#include "sys/tree_fs.h"
+#include "apps/http/wendrel/convert/deflate.h"
+#include "apps/http/wendrel/convert/deflate_prefetch.h"
+#include "apps/http/wendrel/sys/file_status.h"
+#include "apps/http/wendrel/sys/tree_fs.h"
 
 #include <cstddef>
 #include <memory>

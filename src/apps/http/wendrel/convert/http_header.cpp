@@ -1,11 +1,11 @@
-#include "convert/http_header.h"
+#include "apps/http/wendrel/convert/http_header.h"
 
 #include "apps/http/httpd_structs.h"
 #include "core/def.h"
-#include "base/console.h"
-#include "base/fatal.h"
-#include "base/text.h"
-#include "sys/utc_time.h"
+#include "apps/http/wendrel/base/console.h"
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
+#include "apps/http/wendrel/sys/utc_time.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,10 +1,10 @@
 #ifndef WENDREL_HTTP_HEADER_H
 #define WENDREL_HTTP_HEADER_H
 
-#include "encode/form_traits.h"
-#include "options/settings.h"
-#include "output/sink.h"
-#include "sys/file_status.h"
+#include "apps/http/wendrel/encode/form_traits.h"
+#include "apps/http/wendrel/options/settings.h"
+#include "apps/http/wendrel/output/sink.h"
+#include "apps/http/wendrel/sys/file_status.h"
 
 #include <string>
 #include <string_view>

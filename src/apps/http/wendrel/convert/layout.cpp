@@ -1,6 +1,6 @@
-#include "convert/layout.h"
+#include "apps/http/wendrel/convert/layout.h"
 
-#include "base/text.h"
+#include "apps/http/wendrel/base/text.h"
 
 void write_preamble(Sink &data_file, const FormTraits &form)
 {

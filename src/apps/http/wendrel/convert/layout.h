@@ -1,8 +1,8 @@
 #ifndef WENDREL_LAYOUT_H
 #define WENDREL_LAYOUT_H
 
-#include "encode/form_traits.h"
-#include "output/sink.h"
+#include "apps/http/wendrel/encode/form_traits.h"
+#include "apps/http/wendrel/output/sink.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #ifndef WENDREL_DEPS_H
 #define WENDREL_DEPS_H
 
-#include "walk/read_recorder.h"
+#include "apps/http/wendrel/walk/read_recorder.h"
 
 #include <string>
 #include <string_view>

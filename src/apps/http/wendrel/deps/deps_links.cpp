@@ -1,15 +1,15 @@
-#include "deps/deps_links.h"
+#include "apps/http/wendrel/deps/deps_links.h"
 
-#include "base/fatal.h"
-#include "base/text.h"
-#include "deps/deps.h"
-#include "sys/dir_listing.h"
-#include "sys/file_change.h"
-#include "sys/file_status.h"
-#include "sys/io.h"
-#include "sys/lock.h"
-#include "sys/open_file.h"
-#include "sys/paths.h"
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
+#include "apps/http/wendrel/deps/deps.h"
+#include "apps/http/wendrel/sys/dir_listing.h"
+#include "apps/http/wendrel/sys/file_change.h"
+#include "apps/http/wendrel/sys/file_status.h"
+#include "apps/http/wendrel/sys/io.h"
+#include "apps/http/wendrel/sys/lock.h"
+#include "apps/http/wendrel/sys/open_file.h"
+#include "apps/http/wendrel/sys/paths.h"
 
 #include <algorithm>
 #include <cstdio>

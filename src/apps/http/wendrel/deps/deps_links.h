@@ -1,7 +1,7 @@
 #ifndef WENDREL_DEPS_LINKS_H
 #define WENDREL_DEPS_LINKS_H
 
-#include "sys/fd.h"
+#include "apps/http/wendrel/sys/fd.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "encode/byte_list.h"
+#include "apps/http/wendrel/encode/byte_list.h"
 
-#include "encode/hex_line_formatter.h"
-#include "encode/stretch.h"
+#include "apps/http/wendrel/encode/hex_line_formatter.h"
+#include "apps/http/wendrel/encode/stretch.h"
 
 #include <algorithm>
 #include <cstdint>

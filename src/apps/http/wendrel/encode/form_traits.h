@@ -1,7 +1,7 @@
 #ifndef WENDREL_FORM_TRAITS_H
 #define WENDREL_FORM_TRAITS_H
 
-#include "output/sink.h"
+#include "apps/http/wendrel/output/sink.h"
 
 #include <cstddef>
 #include <string>

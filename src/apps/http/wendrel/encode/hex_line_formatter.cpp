@@ -1,4 +1,4 @@
-#include "encode/hex_line_formatter.h"
+#include "apps/http/wendrel/encode/hex_line_formatter.h"
 
 #include <bit>
 #include <cstdint>

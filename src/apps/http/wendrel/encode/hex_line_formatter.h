@@ -1,7 +1,7 @@
 #ifndef WENDREL_HEX_LINE_FORMATTER_H
 #define WENDREL_HEX_LINE_FORMATTER_H
 
-#include "base/compiler.h"
+#include "apps/http/wendrel/base/compiler.h"
 
 #include <array>
 #include <cstddef>

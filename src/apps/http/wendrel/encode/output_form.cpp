@@ -1,7 +1,7 @@
-#include "encode/output_form.h"
+#include "apps/http/wendrel/encode/output_form.h"
 
-#include "encode/byte_list.h"
-#include "encode/string_literal.h"
+#include "apps/http/wendrel/encode/byte_list.h"
+#include "apps/http/wendrel/encode/string_literal.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #ifndef WENDREL_OUTPUT_FORM_H
 #define WENDREL_OUTPUT_FORM_H
 
-#include "encode/form_traits.h"
-#include "options/output_form_choice.h"
+#include "apps/http/wendrel/encode/form_traits.h"
+#include "apps/http/wendrel/options/output_form_choice.h"
 
 // The one place a form's traits are chosen.
 const FormTraits &form_traits(OutputForm form);

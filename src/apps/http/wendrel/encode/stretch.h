@@ -1,7 +1,7 @@
 #ifndef WENDREL_STRETCH_H
 #define WENDREL_STRETCH_H
 
-#include "output/sink.h"
+#include "apps/http/wendrel/output/sink.h"
 
 #include <algorithm>
 #include <cstddef>

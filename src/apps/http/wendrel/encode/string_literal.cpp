@@ -1,7 +1,7 @@
-#include "encode/string_literal.h"
+#include "apps/http/wendrel/encode/string_literal.h"
 
-#include "encode/hex_line_formatter.h"
-#include "encode/stretch.h"
+#include "apps/http/wendrel/encode/hex_line_formatter.h"
+#include "apps/http/wendrel/encode/stretch.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 #ifndef WENDREL_STRING_LITERAL_H
 #define WENDREL_STRING_LITERAL_H
 
-#include "base/compiler.h"
-#include "output/sink.h"
+#include "apps/http/wendrel/base/compiler.h"
+#include "apps/http/wendrel/output/sink.h"
 
 #include <cstddef>
 #include <string>

@@ -1,16 +1,16 @@
-#include "options/command_line.h"
+#include "apps/http/wendrel/options/command_line.h"
 
-#include "base/console.h"
-#include "options/deflate_levels.h"
-#include "options/list_options.h"
-#include "base/fatal.h"
-#include "options/etag_support.h"
-#include "options/header_rules.h"
-#include "options/mime_types.h"
-#include "options/output_form_choice.h"
-#include "options/ssi_list.h"
-#include "base/path_limits.h"
-#include "base/text.h"
+#include "apps/http/wendrel/base/console.h"
+#include "apps/http/wendrel/options/deflate_levels.h"
+#include "apps/http/wendrel/options/list_options.h"
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/options/etag_support.h"
+#include "apps/http/wendrel/options/header_rules.h"
+#include "apps/http/wendrel/options/mime_types.h"
+#include "apps/http/wendrel/options/output_form_choice.h"
+#include "apps/http/wendrel/options/ssi_list.h"
+#include "apps/http/wendrel/base/path_limits.h"
+#include "apps/http/wendrel/base/text.h"
 
 #include <algorithm>
 #include <charconv>

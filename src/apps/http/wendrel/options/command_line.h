@@ -1,7 +1,7 @@
 #ifndef WENDREL_COMMAND_LINE_H
 #define WENDREL_COMMAND_LINE_H
 
-#include "options/settings.h"
+#include "apps/http/wendrel/options/settings.h"
 
 #include <cstddef>
 #include <optional>

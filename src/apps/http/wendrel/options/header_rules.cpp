@@ -1,9 +1,9 @@
-#include "options/header_rules.h"
+#include "apps/http/wendrel/options/header_rules.h"
 
-#include "base/fatal.h"
-#include "base/text.h"
-#include "sys/file_status.h"
-#include "sys/open_file.h"
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
+#include "apps/http/wendrel/sys/file_status.h"
+#include "apps/http/wendrel/sys/open_file.h"
 
 #include <array>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #ifndef WENDREL_LIST_OPTIONS_H
 #define WENDREL_LIST_OPTIONS_H
 
-#include "options/settings.h"
+#include "apps/http/wendrel/options/settings.h"
 
 #include <string>
 #include <string_view>

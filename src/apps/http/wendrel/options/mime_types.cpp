@@ -1,7 +1,7 @@
-#include "options/mime_types.h"
+#include "apps/http/wendrel/options/mime_types.h"
 
-#include "base/fatal.h"
-#include "base/text.h"
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
 
 #include <algorithm>
 #include <string>

@@ -1,7 +1,7 @@
 #ifndef WENDREL_MIME_TYPES_H
 #define WENDREL_MIME_TYPES_H
 
-#include "options/settings.h"
+#include "apps/http/wendrel/options/settings.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "options/output_form_choice.h"
+#include "apps/http/wendrel/options/output_form_choice.h"
 
 std::optional<OutputForm> output_form_named(std::string_view value)
 {

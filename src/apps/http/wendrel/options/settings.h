@@ -2,9 +2,9 @@
 #define WENDREL_SETTINGS_H
 
 #include "apps/http/httpd_structs.h"
-#include "options/deflate_levels.h"
-#include "options/header_rules.h"
-#include "options/output_form_choice.h"
+#include "apps/http/wendrel/options/deflate_levels.h"
+#include "apps/http/wendrel/options/header_rules.h"
+#include "apps/http/wendrel/options/output_form_choice.h"
 #include "vorn/arch.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
-#include "options/source_date_epoch.h"
+#include "apps/http/wendrel/options/source_date_epoch.h"
 
-#include "base/fatal.h"
-#include "base/text.h"
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
 
 #include <charconv>
 #include <cstdlib>

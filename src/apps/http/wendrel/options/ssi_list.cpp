@@ -1,7 +1,7 @@
-#include "options/ssi_list.h"
+#include "apps/http/wendrel/options/ssi_list.h"
 
-#include "sys/file_status.h"
-#include "sys/open_file.h"
+#include "apps/http/wendrel/sys/file_status.h"
+#include "apps/http/wendrel/sys/open_file.h"
 
 #include <cerrno>
 #include <cstdio>

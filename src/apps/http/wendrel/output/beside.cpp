@@ -1,8 +1,8 @@
-#include "output/beside.h"
+#include "apps/http/wendrel/output/beside.h"
 
-#include "base/text.h"
-#include "sys/open_file.h"
-#include "sys/paths.h"
+#include "apps/http/wendrel/base/text.h"
+#include "apps/http/wendrel/sys/open_file.h"
+#include "apps/http/wendrel/sys/paths.h"
 
 namespace {
 

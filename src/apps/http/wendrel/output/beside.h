@@ -1,7 +1,7 @@
 #ifndef WENDREL_BESIDE_H
 #define WENDREL_BESIDE_H
 
-#include "sys/fd.h"
+#include "apps/http/wendrel/sys/fd.h"
 
 #include <optional>
 #include <string>

@@ -1,12 +1,12 @@
-#include "output/intermediate_files.h"
+#include "apps/http/wendrel/output/intermediate_files.h"
 
-#include "base/fatal.h"
-#include "base/text.h"
-#include "sys/file_change.h"
-#include "sys/file_status.h"
-#include "sys/lock.h"
-#include "sys/open_file.h"
-#include "sys/paths.h"
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
+#include "apps/http/wendrel/sys/file_change.h"
+#include "apps/http/wendrel/sys/file_status.h"
+#include "apps/http/wendrel/sys/lock.h"
+#include "apps/http/wendrel/sys/open_file.h"
+#include "apps/http/wendrel/sys/paths.h"
 
 #include <cstdio>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "output/sink.h"
+#include "apps/http/wendrel/output/sink.h"
 
-#include "base/fatal.h"
-#include "sys/io.h"
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/sys/io.h"
 
 #include <cstring>
 

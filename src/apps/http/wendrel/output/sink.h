@@ -1,7 +1,7 @@
 #ifndef WENDREL_SINK_H
 #define WENDREL_SINK_H
 
-#include "sys/fd.h"
+#include "apps/http/wendrel/sys/fd.h"
 
 #include <cstddef>
 #include <initializer_list>

@@ -1,11 +1,11 @@
-#include "output/whole_file.h"
+#include "apps/http/wendrel/output/whole_file.h"
 
-#include "base/fatal.h"
-#include "output/beside.h"
-#include "sys/fd.h"
-#include "sys/file_status.h"
-#include "sys/io.h"
-#include "sys/paths.h"
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/output/beside.h"
+#include "apps/http/wendrel/sys/fd.h"
+#include "apps/http/wendrel/sys/file_status.h"
+#include "apps/http/wendrel/sys/io.h"
+#include "apps/http/wendrel/sys/paths.h"
 
 #include <optional>
 

@@ -1,11 +1,11 @@
-#include "report/report.h"
+#include "apps/http/wendrel/report/report.h"
 
-#include "base/fatal.h"
-#include "base/text.h"
-#include "deps/deps.h"
-#include "output/intermediate_files.h"
-#include "sys/file_status.h"
-#include "sys/paths.h"
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
+#include "apps/http/wendrel/deps/deps.h"
+#include "apps/http/wendrel/output/intermediate_files.h"
+#include "apps/http/wendrel/sys/file_status.h"
+#include "apps/http/wendrel/sys/paths.h"
 
 #include <algorithm>
 #include <cstdio>

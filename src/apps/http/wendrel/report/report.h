@@ -1,7 +1,7 @@
 #ifndef WENDREL_REPORT_H
 #define WENDREL_REPORT_H
 
-#include "convert/converted_file.h"
+#include "apps/http/wendrel/convert/converted_file.h"
 
 #include <optional>
 #include <string>

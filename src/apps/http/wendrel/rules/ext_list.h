@@ -1,7 +1,7 @@
 #ifndef WENDREL_EXT_LIST_H
 #define WENDREL_EXT_LIST_H
 
-#include "options/settings.h"
+#include "apps/http/wendrel/options/settings.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
-#include "rules/file_plan.h"
+#include "apps/http/wendrel/rules/file_plan.h"
 
-#include "rules/ext_list.h"
-#include "rules/ssi.h"
+#include "apps/http/wendrel/rules/ext_list.h"
+#include "apps/http/wendrel/rules/ssi.h"
 
 namespace {
 

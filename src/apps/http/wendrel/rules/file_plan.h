@@ -1,7 +1,7 @@
 #ifndef WENDREL_FILE_PLAN_H
 #define WENDREL_FILE_PLAN_H
 
-#include "options/settings.h"
+#include "apps/http/wendrel/options/settings.h"
 #include "vorn/arch.h"
 
 #include <string>

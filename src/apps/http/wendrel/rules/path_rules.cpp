@@ -1,7 +1,7 @@
-#include "rules/path_rules.h"
+#include "apps/http/wendrel/rules/path_rules.h"
 
-#include "base/walk_path.h"
-#include "rules/file_plan.h"
+#include "apps/http/wendrel/base/walk_path.h"
+#include "apps/http/wendrel/rules/file_plan.h"
 
 #include <algorithm>
 #include <vector>

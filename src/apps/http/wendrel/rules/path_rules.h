@@ -1,7 +1,7 @@
 #ifndef WENDREL_PATH_RULES_H
 #define WENDREL_PATH_RULES_H
 
-#include "options/settings.h"
+#include "apps/http/wendrel/options/settings.h"
 
 #include <string>
 #include <string_view>

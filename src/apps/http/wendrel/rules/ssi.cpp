@@ -1,8 +1,8 @@
-#include "rules/ssi.h"
+#include "apps/http/wendrel/rules/ssi.h"
 
 #include "apps/http/httpd_structs.h"
-#include "base/path_limits.h"
-#include "base/walk_path.h"
+#include "apps/http/wendrel/base/path_limits.h"
+#include "apps/http/wendrel/base/walk_path.h"
 
 bool is_ssi_file(const Settings &settings, const std::optional<SsiList> &list, const std::string &curSubdir,
                  std::string_view filename)

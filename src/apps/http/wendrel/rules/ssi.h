@@ -1,7 +1,7 @@
 #ifndef WENDREL_SSI_H
 #define WENDREL_SSI_H
 
-#include "options/settings.h"
+#include "apps/http/wendrel/options/settings.h"
 
 #include <optional>
 #include <string>

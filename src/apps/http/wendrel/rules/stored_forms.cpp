@@ -1,6 +1,6 @@
-#include "rules/stored_forms.h"
+#include "apps/http/wendrel/rules/stored_forms.h"
 
-#include "rules/file_plan.h"
+#include "apps/http/wendrel/rules/file_plan.h"
 
 std::optional<std::string> StoredForms::stored_form(const std::string &name) const
 {

@@ -1,7 +1,7 @@
 #ifndef WENDREL_STORED_FORMS_H
 #define WENDREL_STORED_FORMS_H
 
-#include "options/settings.h"
+#include "apps/http/wendrel/options/settings.h"
 
 #include <optional>
 #include <set>

@@ -1,4 +1,4 @@
-#include "serve/http_request.h"
+#include "apps/http/wendrel/serve/http_request.h"
 
 namespace {
 

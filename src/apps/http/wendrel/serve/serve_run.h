@@ -1,7 +1,7 @@
 #ifndef WENDREL_SERVE_RUN_H
 #define WENDREL_SERVE_RUN_H
 
-#include "options/command_line.h"
+#include "apps/http/wendrel/options/command_line.h"
 
 // "-serve:": converts the tree as a run would, writing nothing, and serves
 // the records on 127.0.0.1 until Ctrl-C or SIGTERM, converting again before

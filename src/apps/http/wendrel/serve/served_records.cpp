@@ -1,9 +1,9 @@
-#include "serve/served_records.h"
+#include "apps/http/wendrel/serve/served_records.h"
 
-#include "convert/http_header.h"
-#include "encode/output_form.h"
-#include "output/sink.h"
-#include "rules/file_plan.h"
+#include "apps/http/wendrel/convert/http_header.h"
+#include "apps/http/wendrel/encode/output_form.h"
+#include "apps/http/wendrel/output/sink.h"
+#include "apps/http/wendrel/rules/file_plan.h"
 
 namespace {
 

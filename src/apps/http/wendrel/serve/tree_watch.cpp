@@ -1,7 +1,7 @@
-#include "serve/tree_watch.h"
+#include "apps/http/wendrel/serve/tree_watch.h"
 
-#include "sys/dir_listing.h"
-#include "sys/file_status.h"
+#include "apps/http/wendrel/sys/dir_listing.h"
+#include "apps/http/wendrel/sys/file_status.h"
 
 namespace {
 

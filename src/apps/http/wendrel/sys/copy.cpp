@@ -1,6 +1,6 @@
-#include "sys/copy.h"
+#include "apps/http/wendrel/sys/copy.h"
 
-#include "sys/fast_paths.h"
+#include "apps/http/wendrel/sys/fast_paths.h"
 
 #if !WENDREL_LINUX_FAST_PATHS
 // Neither POSIX nor Windows copies a range between two open files inside

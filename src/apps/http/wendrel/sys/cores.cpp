@@ -1,4 +1,4 @@
-#include "sys/cores.h"
+#include "apps/http/wendrel/sys/cores.h"
 
 #include <thread>
 

@@ -1,7 +1,7 @@
 #ifndef WENDREL_DIR_LISTING_H
 #define WENDREL_DIR_LISTING_H
 
-#include "sys/file_id.h"
+#include "apps/http/wendrel/sys/file_id.h"
 
 #include <cstddef>
 #include <functional>

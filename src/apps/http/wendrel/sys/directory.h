@@ -1,7 +1,7 @@
 #ifndef WENDREL_DIRECTORY_H
 #define WENDREL_DIRECTORY_H
 
-#include "sys/fd.h"
+#include "apps/http/wendrel/sys/fd.h"
 
 // A port provides a handle of a directory that may be searched but not read,
 // to open names from (the *_at calls) and to list (DirListing), opened by

@@ -1,6 +1,6 @@
-#include "sys/file_status.h"
+#include "apps/http/wendrel/sys/file_status.h"
 
-#include "sys/stream_fd.h"
+#include "apps/http/wendrel/sys/stream_fd.h"
 
 std::optional<FileStatus> stream_status(std::FILE *stream)
 {

@@ -1,7 +1,7 @@
 #ifndef WENDREL_FILE_STATUS_H
 #define WENDREL_FILE_STATUS_H
 
-#include "sys/file_id.h"
+#include "apps/http/wendrel/sys/file_id.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "sys/io.h"
+#include "apps/http/wendrel/sys/io.h"
 
 bool write_all(int fd, const char *data, std::size_t len)
 {

@@ -1,6 +1,6 @@
 // One implementation for both ports: standalone Asio hides the socket calls
 // of POSIX and of Windows (IOCP) alike.
-#include "sys/loopback_server.h"
+#include "apps/http/wendrel/sys/loopback_server.h"
 
 #include <asio.hpp>
 

@@ -1,5 +1,5 @@
 // A build without Asio: "-serve:" fails with this reason.
-#include "sys/loopback_server.h"
+#include "apps/http/wendrel/sys/loopback_server.h"
 
 std::unique_ptr<LoopbackServer> LoopbackServer::open(unsigned, std::string &error)
 {

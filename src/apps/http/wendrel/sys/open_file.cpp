@@ -1,6 +1,6 @@
-#include "sys/open_file.h"
+#include "apps/http/wendrel/sys/open_file.h"
 
-#include "sys/stream_fd.h"
+#include "apps/http/wendrel/sys/stream_fd.h"
 
 std::FILE *open_stream_nonblocking(const char *path)
 {

@@ -1,7 +1,7 @@
 #ifndef WENDREL_OPEN_FILE_H
 #define WENDREL_OPEN_FILE_H
 
-#include "sys/fd.h"
+#include "apps/http/wendrel/sys/fd.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
-#include "sys/paths.h"
+#include "apps/http/wendrel/sys/paths.h"
 
-#include "sys/file_status.h"
+#include "apps/http/wendrel/sys/file_status.h"
 
 std::string parent_of(const std::string &path)
 {

@@ -1,6 +1,6 @@
-#include "sys/same_file.h"
+#include "apps/http/wendrel/sys/same_file.h"
 
-#include "sys/file_status.h"
+#include "apps/http/wendrel/sys/file_status.h"
 
 std::optional<FileId> file_id(const char *path)
 {

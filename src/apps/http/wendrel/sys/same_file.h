@@ -1,7 +1,7 @@
 #ifndef WENDREL_SAME_FILE_H
 #define WENDREL_SAME_FILE_H
 
-#include "sys/file_id.h"
+#include "apps/http/wendrel/sys/file_id.h"
 
 #include <optional>
 

@@ -1,9 +1,9 @@
-#include "sys/tree_fs.h"
+#include "apps/http/wendrel/sys/tree_fs.h"
 
-#include "sys/directory.h"
-#include "sys/fd.h"
-#include "sys/io.h"
-#include "sys/open_file.h"
+#include "apps/http/wendrel/sys/directory.h"
+#include "apps/http/wendrel/sys/fd.h"
+#include "apps/http/wendrel/sys/io.h"
+#include "apps/http/wendrel/sys/open_file.h"
 
 namespace {
 

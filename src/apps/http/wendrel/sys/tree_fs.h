@@ -1,8 +1,8 @@
 #ifndef WENDREL_TREE_FS_H
 #define WENDREL_TREE_FS_H
 
-#include "sys/dir_listing.h"
-#include "sys/file_status.h"
+#include "apps/http/wendrel/sys/dir_listing.h"
+#include "apps/http/wendrel/sys/file_status.h"
 
 #include <cstddef>
 #include <optional>

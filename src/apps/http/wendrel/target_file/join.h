@@ -1,7 +1,7 @@
 #ifndef WENDREL_JOIN_H
 #define WENDREL_JOIN_H
 
-#include "output/intermediate_files.h"
+#include "apps/http/wendrel/output/intermediate_files.h"
 
 #include <string>
 

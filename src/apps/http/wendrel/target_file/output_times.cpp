@@ -1,6 +1,6 @@
-#include "target_file/output_times.h"
+#include "apps/http/wendrel/target_file/output_times.h"
 
-#include "sys/file_status.h"
+#include "apps/http/wendrel/sys/file_status.h"
 
 #include <chrono>
 #include <thread>

@@ -1,7 +1,7 @@
 #ifndef WENDREL_OUTPUT_TIMES_H
 #define WENDREL_OUTPUT_TIMES_H
 
-#include "sys/file_time.h"
+#include "apps/http/wendrel/sys/file_time.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #ifndef WENDREL_REPLACE_TARGET_H
 #define WENDREL_REPLACE_TARGET_H
 
-#include "output/intermediate_files.h"
+#include "apps/http/wendrel/output/intermediate_files.h"
 
 #include <string>
 

@@ -1,15 +1,15 @@
-#include "target_file/tree_outputs.h"
+#include "apps/http/wendrel/target_file/tree_outputs.h"
 
-#include "base/fatal.h"
-#include "base/text.h"
-#include "deps/deps.h"
-#include "output/intermediate_files.h"
-#include "sys/fd.h"
-#include "sys/same_file.h"
-#include "sys/file_status.h"
-#include "sys/open_file.h"
-#include "sys/paths.h"
-#include "sys/io.h"
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
+#include "apps/http/wendrel/deps/deps.h"
+#include "apps/http/wendrel/output/intermediate_files.h"
+#include "apps/http/wendrel/sys/fd.h"
+#include "apps/http/wendrel/sys/same_file.h"
+#include "apps/http/wendrel/sys/file_status.h"
+#include "apps/http/wendrel/sys/open_file.h"
+#include "apps/http/wendrel/sys/paths.h"
+#include "apps/http/wendrel/sys/io.h"
 
 #include <string_view>
 

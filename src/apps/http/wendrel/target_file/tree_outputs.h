@@ -1,7 +1,7 @@
 #ifndef WENDREL_TREE_OUTPUTS_H
 #define WENDREL_TREE_OUTPUTS_H
 
-#include "walk/run_config.h"
+#include "apps/http/wendrel/walk/run_config.h"
 
 #include <optional>
 #include <string>

@@ -1,11 +1,11 @@
-#include "walk/ahead_plan.h"
+#include "apps/http/wendrel/walk/ahead_plan.h"
 
-#include "base/path_limits.h"
-#include "base/walk_path.h"
-#include "rules/file_plan.h"
-#include "sys/file_status.h"
-#include "sys/tree_fs.h"
-#include "walk/tree_order.h"
+#include "apps/http/wendrel/base/path_limits.h"
+#include "apps/http/wendrel/base/walk_path.h"
+#include "apps/http/wendrel/rules/file_plan.h"
+#include "apps/http/wendrel/sys/file_status.h"
+#include "apps/http/wendrel/sys/tree_fs.h"
+#include "apps/http/wendrel/walk/tree_order.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,9 +1,9 @@
 #ifndef WENDREL_AHEAD_PLAN_H
 #define WENDREL_AHEAD_PLAN_H
 
-#include "convert/deflate_prefetch.h"
-#include "sys/tree_fs.h"
-#include "walk/run_config.h"
+#include "apps/http/wendrel/convert/deflate_prefetch.h"
+#include "apps/http/wendrel/sys/tree_fs.h"
+#include "apps/http/wendrel/walk/run_config.h"
 
 // Lists the tree fs below the content directory, open as content, as the walk
 // will, and returns every file the walk will convert and may compress,

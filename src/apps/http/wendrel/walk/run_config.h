@@ -1,8 +1,8 @@
 #ifndef WENDREL_RUN_CONFIG_H
 #define WENDREL_RUN_CONFIG_H
 
-#include "options/settings.h"
-#include "sys/file_id.h"
+#include "apps/http/wendrel/options/settings.h"
+#include "apps/http/wendrel/sys/file_id.h"
 
 #include <string>
 #include <utility>

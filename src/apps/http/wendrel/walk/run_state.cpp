@@ -1,7 +1,7 @@
-#include "walk/run_state.h"
+#include "apps/http/wendrel/walk/run_state.h"
 
-#include "base/console.h"
-#include "sys/cores.h"
+#include "apps/http/wendrel/base/console.h"
+#include "apps/http/wendrel/sys/cores.h"
 
 void start_compressors(RunState &state, const Settings &settings)
 {

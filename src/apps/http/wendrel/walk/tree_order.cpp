@@ -1,9 +1,9 @@
-#include "walk/tree_order.h"
+#include "apps/http/wendrel/walk/tree_order.h"
 
-#include "base/walk_path.h"
-#include "output/intermediate_files.h"
-#include "rules/path_rules.h"
-#include "sys/paths.h"
+#include "apps/http/wendrel/base/walk_path.h"
+#include "apps/http/wendrel/output/intermediate_files.h"
+#include "apps/http/wendrel/rules/path_rules.h"
+#include "apps/http/wendrel/sys/paths.h"
 
 #include <set>
 

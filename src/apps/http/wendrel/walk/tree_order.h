@@ -1,9 +1,9 @@
 #ifndef WENDREL_TREE_ORDER_H
 #define WENDREL_TREE_ORDER_H
 
-#include "walk/run_config.h"
-#include "rules/stored_forms.h"
-#include "sys/dir_listing.h"
+#include "apps/http/wendrel/walk/run_config.h"
+#include "apps/http/wendrel/rules/stored_forms.h"
+#include "apps/http/wendrel/sys/dir_listing.h"
 
 #include <string>
 

@@ -1,15 +1,15 @@
-#include "walk/walk.h"
+#include "apps/http/wendrel/walk/walk.h"
 
-#include "base/console.h"
-#include "base/fatal.h"
-#include "base/path_limits.h"
-#include "base/text.h"
-#include "convert/file_conversion.h"
-#include "convert/file_reader.h"
-#include "sys/file_status.h"
-#include "sys/tree_fs.h"
-#include "base/walk_path.h"
-#include "walk/tree_order.h"
+#include "apps/http/wendrel/base/console.h"
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/path_limits.h"
+#include "apps/http/wendrel/base/text.h"
+#include "apps/http/wendrel/convert/file_conversion.h"
+#include "apps/http/wendrel/convert/file_reader.h"
+#include "apps/http/wendrel/sys/file_status.h"
+#include "apps/http/wendrel/sys/tree_fs.h"
+#include "apps/http/wendrel/base/walk_path.h"
+#include "apps/http/wendrel/walk/tree_order.h"
 
 #include <map>
 #include <optional>

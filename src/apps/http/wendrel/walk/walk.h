@@ -1,10 +1,10 @@
 #ifndef WENDREL_WALK_H
 #define WENDREL_WALK_H
 
-#include "output/sink.h"
-#include "sys/tree_fs.h"
-#include "walk/run_config.h"
-#include "walk/run_state.h"
+#include "apps/http/wendrel/output/sink.h"
+#include "apps/http/wendrel/sys/tree_fs.h"
+#include "apps/http/wendrel/walk/run_config.h"
+#include "apps/http/wendrel/walk/run_state.h"
 
 // The content directory (config.content_dir, from the start directory) of
 // the tree fs, opened for the walk; ends the run when it cannot be.

@@ -1,4 +1,4 @@
-#include "sys/arguments.h"
+#include "apps/http/wendrel/sys/arguments.h"
 
 std::optional<std::vector<std::string>> utf8_arguments(int argc, char **argv)
 {

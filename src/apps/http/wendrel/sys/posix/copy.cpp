@@ -1,7 +1,7 @@
 // Linux's copy inside the kernel; elsewhere sys/copy.cpp reports none.
-#include "sys/copy.h"
+#include "apps/http/wendrel/sys/copy.h"
 
-#include "sys/fast_paths.h"
+#include "apps/http/wendrel/sys/fast_paths.h"
 
 #if WENDREL_LINUX_FAST_PATHS
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "sys/cores.h"
+#include "apps/http/wendrel/sys/cores.h"
 
-#include "sys/fast_paths.h"
+#include "apps/http/wendrel/sys/fast_paths.h"
 
 #if WENDREL_LINUX_FAST_PATHS
 #include <sched.h>

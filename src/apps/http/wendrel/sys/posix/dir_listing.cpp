@@ -1,7 +1,7 @@
-#include "sys/dir_listing.h"
+#include "apps/http/wendrel/sys/dir_listing.h"
 
-#include "sys/file_status.h"
-#include "sys/fast_paths.h"
+#include "apps/http/wendrel/sys/file_status.h"
+#include "apps/http/wendrel/sys/fast_paths.h"
 
 #include <cerrno>
 #include <cstring>

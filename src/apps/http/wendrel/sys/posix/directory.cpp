@@ -1,4 +1,4 @@
-#include "sys/directory.h"
+#include "apps/http/wendrel/sys/directory.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "sys/fd.h"
+#include "apps/http/wendrel/sys/fd.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "sys/file_change.h"
+#include "apps/http/wendrel/sys/file_change.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

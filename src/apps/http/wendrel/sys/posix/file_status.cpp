@@ -1,4 +1,4 @@
-#include "sys/file_status.h"
+#include "apps/http/wendrel/sys/file_status.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "sys/file_time.h"
+#include "apps/http/wendrel/sys/file_time.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

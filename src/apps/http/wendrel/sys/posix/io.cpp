@@ -1,4 +1,4 @@
-#include "sys/io.h"
+#include "apps/http/wendrel/sys/io.h"
 
 #include <cerrno>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "sys/lock.h"
+#include "apps/http/wendrel/sys/lock.h"
 
 #include <cerrno>
 #include <sys/file.h>

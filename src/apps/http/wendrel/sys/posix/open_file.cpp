@@ -1,4 +1,4 @@
-#include "sys/open_file.h"
+#include "apps/http/wendrel/sys/open_file.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "sys/paths.h"
+#include "apps/http/wendrel/sys/paths.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "sys/signals.h"
+#include "apps/http/wendrel/sys/signals.h"
 
 #include <csignal>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "sys/std_fds.h"
+#include "apps/http/wendrel/sys/std_fds.h"
 
 #include <cerrno>
 #include <fcntl.h>

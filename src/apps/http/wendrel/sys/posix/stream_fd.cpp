@@ -1,4 +1,4 @@
-#include "sys/stream_fd.h"
+#include "apps/http/wendrel/sys/stream_fd.h"
 
 std::FILE *stream_of_fd(int fd)
 {

@@ -1,4 +1,4 @@
-#include "sys/utc_time.h"
+#include "apps/http/wendrel/sys/utc_time.h"
 
 std::optional<std::tm> utc_time(long long seconds)
 {

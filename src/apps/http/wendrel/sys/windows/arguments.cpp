@@ -1,7 +1,7 @@
-#include "sys/arguments.h"
+#include "apps/http/wendrel/sys/arguments.h"
 
-#include "sys/windows/utf16.h"
-#include "sys/windows/win32.h"
+#include "apps/http/wendrel/sys/windows/utf16.h"
+#include "apps/http/wendrel/sys/windows/win32.h"
 
 #include <shellapi.h>
 

@@ -1,6 +1,6 @@
-#include "sys/cores.h"
+#include "apps/http/wendrel/sys/cores.h"
 
-#include "sys/windows/win32.h"
+#include "apps/http/wendrel/sys/windows/win32.h"
 
 #include <bit>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "sys/windows/descriptor.h"
+#include "apps/http/wendrel/sys/windows/descriptor.h"
 
 #include <fcntl.h>
 #include <io.h>

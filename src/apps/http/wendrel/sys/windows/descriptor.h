@@ -4,8 +4,8 @@
 // The C runtime's descriptors over the port's handles, and the path each
 // directory descriptor was opened by.
 
-#include "sys/fd.h"
-#include "sys/windows/handle.h"
+#include "apps/http/wendrel/sys/fd.h"
+#include "apps/http/wendrel/sys/windows/handle.h"
 
 #include <string>
 

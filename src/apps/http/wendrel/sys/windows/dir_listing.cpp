@@ -1,8 +1,8 @@
-#include "sys/dir_listing.h"
+#include "apps/http/wendrel/sys/dir_listing.h"
 
-#include "sys/windows/file_info.h"
-#include "sys/windows/open_path.h"
-#include "sys/windows/utf16.h"
+#include "apps/http/wendrel/sys/windows/file_info.h"
+#include "apps/http/wendrel/sys/windows/open_path.h"
+#include "apps/http/wendrel/sys/windows/utf16.h"
 
 #include <memory>
 

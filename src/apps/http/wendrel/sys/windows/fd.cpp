@@ -1,6 +1,6 @@
-#include "sys/fd.h"
+#include "apps/http/wendrel/sys/fd.h"
 
-#include "sys/windows/descriptor.h"
+#include "apps/http/wendrel/sys/windows/descriptor.h"
 
 
 void Fd::reset(int fd)

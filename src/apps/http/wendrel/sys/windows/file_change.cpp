@@ -1,6 +1,6 @@
-#include "sys/file_change.h"
+#include "apps/http/wendrel/sys/file_change.h"
 
-#include "sys/windows/descriptor.h"
+#include "apps/http/wendrel/sys/windows/descriptor.h"
 
 #include <io.h>
 

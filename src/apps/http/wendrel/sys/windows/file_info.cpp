@@ -1,4 +1,4 @@
-#include "sys/windows/file_info.h"
+#include "apps/http/wendrel/sys/windows/file_info.h"
 
 #include <cstring>
 

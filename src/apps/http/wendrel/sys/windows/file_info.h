@@ -4,8 +4,8 @@
 // What the handle of an open file tells of it: its identity, and whether it
 // is a link.
 
-#include "sys/file_id.h"
-#include "sys/windows/win32.h"
+#include "apps/http/wendrel/sys/file_id.h"
+#include "apps/http/wendrel/sys/windows/win32.h"
 
 #include <optional>
 

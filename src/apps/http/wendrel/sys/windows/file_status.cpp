@@ -1,9 +1,9 @@
-#include "sys/file_status.h"
+#include "apps/http/wendrel/sys/file_status.h"
 
-#include "sys/windows/descriptor.h"
-#include "sys/windows/file_info.h"
-#include "sys/windows/native_path.h"
-#include "sys/windows/open_path.h"
+#include "apps/http/wendrel/sys/windows/descriptor.h"
+#include "apps/http/wendrel/sys/windows/file_info.h"
+#include "apps/http/wendrel/sys/windows/native_path.h"
+#include "apps/http/wendrel/sys/windows/open_path.h"
 
 namespace {
 

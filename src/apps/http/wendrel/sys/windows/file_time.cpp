@@ -1,7 +1,7 @@
-#include "sys/file_time.h"
+#include "apps/http/wendrel/sys/file_time.h"
 
-#include "sys/windows/descriptor.h"
-#include "sys/windows/open_path.h"
+#include "apps/http/wendrel/sys/windows/descriptor.h"
+#include "apps/http/wendrel/sys/windows/open_path.h"
 
 namespace {
 

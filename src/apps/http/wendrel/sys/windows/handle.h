@@ -1,7 +1,7 @@
 #ifndef WENDREL_WINDOWS_HANDLE_H
 #define WENDREL_WINDOWS_HANDLE_H
 
-#include "sys/windows/win32.h"
+#include "apps/http/wendrel/sys/windows/win32.h"
 
 // Owns one handle of the Windows API (or none, INVALID_HANDLE_VALUE) and
 // closes it once: the port's one CloseHandle.

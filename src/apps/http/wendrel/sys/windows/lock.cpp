@@ -1,6 +1,6 @@
-#include "sys/lock.h"
+#include "apps/http/wendrel/sys/lock.h"
 
-#include "sys/windows/descriptor.h"
+#include "apps/http/wendrel/sys/windows/descriptor.h"
 
 namespace {
 

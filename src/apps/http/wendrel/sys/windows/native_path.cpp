@@ -1,9 +1,9 @@
-#include "sys/windows/native_path.h"
+#include "apps/http/wendrel/sys/windows/native_path.h"
 
-#include "sys/windows/file_info.h"
-#include "sys/windows/open_path.h"
-#include "sys/windows/utf16.h"
-#include "sys/windows/working_dir.h"
+#include "apps/http/wendrel/sys/windows/file_info.h"
+#include "apps/http/wendrel/sys/windows/open_path.h"
+#include "apps/http/wendrel/sys/windows/utf16.h"
+#include "apps/http/wendrel/sys/windows/working_dir.h"
 
 #include <algorithm>
 #include <vector>

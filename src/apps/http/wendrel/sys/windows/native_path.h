@@ -4,7 +4,7 @@
 // Paths in the forms the wide APIs take ("\\?\" before an absolute path,
 // an NT name from a directory's handle) and as users write them.
 
-#include "sys/windows/win32.h"
+#include "apps/http/wendrel/sys/windows/win32.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
-#include "sys/open_file.h"
+#include "apps/http/wendrel/sys/open_file.h"
 
-#include "sys/windows/descriptor.h"
-#include "sys/windows/file_info.h"
-#include "sys/windows/open_path.h"
+#include "apps/http/wendrel/sys/windows/descriptor.h"
+#include "apps/http/wendrel/sys/windows/file_info.h"
+#include "apps/http/wendrel/sys/windows/open_path.h"
 
 #include <io.h>
 #include <utility>

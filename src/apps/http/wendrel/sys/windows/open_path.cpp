@@ -1,8 +1,8 @@
-#include "sys/windows/open_path.h"
+#include "apps/http/wendrel/sys/windows/open_path.h"
 
-#include "sys/windows/descriptor.h"
-#include "sys/windows/native_path.h"
-#include "sys/windows/working_dir.h"
+#include "apps/http/wendrel/sys/windows/descriptor.h"
+#include "apps/http/wendrel/sys/windows/native_path.h"
+#include "apps/http/wendrel/sys/windows/working_dir.h"
 
 #include <winternl.h>
 

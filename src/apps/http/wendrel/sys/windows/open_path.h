@@ -4,8 +4,8 @@
 // Opening a file by its path as a Handle: from the working directory's or an
 // open directory's handle where the path allows, else by its "\\?\" form.
 
-#include "sys/windows/handle.h"
-#include "sys/windows/win32.h"
+#include "apps/http/wendrel/sys/windows/handle.h"
+#include "apps/http/wendrel/sys/windows/win32.h"
 
 #include <optional>
 #include <string>

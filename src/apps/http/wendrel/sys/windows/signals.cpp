@@ -1,6 +1,6 @@
-#include "sys/signals.h"
+#include "apps/http/wendrel/sys/signals.h"
 
-#include "sys/windows/native_path.h"
+#include "apps/http/wendrel/sys/windows/native_path.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "sys/std_fds.h"
+#include "apps/http/wendrel/sys/std_fds.h"
 
-#include "sys/windows/win32.h"
+#include "apps/http/wendrel/sys/windows/win32.h"
 
 #include <fcntl.h>
 #include <io.h>

@@ -1,6 +1,6 @@
-#include "sys/windows/utf16.h"
+#include "apps/http/wendrel/sys/windows/utf16.h"
 
-#include "sys/windows/win32.h"
+#include "apps/http/wendrel/sys/windows/win32.h"
 
 std::optional<std::wstring> to_wide(std::string_view text)
 {

@@ -1,6 +1,6 @@
-#include "sys/windows/working_dir.h"
+#include "apps/http/wendrel/sys/windows/working_dir.h"
 
-#include "sys/windows/native_path.h"
+#include "apps/http/wendrel/sys/windows/native_path.h"
 
 #include <mutex>
 #include <vector>

@@ -4,8 +4,8 @@
 // The working directory, the one the process started in, in the port's own
 // form, so that no length limit of Windows applies.
 
-#include "sys/windows/handle.h"
-#include "sys/windows/open_path.h"
+#include "apps/http/wendrel/sys/windows/handle.h"
+#include "apps/http/wendrel/sys/windows/open_path.h"
 
 #include <string>
 #include <string_view>
