@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace wendrel::base;
+
 namespace {
 
 struct Parsed {

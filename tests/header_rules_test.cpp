@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using namespace wendrel::base;
+
 namespace {
 
 std::string refusal(const std::string &text)

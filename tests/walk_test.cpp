@@ -16,6 +16,8 @@
 #include <string>
 #include <unistd.h>
 
+using namespace wendrel::base;
+
 namespace {
 
 // The lines of the walk: from the first "processing" or "skipping" or

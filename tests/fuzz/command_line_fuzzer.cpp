@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+using namespace wendrel::base;
+
 namespace {
 
 constexpr std::size_t kMaxArgs = 24;

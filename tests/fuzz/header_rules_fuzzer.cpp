@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+using namespace wendrel::base;
+
 namespace {
 
 bool blank(char c)

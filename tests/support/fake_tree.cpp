@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+using namespace wendrel::base;
+
 void FakeTree::file(const std::string &path, std::string bytes, FileTime modified)
 {
   dir(path.substr(0, path.rfind('/')));

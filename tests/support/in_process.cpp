@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace wendrel::base;
+
 InDirectory::InDirectory(const std::string &dir)
 {
   char here[4096];

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+using namespace wendrel::base;
+
 namespace {
 
 // Converts the names in order, registering each, as a run does.

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+using namespace wendrel::base;
+
 namespace {
 
 // The message that ended the run, or empty.

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace wendrel::base;
+
 namespace {
 
 MimeTypes read_values(const std::vector<std::string> &values)

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace wendrel::base;
+
 namespace {
 
 TEST(Report, NamesAsJsonStrings)

@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace wendrel::base;
+
 namespace {
 
 TEST(Text, CommentSafeSeparatesMarksThenBreaksSplices)

@@ -6,6 +6,8 @@
 
 #include <string>
 
+using namespace wendrel::base;
+
 namespace {
 
 // Every cut the walk uses keeps "/" and as much of the name as fits, so that

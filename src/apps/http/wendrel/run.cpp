@@ -36,18 +36,18 @@ namespace {
 // directories that names may be opened from.
 std::string startup_checks(std::string &path)
 {
-  if (!check_path(path, kPathBufferSize)) {
-    fail_invalid_path(path);
+  if (!check_path(path, wendrel::base::kPathBufferSize)) {
+    wendrel::base::fail_invalid_path(path);
   }
-  const std::optional<std::string> appPath = current_dir(kPathBufferSize);
+  const std::optional<std::string> appPath = current_dir(wendrel::base::kPathBufferSize);
   if (!appPath) {
-    fail("Unable to get current dir.\r\n");
+    wendrel::base::fail("Unable to get current dir.\r\n");
   }
   if (!open_directory(path.c_str()).ok()) {
-    fail(strprintf(" Failed to open directory \"%s\".\r\n\r\n", path.c_str()) + usage_text());
+    wendrel::base::fail(wendrel::base::strprintf(" Failed to open directory \"%s\".\r\n\r\n", path.c_str()) + usage_text());
   }
   if (!open_directory(appPath->c_str()).ok()) {
-    fail_invalid_path(*appPath);
+    wendrel::base::fail_invalid_path(*appPath);
   }
   return *appPath;
 }
@@ -55,9 +55,9 @@ std::string startup_checks(std::string &path)
 void announce(const Settings &s, const std::string &path)
 {
   const char *version = !s.includeHttpHeader ? "" : s.useHttp11 ? "1.1 " : "1.0 ";
-  info("HTTP %sheader will %s statically included.\r\n", version, s.includeHttpHeader ? "be" : "not be");
-  info("  Processing all files in directory %s", path.c_str());
-  info_line(s.processSubs ? " and subdirectories...\r\n\r" : "...\r\n\r");
+  wendrel::base::info("HTTP %sheader will %s statically included.\r\n", version, s.includeHttpHeader ? "be" : "not be");
+  wendrel::base::info("  Processing all files in directory %s", path.c_str());
+  wendrel::base::info_line(s.processSubs ? " and subdirectories...\r\n\r" : "...\r\n\r");
 }
 
 // Written over, the rules file would be gone for the next run.
@@ -68,11 +68,11 @@ void refuse_rules_file_as_output(const CommandLine &cl)
     return;
   }
   if (same_place(cl.targetfile, *rules)) {
-    fail(strprintf("Target file \"%s\" is the header rules file of this run; choose another name\n",
+    wendrel::base::fail(wendrel::base::strprintf("Target file \"%s\" is the header rules file of this run; choose another name\n",
                    cl.targetfile.c_str()));
   }
   if (cl.deps_file && same_place(*cl.deps_file, *rules)) {
-    fail(strprintf("Dependency file \"%s\" is the header rules file of this run; choose another name\n",
+    wendrel::base::fail(wendrel::base::strprintf("Dependency file \"%s\" is the header rules file of this run; choose another name\n",
                    cl.deps_file->c_str()));
   }
 }
@@ -174,7 +174,7 @@ int run_checked(int argc, const char *const *argv)
   if (cl.max_bytes) {
     check_flash_budget(state.converted, state.aliases, *cl.max_bytes, cl.max_given);
   }
-  info_line("\r\nCreating target file...\r\n\r");
+  wendrel::base::info_line("\r\nCreating target file...\r\n\r");
   make_target(files, cl.targetfile, cl.path);
   date_output(cl.targetfile, outputs_dated);
   if (deps) {
@@ -185,8 +185,8 @@ int run_checked(int argc, const char *const *argv)
   if (cl.report_file) {
     write_whole_file(*cl.report_file, report_text(state.converted, state.aliases));
   }
-  info("\r\nProcessed %d files - done.\r\n", filesProcessed);
-  info_line("\r");
+  wendrel::base::info("\r\nProcessed %d files - done.\r\n", filesProcessed);
+  wendrel::base::info_line("\r");
   return 0;
 }
 
@@ -195,7 +195,7 @@ int run_checked(int argc, const char *const *argv)
 int run(int argc, const char *const *argv)
 {
   const EarlyOptions early = read_early_options(argc, argv);
-  set_quiet(early.quiet);
+  wendrel::base::set_quiet(early.quiet);
   if (early.version) {
     // Asked for, so printed under -q too.
     std::printf("wendrel %s\n", kWendrelVersion);
@@ -204,7 +204,7 @@ int run(int argc, const char *const *argv)
   print_banner();
   try {
     return run_checked(argc, argv);
-  } catch (const Fatal &fatal) {
+  } catch (const wendrel::base::Fatal &fatal) {
     std::fputs(fatal.what(), stdout);
   } catch (const std::bad_alloc &) {
     std::fputs("Out of memory\n", stdout);

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+namespace wendrel::base {
+
 namespace {
 bool quiet_run = false;
 } // namespace
@@ -54,3 +56,5 @@ void warn_about_file(std::string_view path, const char *fmt, ...)
   std::vprintf(fmt, args);
   va_end(args);
 }
+
+} // namespace wendrel::base

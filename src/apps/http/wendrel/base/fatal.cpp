@@ -2,6 +2,8 @@
 
 #include "apps/http/wendrel/base/text.h"
 
+namespace wendrel::base {
+
 void fail(const std::string &message)
 {
   throw Fatal(message);
@@ -21,3 +23,5 @@ void fail_assertion(const char *message)
 {
   fail(message);
 }
+
+} // namespace wendrel::base

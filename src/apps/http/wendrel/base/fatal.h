@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace wendrel::base {
+
 // A condition that ends the run. It carries its message to the top of the
 // run, which prints it and returns status -1; nothing deeper calls exit.
 class Fatal : public std::runtime_error {
@@ -29,5 +31,7 @@ public:
 // the code moves and whatever __FILE__ a compiler gives.
 inline constexpr char kShortReadAssertion[] =
   "Assertion \"r == fsize\" failed at line 87 in file_reader.cpp\n";
+
+} // namespace wendrel::base
 
 #endif

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+namespace wendrel::base {
+
 std::string strprintf(const char *fmt, ...)
 {
   char small[512];
@@ -83,3 +85,5 @@ std::string comment_safe(std::string_view text)
   }
   return out;
 }
+
+} // namespace wendrel::base

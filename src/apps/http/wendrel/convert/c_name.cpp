@@ -12,7 +12,7 @@ void fix_filename_for_c(std::string &name, std::size_t max_len, const NameRegist
 {
   // Room for the name, a suffix of up to three digits and the terminator.
   if (name.size() + 3 >= max_len) {
-    fail(strprintf("File name too long: \"%s\"\n", name.c_str()));
+    wendrel::base::fail(wendrel::base::strprintf("File name too long: \"%s\"\n", name.c_str()));
   }
   std::string base = name;
   for (char &c : base) {
@@ -24,7 +24,7 @@ void fix_filename_for_c(std::string &name, std::size_t max_len, const NameRegist
   std::string candidate = base;
   for (int n = 1; registry.contains(candidate); ++n) {
     if (n == 999) {
-      fail(strprintf("Failed to get unique file name: \"%s\"\n", name.c_str()));
+      wendrel::base::fail(wendrel::base::strprintf("Failed to get unique file name: \"%s\"\n", name.c_str()));
     }
     candidate = base + std::to_string(n);
   }

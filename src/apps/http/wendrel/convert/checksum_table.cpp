@@ -27,7 +27,7 @@ ChecksumTable::ChecksumTable(Sink &struct_file, std::string_view varname, std::s
   if (hdr_len != 0) {
     open();
     const u16_t hdr_chksum = row_chksum(header.data(), hdr_len);
-    struct_file_.write(strprintf("{%d, 0x%04x, %d},\r\n", 0, hdr_chksum, hdr_len));
+    struct_file_.write(wendrel::base::strprintf("{%d, 0x%04x, %d},\r\n", 0, hdr_chksum, hdr_len));
     count_ = 1;
   }
 }
@@ -44,7 +44,7 @@ void ChecksumTable::row(const unsigned char *chunk, std::size_t len)
   if (count_ == 0) {
     open();
   }
-  struct_file_.write(strprintf("{%lu, 0x%04x, %lu},\r\n", static_cast<unsigned long>(offset_), row_chksum(chunk, len),
+  struct_file_.write(wendrel::base::strprintf("{%lu, 0x%04x, %lu},\r\n", static_cast<unsigned long>(offset_), row_chksum(chunk, len),
                                static_cast<unsigned long>(len)));
   offset_ += len;
   ++count_;

@@ -13,7 +13,7 @@
 std::string etag_line(std::span<const unsigned char> bytes)
 {
   const unsigned long long hash = XXH3_64bits(bytes.data(), bytes.size());
-  return strprintf("ETag: \"%016llx\"\r\n", hash);
+  return wendrel::base::strprintf("ETag: \"%016llx\"\r\n", hash);
 }
 
 #endif

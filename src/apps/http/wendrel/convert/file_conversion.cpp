@@ -51,7 +51,7 @@ void refuse_oversized_array(const char *filename, int file_size, int head_size, 
 {
   const long long array_size = static_cast<long long>(head_size) + file_size + form.array_end;
   if (array_size > INT_MAX) {
-    fail(strprintf("File too large: \"%s\" (%d bytes; with its name and header its array would hold %lld bytes, "
+    wendrel::base::fail(wendrel::base::strprintf("File too large: \"%s\" (%d bytes; with its name and header its array would hold %lld bytes, "
                    "the limit is %d bytes)\n",
                    filename, file_size, array_size, INT_MAX));
   }
@@ -64,7 +64,7 @@ void refuse_oversized_array(const char *filename, int file_size, int head_size, 
 void refuse_no_gzip_stream(const std::string &qualifiedName, const FilePlan &plan, std::span<const unsigned char> first)
 {
   if (plan.stored_ext == "gz" && (first.size() < 2 || first[0] != 0x1f || first[1] != 0x8b)) {
-    fail(strprintf("Refused %s.gz for -precompressed:gz: it holds no gzip stream (its first bytes are not 1f 8b)\n",
+    wendrel::base::fail(wendrel::base::strprintf("Refused %s.gz for -precompressed:gz: it holds no gzip stream (its first bytes are not 1f 8b)\n",
                    qualifiedName.c_str()));
   }
 }
@@ -72,7 +72,7 @@ void refuse_no_gzip_stream(const std::string &qualifiedName, const FilePlan &pla
 void write_raw_data_comment(Sink &data_file, const FileReader &file, Coding coding)
 {
   if (file.deflated()) {
-    data_file.write(strprintf("\r\n/* raw file data (%d bytes, %s from %d bytes) */\r\n", file.size(),
+    data_file.write(wendrel::base::strprintf("\r\n/* raw file data (%d bytes, %s from %d bytes) */\r\n", file.size(),
                               coding == Coding::Gzip ? "gzip-coded" : "deflated", file.original_size()));
   } else {
     data_file.write({"\r\n/* raw file data (", std::to_string(file.size()), " bytes) */\r\n"});
@@ -200,11 +200,11 @@ void Converter::process_file(const std::string &qualifiedName, const char *filen
   Sink &struct_file = struct_file_;
   const Settings &settings = settings_;
   const FormTraits &form = form_;
-  const std::string varname = names_.claim(qualifiedName, kPathBufferSize);
+  const std::string varname = names_.claim(qualifiedName, wendrel::base::kPathBufferSize);
 
   write_array_start(data_file, payload_alingment_dummy_counter++, varname);
   data_file.write(
-      {"/* ", comment_safe(qualifiedName), " (", std::to_string(qualifiedName.size() + 1), " chars) */\r\n"});
+      {"/* ", wendrel::base::comment_safe(qualifiedName), " (", std::to_string(qualifiedName.size() + 1), " chars) */\r\n"});
   const int name_offset = form.write_name_section(data_file, qualifiedName);
 
   std::optional<PrefetchedFile> ahead;
@@ -216,7 +216,7 @@ void Converter::process_file(const std::string &qualifiedName, const char *filen
   FileReader file(filename, plan.compress ? deflater_ : nullptr, found, std::move(ahead), etag);
   const int file_size = file.size();
   if (file.deflated()) {
-    info("%s %s from %d to %d bytes\r\n", settings.coding == Coding::Gzip ? "gzip-coded" : "deflated",
+    wendrel::base::info("%s %s from %d to %d bytes\r\n", settings.coding == Coding::Gzip ? "gzip-coded" : "deflated",
          qualifiedName.c_str(), file.original_size(), file_size);
   }
   // The file is read in pieces; the first is read after the array's head
@@ -269,9 +269,9 @@ void Converter::process_file(const std::string &qualifiedName, const char *filen
 
 ConvertedAlias Converter::add_alias(const std::string &name, const ConvertedFile &file)
 {
-  const std::string varname = names_.claim(name, kPathBufferSize);
+  const std::string varname = names_.claim(name, wendrel::base::kPathBufferSize);
   // No alignment block: the server reads no data through this array.
-  data_file_.write({"static const unsigned char data_", varname, "[] = {\r\n/* ", comment_safe(name), " (",
+  data_file_.write({"static const unsigned char data_", varname, "[] = {\r\n/* ", wendrel::base::comment_safe(name), " (",
                     std::to_string(name.size() + 1), " chars) */\r\n"});
   const int name_offset = form_.write_name_section(data_file_, name);
   data_file_.write("};\r\n\r\n");

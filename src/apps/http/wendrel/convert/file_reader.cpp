@@ -16,7 +16,7 @@ FileStatus info_of_opened(TreeFs &fs, const TreeHandle &file, const char *filena
     info = fs.status(file);
   }
   if (!info || info->kind != FileKind::regular) {
-    fail_file("open", filename);
+    wendrel::base::fail_file("open", filename);
   }
   return *info;
 }
@@ -41,7 +41,7 @@ FileReader::FileReader(const char *filename, Deflater *deflater, FoundFile &foun
     info = info_of_opened(*fs_, file_, filename);
   }
   if (info.size > INT_MAX) {
-    fail(strprintf("File too large: \"%s\" (%lld bytes; the limit is %d bytes)\n", filename,
+    wendrel::base::fail(wendrel::base::strprintf("File too large: \"%s\" (%lld bytes; the limit is %d bytes)\n", filename,
                    static_cast<long long>(info.size), INT_MAX));
   }
   modified_ = info.modified;
@@ -80,7 +80,7 @@ void FileReader::hold_whole(Deflater &deflater, const FileStatus &info, std::opt
 void FileReader::read_into(unsigned char *buf, std::size_t len)
 {
   if (!fs_->read(file_, buf, len)) {
-    fail_assertion(kShortReadAssertion);
+    wendrel::base::fail_assertion(wendrel::base::kShortReadAssertion);
   }
 }
 

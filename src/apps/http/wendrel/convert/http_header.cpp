@@ -25,7 +25,7 @@ public:
   // A part shown whole in its comment, then as one run.
   void simple_part(std::string_view text)
   {
-    data_file_.write({"\r\n/* \"", comment_safe(text), "\" (", std::to_string(text.size()), " bytes) */\r\n"});
+    data_file_.write({"\r\n/* \"", wendrel::base::comment_safe(text), "\" (", std::to_string(text.size()), " bytes) */\r\n"});
     piece(text);
     end_run();
   }
@@ -51,7 +51,7 @@ private:
 void content_length_part(HeaderWriter &w, int file_size)
 {
   const char *label = g_psHTTPHeaderStrings[HTTP_HDR_CONTENT_LENGTH];
-  w.data_file().write(strprintf("\r\n/* \"%s%d\r\n\" (%lu+ bytes) */\r\n", label, file_size,
+  w.data_file().write(wendrel::base::strprintf("\r\n/* \"%s%d\r\n\" (%lu+ bytes) */\r\n", label, file_size,
                                 static_cast<unsigned long>(std::strlen(label) + 2)));
   w.piece(label);
   char intbuf[256] = {};
@@ -67,11 +67,11 @@ void last_modified_part(HeaderWriter &w, FileTime modified)
   constexpr std::size_t kPrefix = 15;
   const std::optional<std::tm> tm = utc_time(modified.sec);
   if (!tm) {
-    fail(strprintf("gmtime() failed with error %d\n", errno));
+    wendrel::base::fail(wendrel::base::strprintf("gmtime() failed with error %d\n", errno));
   }
   // The tool never changes the locale, so the names are the POSIX ones.
   std::strftime(modbuf + kPrefix, sizeof modbuf - kPrefix, "%a, %d %b %Y %H:%M:%S GMT", &*tm);
-  w.data_file().write(strprintf("\r\n/* \"%s\"\r\n\" (%lu+ bytes) */\r\n", modbuf,
+  w.data_file().write(wendrel::base::strprintf("\r\n/* \"%s\"\r\n\" (%lu+ bytes) */\r\n", modbuf,
                                 static_cast<unsigned long>(std::strlen(modbuf) + 2)));
   w.piece(modbuf);
   w.piece("\r\n");
@@ -99,7 +99,7 @@ const char *content_type_for(const Settings &settings, std::string_view filename
   const std::size_t dot = filename.rfind('.');
   const std::string ext(dot == std::string_view::npos ? filename : filename.substr(dot + 1));
   if (ext.empty()) {
-    warn_about_file(path, "failed to get extension for file \"%.*s\", using default.\n",
+    wendrel::base::warn_about_file(path, "failed to get extension for file \"%.*s\", using default.\n",
                     static_cast<int>(filename.size()), filename.data());
     return kDefaultContentType;
   }
@@ -111,7 +111,7 @@ const char *content_type_for(const Settings &settings, std::string_view filename
       return row.content_type;
     }
   }
-  warn_about_file(path, "failed to get file type for extension \"%s\", using default.\n", ext.c_str());
+  wendrel::base::warn_about_file(path, "failed to get file type for extension \"%s\", using default.\n", ext.c_str());
   return kDefaultContentType;
 }
 
@@ -151,7 +151,7 @@ std::string file_write_http_header(Sink &data_file, const Settings &settings, co
   std::string header = w.take_collected();
   if (header.size() > kMaxHeaderSize) {
     // By its path: the name alone is every folder's index.html.
-    fail(strprintf("HTTP header too large: \"%.*s\" (%zu bytes; the limit is %zu bytes)\n",
+    wendrel::base::fail(wendrel::base::strprintf("HTTP header too large: \"%.*s\" (%zu bytes; the limit is %zu bytes)\n",
                    static_cast<int>(path.size()), path.data(), header.size(), kMaxHeaderSize));
   }
   return header;

@@ -28,5 +28,5 @@ void write_trailer(Sink &data_file, Sink &struct_file, const FormTraits &form, c
   }
   data_file.write("\r\n\r\n");
   struct_file.write(
-      strprintf("#define FS_ROOT file_%s\r\n#define FS_NUMFILES %d\r\n\r\n", lastFileVar.c_str(), filesProcessed));
+      wendrel::base::strprintf("#define FS_ROOT file_%s\r\n#define FS_NUMFILES %d\r\n\r\n", lastFileVar.c_str(), filesProcessed));
 }

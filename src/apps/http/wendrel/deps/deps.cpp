@@ -104,13 +104,13 @@ std::string deps_name_fault(std::string_view raw)
     return "holds a control character";
   }
   if (const std::size_t at = path.find_first_of(kUnwritable); at != std::string_view::npos) {
-    return strprintf("holds \"%c\"", path[at]);
+    return wendrel::base::strprintf("holds \"%c\"", path[at]);
   }
   // Make needs the backslashes before an escaped "#" or ":" doubled, Ninja
   // reads them as they stand; and it takes "\$$" for a backslash and a variable.
   for (std::size_t at = path.find('\\'); at != std::string_view::npos; at = path.find('\\', at + 1)) {
     if (at + 1 < path.size() && (path[at + 1] == '#' || path[at + 1] == ':' || path[at + 1] == '$')) {
-      return strprintf("holds \"\\%c\"", path[at + 1]);
+      return wendrel::base::strprintf("holds \"\\%c\"", path[at + 1]);
     }
   }
   // Make reads "~" at the start as a home directory; at the end, a blank or
@@ -120,10 +120,10 @@ std::string deps_name_fault(std::string_view raw)
     return "begins with \"~\"";
   }
   if (!path.empty() && (path.back() == ' ' || path.back() == '\\' || path.back() == ':')) {
-    return strprintf("ends in \"%c\"", path.back());
+    return wendrel::base::strprintf("ends in \"%c\"", path.back());
   }
   if (const std::size_t limit = build_tools_path_limit(); limit != 0 && path.size() > limit) {
-    return strprintf("is longer than %zu bytes", limit);
+    return wendrel::base::strprintf("is longer than %zu bytes", limit);
   }
   return "";
 }
@@ -132,7 +132,7 @@ void check_deps_name(std::string_view path, bool linked)
 {
   const std::string fault = linked ? line_break_fault(path) : deps_name_fault(path);
   if (!fault.empty()) {
-    fail(strprintf("The name \"%.*s\" %s, which a dependency file cannot hold\n", static_cast<int>(path.size()),
+    wendrel::base::fail(wendrel::base::strprintf("The name \"%.*s\" %s, which a dependency file cannot hold\n", static_cast<int>(path.size()),
                    path.data(), fault.c_str()));
   }
 }
@@ -174,12 +174,12 @@ void check_deps_file(const std::string &depfile, const std::string &targetfile,
 {
   check_deps_name(targetfile, linked);
   if (depfile.empty()) {
-    fail_file("create", depfile);
+    wendrel::base::fail_file("create", depfile);
   }
   // Written last, it would replace the target or a file the join still reads.
   for (const std::string &taken : {targetfile, std::string(kDataFile), std::string(kStructFile)}) {
     if (same_place(depfile, taken)) {
-      fail(strprintf("Dependency file \"%s\" is the target or an intermediate file of this run; "
+      wendrel::base::fail(wendrel::base::strprintf("Dependency file \"%s\" is the target or an intermediate file of this run; "
                      "choose another name\n",
                      depfile.c_str()));
     }
@@ -187,18 +187,18 @@ void check_deps_file(const std::string &depfile, const std::string &targetfile,
   // Replaced, the list would be read as the next run's SSI list.
   for (const std::string &list : ssi_lists) {
     if (same_place(depfile, list)) {
-      fail(strprintf("Dependency file \"%s\" is an SSI list file of this run; choose another name\n", depfile.c_str()));
+      wendrel::base::fail(wendrel::base::strprintf("Dependency file \"%s\" is an SSI list file of this run; choose another name\n", depfile.c_str()));
     }
   }
   // Found out now rather than after the target is written.
   const std::optional<FileStatus> st = file_status(depfile);
   const std::string dir = split_path(depfile).first;
   if ((st && st->kind == FileKind::directory) || !may_write(dir, true, Ids::real)) {
-    fail_file("create", depfile);
+    wendrel::base::fail_file("create", depfile);
   }
   // Renamed over, a device or a FIFO would be gone (run as root, /dev/null too).
   if (st && st->kind != FileKind::regular) {
-    fail(strprintf("Dependency file \"%s\" exists and is no regular file; choose another name\n", depfile.c_str()));
+    wendrel::base::fail(wendrel::base::strprintf("Dependency file \"%s\" exists and is no regular file; choose another name\n", depfile.c_str()));
   }
 }
 
@@ -211,7 +211,7 @@ void DepsRecorder::add_input(const std::string &path)
 void DepsRecorder::enter_dir(const char *name)
 {
   depths_.push_back(walked_dir_.size());
-  walked_dir_ = walk_path(walked_dir_, name);
+  walked_dir_ = wendrel::base::walk_path(walked_dir_, name);
 }
 
 void DepsRecorder::leave_dir()
@@ -227,7 +227,7 @@ void DepsRecorder::add_current_dir()
 
 void DepsRecorder::add_file(const char *name)
 {
-  add_input(walk_path(walked_dir_, name));
+  add_input(wendrel::base::walk_path(walked_dir_, name));
 }
 
 void write_deps_file(const std::string &depfile, std::string_view target, const std::vector<std::string> &inputs)

@@ -111,7 +111,7 @@ std::vector<std::string> own_links(const std::string &dir, const std::string &mi
 {
   std::vector<DirEntry> entries;
   if (!read_dir_entries(dir.c_str(), entries)) {
-    fail_file("read", dir);
+    wendrel::base::fail_file("read", dir);
   }
   // Sorted, so that the entry a refusal names is the same on every machine.
   std::sort(entries.begin(), entries.end(), [](const DirEntry &a, const DirEntry &b) { return a.name < b.name; });
@@ -122,7 +122,7 @@ std::vector<std::string> own_links(const std::string &dir, const std::string &mi
       continue;
     }
     if (!marker || !is_link_name(entry.name) || !is_symbolic_link(dir + '/' + entry.name)) {
-      fail(strprintf("Links folder \"%s\" holds \"%s\", which wendrel did not make; choose another folder\n",
+      wendrel::base::fail(wendrel::base::strprintf("Links folder \"%s\" holds \"%s\", which wendrel did not make; choose another folder\n",
                      dir.c_str(), entry.name.c_str()));
     }
     links.push_back(entry.name);
@@ -131,7 +131,7 @@ std::vector<std::string> own_links(const std::string &dir, const std::string &mi
   if (marker && !marker->empty() && *marker != mine) {
     const std::string other = marker->substr(kMarkerHead.size(), marker->size() - kMarkerHead.size() - 1);
     if (file_status(other)) {
-      fail(strprintf("Links folder \"%s\" holds the links of dependency file \"%s\"; give each dependency file "
+      wendrel::base::fail(wendrel::base::strprintf("Links folder \"%s\" holds the links of dependency file \"%s\"; give each dependency file "
                      "its own folder\n",
                      dir.c_str(), other.c_str()));
     }
@@ -150,19 +150,19 @@ DepsLinks::DepsLinks(std::string dir, const std::string &depfile, const std::str
   // A dangling link (st empty) passed here and failed only once the target was made.
   if (dir_.empty() || (st ? st->kind != FileKind::directory : link_status(dir_).has_value()) ||
       !may_write(st ? dir_ : split_path(dir_).first, true, Ids::real)) {
-    fail_file("create", dir_);
+    wendrel::base::fail_file("create", dir_);
   }
   const std::optional<std::string> real = resolved(dir_);
   if (!real) {
-    fail_file("create", dir_);
+    wendrel::base::fail_file("create", dir_);
   }
   // The walk would read the links as content, and making them would replace content files.
   if (const std::optional<std::string> root = real_path(content_dir); root && within(*root, *real)) {
-    fail(strprintf("Links folder \"%s\" lies inside the content tree; choose another folder\n", dir_.c_str()));
+    wendrel::base::fail(wendrel::base::strprintf("Links folder \"%s\" lies inside the content tree; choose another folder\n", dir_.c_str()));
   }
   for (const std::string &file : run_files) {
     if (const std::optional<std::string> at = resolved(file); at && split_path(*at).first == *real) {
-      fail(strprintf("Links folder \"%s\" would hold \"%s\", a file of this run; choose another folder\n", dir_.c_str(),
+      wendrel::base::fail(wendrel::base::strprintf("Links folder \"%s\" would hold \"%s\", a file of this run; choose another folder\n", dir_.c_str(),
                      file.c_str()));
     }
   }
@@ -177,11 +177,11 @@ namespace {
 // Made beside its place and renamed over it, so that no build sees it missing.
 void renew_link(const std::string &target, const std::string &link)
 {
-  const std::string temp = strprintf("%s.%ld.tmp", link.c_str(), process_id());
+  const std::string temp = wendrel::base::strprintf("%s.%ld.tmp", link.c_str(), process_id());
   remove_name(temp);
   if (!make_symlink(target, temp) || !rename_replacing(temp, link)) {
     remove_name(temp);
-    fail_file("create", link);
+    wendrel::base::fail_file("create", link);
   }
 }
 
@@ -191,7 +191,7 @@ Fd lock_marker(const std::string &dir)
   const std::string path = dir + '/' + kLinksMarker;
   Fd fd(create_nofollow(path.c_str(), {true, false, false}).fd);
   if (!fd.ok()) {
-    fail_file("create", path);
+    wendrel::base::fail_file("create", path);
   }
   const LockTry tried = try_lock_exclusive(fd.get());
   if (tried == LockTry::busy) {
@@ -200,7 +200,7 @@ Fd lock_marker(const std::string &dir)
     std::fflush(stdout);
   }
   if (tried != LockTry::taken && !lock_exclusive(fd.get())) {
-    fail(strprintf("Failed to lock file \"%s\"\n", path.c_str()));
+    wendrel::base::fail(wendrel::base::strprintf("Failed to lock file \"%s\"\n", path.c_str()));
   }
   return fd;
 }
@@ -208,7 +208,7 @@ Fd lock_marker(const std::string &dir)
 void write_marker(int fd, const std::string &text, const std::string &dir)
 {
   if (!truncate_fd(fd, 0) || !seek_to(fd, 0) || !write_all(fd, text.data(), text.size())) {
-    fail_file("write", dir + '/' + kLinksMarker);
+    wendrel::base::fail_file("write", dir + '/' + kLinksMarker);
   }
 }
 
@@ -217,7 +217,7 @@ void write_marker(int fd, const std::string &text, const std::string &dir)
 std::vector<std::string> DepsLinks::link(const std::vector<std::string> &inputs, const std::string &startDir)
 {
   if (!make_dir(dir_)) {
-    fail_file("create", dir_);
+    wendrel::base::fail_file("create", dir_);
   }
   lock_.reset(lock_marker(dir_).release());
   // Checked again under the lock: another run may have changed it since the start.
@@ -243,7 +243,7 @@ std::vector<std::string> DepsLinks::link(const std::vector<std::string> &inputs,
   }
   for (const std::string &name : old) {
     if (!made.contains(name) && !remove_name(dir_ + '/' + name)) {
-      fail_file("remove", dir_ + '/' + name);
+      wendrel::base::fail_file("remove", dir_ + '/' + name);
     }
   }
   return named;

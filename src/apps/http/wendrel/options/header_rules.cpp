@@ -108,7 +108,7 @@ public:
 private:
   [[noreturn]] void refuse(const std::string &why) const
   {
-    fail(strprintf("Refused header rules file \"%s\", line %d: %s\n", path_.c_str(), number_, why.c_str()));
+    wendrel::base::fail(wendrel::base::strprintf("Refused header rules file \"%s\", line %d: %s\n", path_.c_str(), number_, why.c_str()));
   }
 
   void pattern(std::string_view text)
@@ -194,7 +194,7 @@ HeaderRules load_header_rules(const std::string &path)
   const std::unique_ptr<std::FILE, FileCloser> f(open_stream_nonblocking(path.c_str()));
   const std::optional<FileStatus> st = f ? stream_status(f.get()) : std::nullopt;
   if (!st || st->kind != FileKind::regular) {
-    fail_file("read", path);
+    wendrel::base::fail_file("read", path);
   }
   std::string text;
   char buf[4096];
@@ -203,7 +203,7 @@ HeaderRules load_header_rules(const std::string &path)
     text.append(buf, got);
   }
   if (std::ferror(f.get())) {
-    fail_file("read", path);
+    wendrel::base::fail_file("read", path);
   }
   return parse_header_rules(text, path);
 }

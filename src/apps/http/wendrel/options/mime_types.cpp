@@ -21,14 +21,14 @@ std::string shown(std::string_view entry)
 {
   std::string text;
   for (const unsigned char c : entry) {
-    text += printable(c) ? std::string(1, static_cast<char>(c)) : strprintf("\\x%02x", c);
+    text += printable(c) ? std::string(1, static_cast<char>(c)) : wendrel::base::strprintf("\\x%02x", c);
   }
   return text;
 }
 
 [[noreturn]] void refuse(std::string_view entry, const char *why)
 {
-  fail("Refused -mime: entry \"" + shown(entry) + "\": " + why + "\n");
+  wendrel::base::fail("Refused -mime: entry \"" + shown(entry) + "\": " + why + "\n");
 }
 
 void add_entry(MimeTypes &types, std::string_view entry)

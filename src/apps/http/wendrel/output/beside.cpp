@@ -22,9 +22,9 @@ std::optional<BesideFile> create_beside(const std::string &path)
   // The directory with its separator, as path writes it.
   const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   for (int n = 0; n <= kNumbered + 1; ++n) {
-    std::string name = n == 0           ? strprintf("%s.%ld.tmp", path.c_str(), pid)
-                       : n <= kNumbered ? strprintf("%s.%ld.%d.tmp", path.c_str(), pid, n)
-                                        : strprintf("%swendrel.%ld.tmp", dir.c_str(), pid);
+    std::string name = n == 0           ? wendrel::base::strprintf("%s.%ld.tmp", path.c_str(), pid)
+                       : n <= kNumbered ? wendrel::base::strprintf("%s.%ld.%d.tmp", path.c_str(), pid, n)
+                                        : wendrel::base::strprintf("%swendrel.%ld.tmp", dir.c_str(), pid);
     Fd fd(create_new(name.c_str()));
     if (fd.ok()) {
       return BesideFile{std::move(fd), std::move(name)};

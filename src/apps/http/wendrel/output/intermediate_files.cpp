@@ -16,7 +16,7 @@ namespace {
 
 [[noreturn]] void refuse(const char *name)
 {
-  fail(strprintf("Intermediate file \"%s\" exists and is not a regular file; remove it\n", name));
+  wendrel::base::fail(wendrel::base::strprintf("Intermediate file \"%s\" exists and is not a regular file; remove it\n", name));
 }
 
 // Refuses a file that exists as anything but a regular file, before the run
@@ -37,7 +37,7 @@ int open_regular(const char *name, bool read_too, bool truncate)
     if (opened.is_link) {
       refuse(name);
     }
-    fail_file("create", name);
+    wendrel::base::fail_file("create", name);
   }
   Fd fd(std::move(opened.fd));
   if (const std::optional<FileStatus> st = fd_status(fd.get()); !st || st->kind != FileKind::regular) {
@@ -58,7 +58,7 @@ void wait_for_lock(int fd)
     std::fflush(stdout);
   }
   if (!lock_exclusive(fd)) {
-    fail(strprintf("Failed to lock file \"%s\"\n", kDataFile));
+    wendrel::base::fail(wendrel::base::strprintf("Failed to lock file \"%s\"\n", kDataFile));
   }
 }
 
@@ -91,7 +91,7 @@ int stream_of(int fd)
 {
   Fd dup = duplicate_fd(fd);
   if (!dup.ok()) {
-    fail_file("create", kDataFile);
+    wendrel::base::fail_file("create", kDataFile);
   }
   return dup.release();
 }
@@ -105,7 +105,7 @@ IntermediateFiles::IntermediateFiles() : lock_(lock_data_file())
   // start of writing back the whole output.
   const std::optional<FileStatus> st = fd_status(lock_.get());
   if (!st || (st->size != 0 && !truncate_fd(lock_.get(), 0))) {
-    fail_file("create", kDataFile);
+    wendrel::base::fail_file("create", kDataFile);
   }
   data_file_ = FileSink::adopt(kDataFile, stream_of(lock_.get()));
   // It may have appeared while this run waited for the lock.

@@ -8,7 +8,7 @@
 void Sink::write(std::string_view text)
 {
   if (!try_write(text.data(), text.size())) {
-    fail_file("write", name());
+    wendrel::base::fail_file("write", name());
   }
 }
 
@@ -74,9 +74,9 @@ void FileSink::close()
   const bool flushed = flush();
   const bool closed = fd_.close();
   if (!flushed) {
-    fail_file("write", name());
+    wendrel::base::fail_file("write", name());
   }
   if (!closed) {
-    fail_file("close", name());
+    wendrel::base::fail_file("close", name());
   }
 }

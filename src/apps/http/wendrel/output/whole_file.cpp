@@ -29,11 +29,11 @@ void write_whole_file(const std::string &path, std::string_view text)
   const std::string place = whole_file_place(path);
   std::optional<BesideFile> beside = create_beside(place);
   if (!beside) {
-    fail_file("create", path);
+    wendrel::base::fail_file("create", path);
   }
   const bool written = write_all(beside->fd.get(), text.data(), text.size());
   if (!beside->fd.close() || !written || !rename_replacing(beside->name, place)) {
     remove_name(beside->name);
-    fail_file("write", path);
+    wendrel::base::fail_file("write", path);
   }
 }

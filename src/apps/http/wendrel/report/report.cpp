@@ -55,7 +55,7 @@ std::string number(long long n)
 
 std::string file_entry(const ConvertedFile &f)
 {
-  return strprintf("  {\"name\": %s, \"size\": %lld, \"stored\": %lld, \"encoding\": %s, \"type\": %s, "
+  return wendrel::base::strprintf("  {\"name\": %s, \"size\": %lld, \"stored\": %lld, \"encoding\": %s, \"type\": %s, "
                    "\"ssi\": %s, \"header\": %lld, \"array\": %lld, \"checksums\": %lld}",
                    json_string(f.qualifiedName).c_str(), f.size, f.stored, json_string(f.encoding).c_str(),
                    f.type ? json_string(*f.type).c_str() : "null", f.ssi ? "true" : "false", f.header, f.array,
@@ -79,7 +79,7 @@ std::string json_string(std::string_view bytes)
       out += '\\';
       out += static_cast<char>(c);
     } else if (c < 0x20) {
-      out += strprintf("\\u%04x", c);
+      out += wendrel::base::strprintf("\\u%04x", c);
     } else {
       out.append(bytes.substr(0, len));
     }
@@ -115,7 +115,7 @@ std::string report_text(const std::vector<ConvertedFile> &files, const std::vect
   if (!aliases.empty()) {
     text += ", \"aliases\": [";
     for (std::size_t i = 0; i < aliases.size(); ++i) {
-      text += strprintf("%s  {\"name\": %s, \"file\": %s, \"array\": %lld}", i == 0 ? "\n" : ",\n",
+      text += wendrel::base::strprintf("%s  {\"name\": %s, \"file\": %s, \"array\": %lld}", i == 0 ? "\n" : ",\n",
                         json_string(aliases[i].name).c_str(), json_string(aliases[i].file).c_str(), aliases[i].array);
     }
     text += "\n]";
@@ -130,7 +130,7 @@ void check_report_file(const std::string &report, const std::string &targetfile,
 {
   if (report.empty() || same_place(report, targetfile) || (depfile && same_place(report, *depfile)) ||
       same_place(report, kDataFile) || same_place(report, kStructFile)) {
-    fail(strprintf("Refused -report: file \"%s\": give a file that is not the target, the dependency file "
+    wendrel::base::fail(wendrel::base::strprintf("Refused -report: file \"%s\": give a file that is not the target, the dependency file "
                    "or an intermediate file\n",
                    report.c_str()));
   }
@@ -138,10 +138,10 @@ void check_report_file(const std::string &report, const std::string &targetfile,
   // FIFO or a device would be gone (run as root, /dev/null too).
   const std::optional<FileStatus> st = file_status(report);
   if ((st && st->kind == FileKind::directory) || !may_write(parent_of(report), true, Ids::real)) {
-    fail_file("create", report);
+    wendrel::base::fail_file("create", report);
   }
   if (st && st->kind != FileKind::regular) {
-    fail(strprintf("Refused -report: file \"%s\": it exists and is no regular file; choose another name\n",
+    wendrel::base::fail(wendrel::base::strprintf("Refused -report: file \"%s\": it exists and is no regular file; choose another name\n",
                    report.c_str()));
   }
 }
@@ -161,11 +161,11 @@ void check_flash_budget(const std::vector<ConvertedFile> &files, const std::vect
   std::stable_sort(largest.begin(), largest.end(),
                    [](const ConvertedFile *a, const ConvertedFile *b) { return a->array > b->array; });
   largest.resize(std::min<std::size_t>(largest.size(), 5));
-  std::string message = strprintf("Over the flash budget: the data arrays hold %lld bytes, more than the %lld "
+  std::string message = wendrel::base::strprintf("Over the flash budget: the data arrays hold %lld bytes, more than the %lld "
                                   "bytes of -max:%s\nThe largest files (array bytes):\n",
                                   total, budget, given.c_str());
   for (const ConvertedFile *f : largest) {
-    message += strprintf("  %lld %s\n", f->array, f->qualifiedName.c_str());
+    message += wendrel::base::strprintf("  %lld %s\n", f->array, f->qualifiedName.c_str());
   }
-  fail(message);
+  wendrel::base::fail(message);
 }

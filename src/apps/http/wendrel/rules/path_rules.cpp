@@ -119,14 +119,14 @@ const std::string *pattern_excluding_file(const RunOptions &config, const std::s
   if (config.settings.exclude_patterns.empty()) {
     return nullptr;
   }
-  if (const std::string *pattern = excluding_pattern(config.settings, walk_path(dir, name))) {
+  if (const std::string *pattern = excluding_pattern(config.settings, wendrel::base::walk_path(dir, name))) {
     return pattern;
   }
   if (config.settings.precompressed.empty()) {
     return nullptr;
   }
   const std::string plain = plan_file(config, dir, name.c_str()).stored_form_of;
-  return plain.empty() ? nullptr : excluding_pattern(config.settings, walk_path(dir, plain));
+  return plain.empty() ? nullptr : excluding_pattern(config.settings, wendrel::base::walk_path(dir, plain));
 }
 
 bool enters_by_name(const Settings &settings, std::string_view name)

@@ -19,7 +19,7 @@ bool is_ssi_file(const Settings &settings, const std::optional<SsiList> &list, c
     return false;
   }
   // The list path: cut as curSubdir would cut it, compared without its leading "/".
-  const std::string composed = walk_path(curSubdir, filename, kMaxSubdirLen);
+  const std::string composed = wendrel::base::walk_path(curSubdir, filename, wendrel::base::kMaxSubdirLen);
   const std::string_view list_path = std::string_view(composed).substr(1);
   for (const std::string &line : list->ssi_file_lines) {
     if (line == list_path) {

@@ -42,15 +42,15 @@ std::shared_ptr<const ServedRecords> convert_tree(const CommandLine &cl, const R
   if (cl.max_bytes) {
     check_flash_budget(state.converted, state.aliases, *cl.max_bytes, cl.max_given);
   }
-  info("\r\nProcessed %d files.\r\n", files);
+  wendrel::base::info("\r\nProcessed %d files.\r\n", files);
   return records;
 }
 
 // A conversion again tells only its warnings and failures.
 class QuietConversion {
 public:
-  QuietConversion() : was_quiet_(is_quiet()) { set_quiet(true); }
-  ~QuietConversion() { set_quiet(was_quiet_); }
+  QuietConversion() : was_quiet_(wendrel::base::is_quiet()) { wendrel::base::set_quiet(true); }
+  ~QuietConversion() { wendrel::base::set_quiet(was_quiet_); }
   QuietConversion(const QuietConversion &) = delete;
   QuietConversion &operator=(const QuietConversion &) = delete;
 
@@ -90,8 +90,8 @@ public:
     }
     try {
       records_ = QuietConversion().convert(cl_, config_);
-      info("Tree changed: converted again (%zu records)\n", records_->size());
-    } catch (const Fatal &fatal) {
+      wendrel::base::info("Tree changed: converted again (%zu records)\n", records_->size());
+    } catch (const wendrel::base::Fatal &fatal) {
       std::fputs(fatal.what(), stdout);
       std::puts("Tree changed but does not convert: still serving the last good records");
     }
@@ -127,7 +127,7 @@ int serve_tree(CommandLine &cl)
   std::string error;
   const std::unique_ptr<LoopbackServer> server = LoopbackServer::open(*cl.serve_port, error);
   if (!server) {
-    fail(strprintf("Cannot serve on 127.0.0.1:%u: %s\n", *cl.serve_port, error.c_str()));
+    wendrel::base::fail(wendrel::base::strprintf("Cannot serve on 127.0.0.1:%u: %s\n", *cl.serve_port, error.c_str()));
   }
   TreeServer tree(cl, config);
   // Under -q too: the address is what the run gives back.
@@ -135,7 +135,7 @@ int serve_tree(CommandLine &cl)
   std::fflush(stdout);
   server->run([&tree](std::string_view head, SteadyTime arrived) { return tree.answer(head, arrived); },
               [&tree] { tree.refresh(); }, kIdleLook);
-  info("\r\nStopped serving.\r\n");
+  wendrel::base::info("\r\nStopped serving.\r\n");
   std::fflush(stdout);
   return 0;
 }

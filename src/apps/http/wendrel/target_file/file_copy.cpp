@@ -20,18 +20,18 @@ void block_copy(const char *filename_in, int in, int out, const std::string &out
 {
   std::unique_ptr<char[]> block(new (std::nothrow) char[kBlockSize]);
   if (!block) {
-    fail("Failed to allocate the 1 MiB copy buffer\n");
+    wendrel::base::fail("Failed to allocate the 1 MiB copy buffer\n");
   }
   for (;;) {
     const std::int64_t n = read_some(in, block.get(), kBlockSize);
     if (n < 0) {
-      fail_file("read", filename_in);
+      wendrel::base::fail_file("read", filename_in);
     }
     if (n == 0) {
       return;
     }
     if (!write_all(out, block.get(), static_cast<std::size_t>(n))) {
-      fail_file("write", out_name);
+      wendrel::base::fail_file("write", out_name);
     }
   }
 }
@@ -40,7 +40,7 @@ void copy_file(const char *filename_in, int fout, const std::string &fout_name)
 {
   const Fd in(open_read(filename_in));
   if (in.get() < 0) {
-    fail_file("open", filename_in);
+    wendrel::base::fail_file("open", filename_in);
   }
   if (!kernel_copy(in.get(), fout)) {
     block_copy(filename_in, in.get(), fout, fout_name);

@@ -64,7 +64,7 @@ void concat_files(const char *file1, const char *file2, const std::string &targe
   RemoveOnSignal on_signal(targetfile);
   Fd target(create_truncated(targetfile.c_str()));
   if (target.get() < 0) {
-    fail_file("open", targetfile);
+    wendrel::base::fail_file("open", targetfile);
   }
   on_signal.arm(targetfile);
   try {
@@ -73,9 +73,9 @@ void concat_files(const char *file1, const char *file2, const std::string &targe
     // Whole now, and where it belongs: there is nothing to rename.
     put_in_place(targetfile, targetfile);
     if (!target.close()) {
-      fail_file("close", targetfile);
+      wendrel::base::fail_file("close", targetfile);
     }
-  } catch (const Fatal &) {
+  } catch (const wendrel::base::Fatal &) {
     remove_if_regular(targetfile);
     throw;
   }
@@ -85,7 +85,7 @@ void make_target(IntermediateFiles &files, const std::string &targetfile, const 
 {
   // Creating such a target would empty the input it is made from.
   if (same_file(targetfile.c_str(), kDataFile) || same_file(targetfile.c_str(), kStructFile)) {
-    fail(strprintf("Target file \"%s\" is an intermediate file of this run; choose another target\n",
+    wendrel::base::fail(wendrel::base::strprintf("Target file \"%s\" is an intermediate file of this run; choose another target\n",
                    targetfile.c_str()));
   }
   if (!replace_target(files, targetfile, content_dir)) {

@@ -110,18 +110,18 @@ void restore_struct_file(int fd, std::int64_t data_len)
 {
   const Fd struct_file(create_nofollow(kStructFile, {false, true, false}).fd);
   if (!struct_file.ok()) {
-    fail_file("create", kStructFile);
+    wendrel::base::fail_file("create", kStructFile);
   }
   std::int64_t from = data_len;
   if (!kernel_copy_from(fd, from, struct_file.get())) {
     // From where the kernel stopped, or from the start where it copies nothing.
     if (!seek_to(fd, from)) {
-      fail_file("write", kStructFile);
+      wendrel::base::fail_file("write", kStructFile);
     }
     block_copy(kDataFile, fd, struct_file.get(), kStructFile);
   }
   if (!cut_back(fd, data_len)) {
-    fail_file("write", kDataFile);
+    wendrel::base::fail_file("write", kDataFile);
   }
 }
 
@@ -135,7 +135,7 @@ bool write_beside(const Replacement &r, const std::string &targetfile)
   RemoveFileOnSignal on_signal(true);
   std::optional<BesideFile> beside = create_beside(r.path);
   if (!beside) {
-    fail_file("create", strprintf("%s.%ld.tmp", r.path.c_str(), process_id()));
+    wendrel::base::fail_file("create", wendrel::base::strprintf("%s.%ld.tmp", r.path.c_str(), process_id()));
   }
   Fd &out = beside->fd;
   const std::string &temp = beside->name;
@@ -150,12 +150,12 @@ bool write_beside(const Replacement &r, const std::string &targetfile)
     copy_file(kDataFile, out.get(), targetfile);
     copy_file(kStructFile, out.get(), targetfile);
     if (!out.close()) {
-      fail_file("close", targetfile);
+      wendrel::base::fail_file("close", targetfile);
     }
     if (!put_in_place(temp, r.path)) {
-      fail_file("write", targetfile);
+      wendrel::base::fail_file("write", targetfile);
     }
-  } catch (const Fatal &) {
+  } catch (const wendrel::base::Fatal &) {
     remove_name(temp);
     throw;
   }
@@ -188,7 +188,7 @@ bool replace_target(IntermediateFiles &files, const std::string &targetfile, con
   }
   try {
     copy_file(kStructFile, fd, targetfile);
-  } catch (const Fatal &) {
+  } catch (const wendrel::base::Fatal &) {
     // The earlier target stays untouched; the run ends with the write's
     // message whether or not the data stream could be cut back.
     cut_back(fd, data_len);
@@ -196,7 +196,7 @@ bool replace_target(IntermediateFiles &files, const std::string &targetfile, con
   }
   if (!take_over_attributes(fd, *data, r->attributes)) {
     if (!cut_back(fd, data_len)) {
-      fail_file("write", kDataFile);
+      wendrel::base::fail_file("write", kDataFile);
     }
     return false;
   }
@@ -204,7 +204,7 @@ bool replace_target(IntermediateFiles &files, const std::string &targetfile, con
   // start and create its own fshdr.tmp, which must not be deleted here.
   if (!remove_name(kStructFile)) {
     if (!cut_back(fd, data_len)) {
-      fail_file("write", kDataFile);
+      wendrel::base::fail_file("write", kDataFile);
     }
     return false;
   }

@@ -48,7 +48,7 @@ bool earlier_deps_file(const std::string &depfile, const std::string &targetfile
 
 std::string tree_refusal(const char *what, const std::string &path)
 {
-  return strprintf("%s \"%s\" is a file of the content tree; choose another name\n", what, path.c_str());
+  return wendrel::base::strprintf("%s \"%s\" is a file of the content tree; choose another name\n", what, path.c_str());
 }
 
 // Whether path names a regular file that has another name too. That name
@@ -72,7 +72,7 @@ bool maybe_content(const std::optional<std::string> &root, const std::string &pa
 void refuse_stream_name(const char *what, const std::string &path)
 {
   if (names_data_stream(path)) {
-    fail(strprintf("%s \"%s\" names a data stream of a file (\":\" after the drive letter); choose another name\n",
+    wendrel::base::fail(wendrel::base::strprintf("%s \"%s\" names a data stream of a file (\":\" after the drive letter); choose another name\n",
                    what, path.c_str()));
   }
 }
@@ -88,7 +88,7 @@ void refuse_unfit_outputs(const std::string &targetfile, const std::optional<std
   // Written into, a FIFO would hold the run until read and a device take
   // the text; as the dependency file, it is refused before anything is made.
   if (const std::optional<FileStatus> st = file_status(targetfile); st && st->kind == FileKind::other) {
-    fail(strprintf("Target file \"%s\" exists and is no regular file; choose another name\n", targetfile.c_str()));
+    wendrel::base::fail(wendrel::base::strprintf("Target file \"%s\" exists and is no regular file; choose another name\n", targetfile.c_str()));
   }
 }
 
@@ -98,17 +98,17 @@ void refuse_outputs_in_tree(const std::string &content_dir, const std::string &t
   // None: the start-up checks have entered it, but nothing of it can be found by name.
   const std::optional<std::string> root = real_path(content_dir);
   if (maybe_content(root, targetfile) && !earlier_target(targetfile)) {
-    fail(tree_refusal("Target file", targetfile));
+    wendrel::base::fail(tree_refusal("Target file", targetfile));
   }
   // The target's second name is refused as the target, by check_deps_file.
   if (depfile && !same_place(*depfile, targetfile) && maybe_content(root, *depfile) &&
       !earlier_deps_file(*depfile, targetfile)) {
-    fail(tree_refusal("Dependency file", *depfile));
+    wendrel::base::fail(tree_refusal("Dependency file", *depfile));
   }
   // Replaced, the list would be read as the next run's SSI list.
   for (const std::string &list : ssi_lists) {
     if (same_place(targetfile, list)) {
-      fail(strprintf("Target file \"%s\" is an SSI list file of this run; choose another name\n", targetfile.c_str()));
+      wendrel::base::fail(wendrel::base::strprintf("Target file \"%s\" is an SSI list file of this run; choose another name\n", targetfile.c_str()));
     }
   }
 }
@@ -119,12 +119,12 @@ void refuse_report_in_tree(const std::string &content_dir, const std::string &re
   const std::optional<std::string> root = real_path(content_dir);
   const std::optional<std::string> dir = real_path(parent_of(report));
   if (maybe_content(root, report) || (root && dir && within(*root, *dir))) {
-    fail(strprintf("Refused -report: file \"%s\": it lies in the content tree; choose another name\n", report.c_str()));
+    wendrel::base::fail(wendrel::base::strprintf("Refused -report: file \"%s\": it lies in the content tree; choose another name\n", report.c_str()));
   }
   for (const std::string &input : inputs) {
     if (same_place(report, input)) {
-      fail(
-          strprintf("Refused -report: file \"%s\": it is an input of this run; choose another name\n", report.c_str()));
+      wendrel::base::fail(
+          wendrel::base::strprintf("Refused -report: file \"%s\": it is an input of this run; choose another name\n", report.c_str()));
     }
   }
 }

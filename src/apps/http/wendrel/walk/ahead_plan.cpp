@@ -41,7 +41,7 @@ struct Planner : DirectoryVisitor {
   void subdirectory(const DirEntry &entry) override
   {
     // The walk ends the run there.
-    if (curSubdir.size() >= kMaxSubdirLen) {
+    if (curSubdir.size() >= wendrel::base::kMaxSubdirLen) {
       return;
     }
     bool not_a_directory = false;
@@ -54,8 +54,8 @@ struct Planner : DirectoryVisitor {
     const std::size_t pathlen = path.size();
     const TreeHandle *parent = dir;
     const int parent_number = number;
-    curSubdir = walk_path(curSubdir, entry.name, kMaxSubdirLen);
-    path = walk_path(path, entry.name);
+    curSubdir = wendrel::base::walk_path(curSubdir, entry.name, wendrel::base::kMaxSubdirLen);
+    path = wendrel::base::walk_path(path, entry.name);
     directory(sub);
     curSubdir.resize(sublen);
     path.resize(pathlen);
@@ -72,7 +72,7 @@ struct Planner : DirectoryVisitor {
     if (!plan_file(config, curSubdir, entry.name.c_str()).compress || (stored && stored->replacement(entry.name))) {
       return;
     }
-    const std::string file_path = walk_path(path, entry.name);
+    const std::string file_path = wendrel::base::walk_path(path, entry.name);
     const std::optional<FileStatus> info = fs.status_at(*dir, entry.name);
     if (info && info->kind == FileKind::regular &&
         std::none_of(config.own_outputs.begin(), config.own_outputs.end(),

@@ -16,7 +16,7 @@ void start_compressors(RunState &state, const Settings &settings)
 void report_compression(const RunState &state, const Settings &settings, int filesProcessed)
 {
   if (state.deflater) {
-    info("\r\n%s %d of %d files: %lld bytes to %lld bytes\r\n",
+    wendrel::base::info("\r\n%s %d of %d files: %lld bytes to %lld bytes\r\n",
          settings.coding == Coding::Gzip ? "Gzip-coded" : "Deflated", state.deflater->files(), filesProcessed,
          state.deflater->bytes_in(), state.deflater->bytes_out());
   }

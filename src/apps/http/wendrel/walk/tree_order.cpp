@@ -45,7 +45,7 @@ const std::string *pattern_excluding_dir(const Settings &settings, const std::st
   if (settings.exclude_patterns.empty()) {
     return nullptr;
   }
-  return excluding_pattern(settings, walk_path(dir, name));
+  return excluding_pattern(settings, wendrel::base::walk_path(dir, name));
 }
 
 } // namespace
@@ -62,7 +62,7 @@ void visit_directory(const RunConfig &config, const std::string &dir, const DirL
         continue;
       }
       if (const std::string *pattern = pattern_excluding_dir(settings, dir, entry.name)) {
-        visitor.excluded_subdirectory(walk_path(dir, entry.name), *pattern);
+        visitor.excluded_subdirectory(wendrel::base::walk_path(dir, entry.name), *pattern);
       } else {
         visitor.subdirectory(entry);
       }
@@ -75,7 +75,7 @@ void visit_directory(const RunConfig &config, const std::string &dir, const DirL
       continue;
     }
     if (const std::string *pattern = pattern_excluding_file(config, dir, entry.name)) {
-      visitor.excluded_file(walk_path(dir, entry.name), *pattern);
+      visitor.excluded_file(wendrel::base::walk_path(dir, entry.name), *pattern);
     } else {
       visitor.file(entry, stored ? &*stored : nullptr);
     }

@@ -27,7 +27,7 @@ bool is_own_output(const RunConfig &config, const std::optional<FileStatus> &inf
   for (const OwnOutput &output : config.own_outputs) {
     if (output.id == info->id) {
       if (!output.refusal.empty()) {
-        fail(output.refusal);
+        wendrel::base::fail(output.refusal);
       }
       return true;
     }
@@ -66,16 +66,16 @@ std::vector<ConvertedAlias> add_aliases(Converter &converter, const std::vector<
   }
   for (const Alias &alias : aliases) {
     if (by_name.count(alias.name) != 0) {
-      fail(strprintf("Refused -alias: \"%s\": a file of the tree has that name\n", alias.name.c_str()));
+      wendrel::base::fail(wendrel::base::strprintf("Refused -alias: \"%s\": a file of the tree has that name\n", alias.name.c_str()));
     }
     if (by_name.count(alias.file) == 0) {
-      fail(strprintf("Refused -alias: \"%s\": the run converts no file \"%s\"\n", alias.name.c_str(),
+      wendrel::base::fail(wendrel::base::strprintf("Refused -alias: \"%s\": the run converts no file \"%s\"\n", alias.name.c_str(),
                      alias.file.c_str()));
     }
   }
   std::vector<ConvertedAlias> added;
   for (const Alias &alias : aliases) {
-    info("aliasing %s to %s...\r\n", alias.name.c_str(), alias.file.c_str());
+    wendrel::base::info("aliasing %s to %s...\r\n", alias.name.c_str(), alias.file.c_str());
     added.push_back(converter.add_alias(alias.name, *by_name.at(alias.file)));
   }
   return added;
@@ -104,7 +104,7 @@ public:
 private:
   [[noreturn]] void fail_changed(const char *name) const
   {
-    fail(strprintf("Directory changed during the run: \"%s\"\n", walk_path(curSubdir, name).c_str()));
+    wendrel::base::fail(wendrel::base::strprintf("Directory changed during the run: \"%s\"\n", wendrel::base::walk_path(curSubdir, name).c_str()));
   }
 
   TreeHandle open_listed(const DirEntry &entry) const;
@@ -137,17 +137,17 @@ TreeHandle Walk::open_listed(const DirEntry &entry) const
     if (not_a_directory) {
       fail_changed(name);
     }
-    fail_invalid_path(name);
+    wendrel::base::fail_invalid_path(name);
   }
   const std::optional<FileStatus> info = fs_.status(dir);
   if (!info) {
-    fail_invalid_path(name);
+    wendrel::base::fail_invalid_path(name);
   }
   if (info->id != entry.id) {
     fail_changed(name);
   }
   if (!fs_.may_search(dir)) {
-    fail_invalid_path(name);
+    wendrel::base::fail_invalid_path(name);
   }
   return dir;
 }
@@ -156,14 +156,14 @@ void Walk::subdirectory(const DirEntry &entry)
 {
   const char *name = entry.name.c_str();
   const std::size_t sublen = curSubdir.size();
-  if (sublen == kMaxSubdirLen) {
+  if (sublen == wendrel::base::kMaxSubdirLen) {
     // A directory left out would make the run report success without its files.
-    fail(strprintf("WARNING: cannot process sub due to path length restrictions: \"%s\"\n",
-                   walk_path(curSubdir, name).c_str()));
+    wendrel::base::fail(wendrel::base::strprintf("WARNING: cannot process sub due to path length restrictions: \"%s\"\n",
+                   wendrel::base::walk_path(curSubdir, name).c_str()));
   }
   const TreeHandle sub = open_listed(entry);
-  curSubdir = walk_path(curSubdir, name, kMaxSubdirLen);
-  info("processing subdirectory %s/...\r\n", curSubdir.c_str());
+  curSubdir = wendrel::base::walk_path(curSubdir, name, wendrel::base::kMaxSubdirLen);
+  wendrel::base::info("processing subdirectory %s/...\r\n", curSubdir.c_str());
   if (state_.deps != nullptr) {
     state_.deps->enter_dir(name);
   }
@@ -180,7 +180,7 @@ void Walk::subdirectory(const DirEntry &entry)
 
 void Walk::excluded_subdirectory(const std::string &path, const std::string &pattern)
 {
-  info("skipping %s/ by exclude pattern \"%s\" (-exclude: option)...\r\n", path.c_str(), pattern.c_str());
+  wendrel::base::info("skipping %s/ by exclude pattern \"%s\" (-exclude: option)...\r\n", path.c_str(), pattern.c_str());
 }
 
 void Walk::file_pass()
@@ -199,7 +199,7 @@ void Walk::file(const DirEntry &entry, const StoredForms *stored)
 
 void Walk::excluded_file(const std::string &path, const std::string &pattern)
 {
-  info("skipping %s by exclude pattern \"%s\" (-exclude: option)...\r\n", path.c_str(), pattern.c_str());
+  wendrel::base::info("skipping %s by exclude pattern \"%s\" (-exclude: option)...\r\n", path.c_str(), pattern.c_str());
 }
 
 // Converts the listed file unless it is a previous output, which is passed
@@ -222,7 +222,7 @@ bool Walk::convert(const DirEntry &entry, const StoredForms *stored)
     return false;
   }
   if (plan.excluded) {
-    info("skipping %s by exclude list (-x option)...\r\n", walk_path(curSubdir, name).c_str());
+    wendrel::base::info("skipping %s by exclude list (-x option)...\r\n", wendrel::base::walk_path(curSubdir, name).c_str());
     return false;
   }
   if (state_.deps != nullptr) {
@@ -230,19 +230,19 @@ bool Walk::convert(const DirEntry &entry, const StoredForms *stored)
   }
   if (stored != nullptr) {
     if (const auto replacement = stored->replacement(entry.name)) {
-      info("skipping %s, as %s stands for %s (-precompressed option)...\r\n", walk_path(curSubdir, name).c_str(),
+      wendrel::base::info("skipping %s, as %s stands for %s (-precompressed option)...\r\n", wendrel::base::walk_path(curSubdir, name).c_str(),
            replacement->by.c_str(), replacement->stands_for.c_str());
       return false;
     }
   }
   if (!plan.stored_form_of.empty()) {
-    info("processing %s as %s...\r\n", walk_path(curSubdir, name).c_str(),
-         walk_path(curSubdir, plan.stored_form_of).c_str());
-    converter_.process_file(walk_path(curSubdir, plan.stored_form_of, kPathBufferSize - 1), name, plan, found);
+    wendrel::base::info("processing %s as %s...\r\n", wendrel::base::walk_path(curSubdir, name).c_str(),
+         wendrel::base::walk_path(curSubdir, plan.stored_form_of).c_str());
+    converter_.process_file(wendrel::base::walk_path(curSubdir, plan.stored_form_of, wendrel::base::kPathBufferSize - 1), name, plan, found);
     return true;
   }
-  info("processing %s...\r\n", walk_path(curSubdir, name).c_str());
-  converter_.process_file(walk_path(curSubdir, name, kPathBufferSize - 1), name, plan, found);
+  wendrel::base::info("processing %s...\r\n", wendrel::base::walk_path(curSubdir, name).c_str());
+  converter_.process_file(wendrel::base::walk_path(curSubdir, name, wendrel::base::kPathBufferSize - 1), name, plan, found);
   return true;
 }
 
@@ -257,7 +257,7 @@ void Walk::directory(const TreeHandle &dir)
   }
   if (!listing.ok()) {
     // Left out, its files would be missing from a run that reports success.
-    fail(strprintf("Failed to list directory \"%s%s\"\n", config_.content_dir.c_str(), curSubdir.c_str()));
+    wendrel::base::fail(wendrel::base::strprintf("Failed to list directory \"%s%s\"\n", config_.content_dir.c_str(), curSubdir.c_str()));
   }
   visit_directory(config_, curSubdir, listing, *this);
 }
@@ -268,7 +268,7 @@ TreeHandle open_content_dir(TreeFs &fs, const RunConfig &config)
 {
   TreeHandle content = fs.open_directory(config.content_dir);
   if (!content.ok()) {
-    fail_invalid_path(config.content_dir);
+    wendrel::base::fail_invalid_path(config.content_dir);
   }
   return content;
 }
