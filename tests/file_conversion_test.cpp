@@ -17,6 +17,9 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace vorn::core;
+using namespace vorn::http;
+
 namespace {
 
 struct Converted {

@@ -13,6 +13,7 @@
 #include <vector>
 
 using namespace wendrel::base;
+using namespace vorn::core;
 
 namespace {
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <sys/time.h>
 
+using namespace vorn::core;
+
 namespace {
 
 struct HeaderResult {

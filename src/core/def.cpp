@@ -3,6 +3,8 @@
 #include <cstring>
 #include <limits>
 
+namespace vorn::core {
+
 namespace {
 
 constexpr int fold_case(char c)
@@ -92,3 +94,5 @@ int vorn_strnicmp(const char *str1, const char *str2, std::size_t len)
   }
   return 0;
 }
+
+} // namespace vorn::core

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+namespace vorn::core {
+
 namespace {
 
 // A 64-bit accumulator cannot overflow for any int count; folding until
@@ -156,3 +158,5 @@ u16_t vorn_chksum_copy(void *dst, const void *src, u16_t len)
   std::memcpy(dst, src, len);
   return vorn_standard_chksum(dst, len);
 }
+
+} // namespace vorn::core

@@ -4,6 +4,8 @@
 #include "vorn/arch.h"
 #include "vorn/pbuf.h"
 
+namespace vorn::core {
+
 // One's complement sum of the Internet checksum (RFC 1071). Each pair of
 // bytes is a word whose low-order byte is the first byte, whatever the host's
 // byte order. A count of 0 or less gives 0.
@@ -41,5 +43,7 @@ u16_t vorn_ip6_chksum_pseudo_partial(const struct vorn_pbuf *p, u8_t proto, u32_
 // Copies len bytes from src to dst (which must not overlap) and returns
 // their vorn_standard_chksum.
 u16_t vorn_chksum_copy(void *dst, const void *src, u16_t len);
+
+} // namespace vorn::core
 
 #endif

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace vorn::core;
+
 namespace {
 
 // The table of data handed over in pieces of the given size.

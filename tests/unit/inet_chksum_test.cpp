@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace vorn::core;
+
 namespace {
 
 TEST(StandardChksum, KnownSums)

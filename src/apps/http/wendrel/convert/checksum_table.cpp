@@ -13,7 +13,7 @@ namespace {
 // back, the plain one's complement sum.
 u16_t row_chksum(const void *data, std::size_t len)
 {
-  return static_cast<u16_t>(~inet_chksum(data, static_cast<u16_t>(len)));
+  return static_cast<u16_t>(~vorn::core::inet_chksum(data, static_cast<u16_t>(len)));
 }
 
 } // namespace

@@ -50,12 +50,12 @@ private:
 
 void content_length_part(HeaderWriter &w, int file_size)
 {
-  const char *label = g_psHTTPHeaderStrings[HTTP_HDR_CONTENT_LENGTH];
+  const char *label = vorn::http::g_psHTTPHeaderStrings[vorn::http::HTTP_HDR_CONTENT_LENGTH];
   w.data_file().write(wendrel::base::strprintf("\r\n/* \"%s%d\r\n\" (%lu+ bytes) */\r\n", label, file_size,
                                 static_cast<unsigned long>(std::strlen(label) + 2)));
   w.piece(label);
   char intbuf[256] = {};
-  vorn_itoa(intbuf, sizeof intbuf, file_size);
+  vorn::core::vorn_itoa(intbuf, sizeof intbuf, file_size);
   std::strcat(intbuf, "\r\n");
   w.piece(intbuf);
   w.end_run();
@@ -82,15 +82,15 @@ void last_modified_part(HeaderWriter &w, FileTime modified)
 
 const char *status_line_for(const Settings &settings, std::string_view filename)
 {
-  std::size_t row = HTTP_HDR_OK;
+  std::size_t row = vorn::http::HTTP_HDR_OK;
   if (filename.starts_with("404.")) {
-    row = HTTP_HDR_NOT_FOUND;
+    row = vorn::http::HTTP_HDR_NOT_FOUND;
   } else if (filename.starts_with("400.")) {
-    row = HTTP_HDR_BAD_REQUEST;
+    row = vorn::http::HTTP_HDR_BAD_REQUEST;
   } else if (filename.starts_with("501.")) {
-    row = HTTP_HDR_NOT_IMPL;
+    row = vorn::http::HTTP_HDR_NOT_IMPL;
   }
-  return g_psHTTPHeaderStrings[settings.useHttp11 ? row + kHttp11StatusOffset : row];
+  return vorn::http::g_psHTTPHeaderStrings[settings.useHttp11 ? row + vorn::http::kHttp11StatusOffset : row];
 }
 
 const char *content_type_for(const Settings &settings, std::string_view filename, std::string_view path)
@@ -101,18 +101,18 @@ const char *content_type_for(const Settings &settings, std::string_view filename
   if (ext.empty()) {
     wendrel::base::warn_about_file(path, "failed to get extension for file \"%.*s\", using default.\n",
                     static_cast<int>(filename.size()), filename.data());
-    return kDefaultContentType;
+    return vorn::http::kDefaultContentType;
   }
   if (const auto given = settings.mime_types.find(ext); given != settings.mime_types.end()) {
     return given->second.c_str();
   }
-  for (const tHTTPHeader &row : g_psHTTPHeaders) {
+  for (const vorn::http::tHTTPHeader &row : vorn::http::g_psHTTPHeaders) {
     if (ext == row.extension) {
       return row.content_type;
     }
   }
   wendrel::base::warn_about_file(path, "failed to get file type for extension \"%s\", using default.\n", ext.c_str());
-  return kDefaultContentType;
+  return vorn::http::kDefaultContentType;
 }
 
 std::string file_write_http_header(Sink &data_file, const Settings &settings, const FormTraits &form,
@@ -134,7 +134,7 @@ std::string file_write_http_header(Sink &data_file, const Settings &settings, co
     w.simple_part(file.etag);
   }
   if (settings.useHttp11) {
-    w.simple_part(g_psHTTPHeaderStrings[provide_content_len ? HTTP_HDR_CONN_KEEPALIVE : HTTP_HDR_CONN_CLOSE]);
+    w.simple_part(vorn::http::g_psHTTPHeaderStrings[provide_content_len ? vorn::http::HTTP_HDR_CONN_KEEPALIVE : vorn::http::HTTP_HDR_CONN_CLOSE]);
   }
   if (file.encoding != nullptr) {
     w.simple_part(file.encoding);

@@ -28,7 +28,7 @@ struct Settings {
   // The compression level of "-defl", 0 when files are not compressed.
   int deflate_level = 0;
   // The whole server line of every pre-built header, CR LF included.
-  std::string serverID = g_psHTTPHeaderStrings[HTTP_HDR_SERVER];
+  std::string serverID = vorn::http::g_psHTTPHeaderStrings[vorn::http::HTTP_HDR_SERVER];
   // Unset when the option is not given; an empty list is a given one.
   std::optional<std::string> exclude_list;
   std::optional<std::string> ncompress_list;

@@ -11,7 +11,7 @@ bool is_ssi_file(const Settings &settings, const std::optional<SsiList> &list, c
     return false;
   }
   if (!list) {
-    for (const char *ext : g_pcSSIExtensions) {
+    for (const char *ext : vorn::http::g_pcSSIExtensions) {
       if (filename.find(ext) != std::string_view::npos) {
         return true;
       }
