@@ -21,7 +21,7 @@ TEST(AheadPlan, FollowsExcludePatternsAndDotDirectories)
   RunConfig config;
   config.settings.exclude_patterns = {"/docs/**", "*.map"};
   config.settings.dot_dirs = {".well-known"};
-  const TreeHandle content = tree.open_directory("fs");
+  const wendrel::sys::TreeHandle content = tree.open_directory("fs");
   ASSERT_TRUE(content.ok());
   const AheadPlan plan = plan_ahead(tree, config, content);
   std::vector<std::string> paths;

@@ -134,7 +134,7 @@ TEST(DeflatePrefetch, ResultsAreWhatTheWalkWouldMakeAndOddEntriesAreNeverOpened)
         continue;
       }
       ++found;
-      const std::optional<FileStatus> info = file_status(d.at(name).c_str());
+      const std::optional<wendrel::sys::FileStatus> info = wendrel::sys::file_status(d.at(name).c_str());
       ASSERT_TRUE(info);
       EXPECT_EQ(got->stamp, FileStamp::of(*info)) << name;
       EXPECT_EQ(got->deflated, compressed.has_value()) << name;
@@ -175,7 +175,7 @@ TEST(DeflatePrefetch, FileReaderTakesAResultOnlyWhenTheFileIsUnchanged)
   const std::string text = page_text(5000, 3);
   d.write("a.html", text);
   const std::string path = d.at("a.html");
-  const std::optional<FileStatus> info = file_status(path.c_str());
+  const std::optional<wendrel::sys::FileStatus> info = wendrel::sys::file_status(path.c_str());
   ASSERT_TRUE(info);
   const FileStamp now = FileStamp::of(*info);
   const std::vector<unsigned char> marker = bytes_of("from the worker");

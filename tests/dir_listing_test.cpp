@@ -8,6 +8,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace wendrel::sys;
+
 namespace {
 
 std::vector<std::string> listing(const std::string &path, std::vector<int> *is_dir = nullptr,

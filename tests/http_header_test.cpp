@@ -24,7 +24,7 @@ struct HeaderResult {
   std::string bytes;
 };
 
-HeaderResult header(const Settings &s, const char *name, int size, bool content_len = true, FileTime modified = {})
+HeaderResult header(const Settings &s, const char *name, int size, bool content_len = true, wendrel::sys::FileTime modified = {})
 {
   StringSink sink;
   HeaderResult r;
@@ -226,9 +226,9 @@ TEST(HttpHeader, LastModifiedAtTheEpochFromTheOpenFile)
   std::string text;
   capture_stdout([&] {
     const InDirectory in(dir.path());
-    const TreeHandle here = system_tree().open_directory(".");
+    const wendrel::sys::TreeHandle here = wendrel::sys::system_tree().open_directory(".");
     FoundFile found;
-    found.info = file_status("a.txt");
+    found.info = wendrel::sys::file_status("a.txt");
     found.dir = &here;
     const FileReader file("a.txt", nullptr, found);
     ASSERT_EQ(std::rename("b.txt", "a.txt"), 0);

@@ -10,6 +10,8 @@
 #include <string>
 #include <tuple>
 
+using namespace wendrel::sys;
+
 namespace {
 
 std::tuple<long long, long> modified(const std::string &path)

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace wendrel::sys;
+
 namespace {
 
 // Writes down what visit_directory tells, in its order.

@@ -221,7 +221,7 @@ WalkResult walk_changing(const TempDir &tree, std::function<void()> change)
   WalkResult r;
   capture_stdout([&] {
     try {
-      process_sub(system_tree(), open_content_dir(system_tree(), config), data, records, config, state);
+      process_sub(wendrel::sys::system_tree(), open_content_dir(wendrel::sys::system_tree(), config), data, records, config, state);
     } catch (const Fatal &f) {
       r.error = f.what();
     }

@@ -49,10 +49,10 @@ FileStreams convert_file(const TempDir &d, const std::string &rel, const std::ve
     const std::size_t slash = rel.rfind('/');
     const std::string name = slash == std::string::npos ? rel : rel.substr(slash + 1);
     const std::string dir = slash == std::string::npos ? "" : "/" + rel.substr(0, slash);
-    const TreeHandle at_file = system_tree().open_directory(d.at("fs" + dir));
+    const wendrel::sys::TreeHandle at_file = wendrel::sys::system_tree().open_directory(d.at("fs" + dir));
     FoundFile found;
     found.dir = &at_file;
-    found.info = system_tree().status_at(at_file, name);
+    found.info = wendrel::sys::system_tree().status_at(at_file, name);
     Converter converter(data, records, config.settings, false, state.deflater ? &*state.deflater : nullptr, nullptr);
     converter.process_file(walk_path(dir, name, kPathBufferSize - 1), name.c_str(), plan_file(config, dir, name.c_str()),
                       found);

@@ -13,7 +13,7 @@ constexpr u8_t kPrebuilt11 = kFlagHeaderIncluded | kFlagHeaderPersistent | kFlag
 
 std::string answer(const ServedRecords &records, const std::string &path, bool http11, bool *keep = nullptr)
 {
-  const ServedReply reply = records.answer({path, http11});
+  const wendrel::sys::ServedReply reply = records.answer({path, http11});
   if (keep != nullptr) {
     *keep = reply.keep_open;
   }

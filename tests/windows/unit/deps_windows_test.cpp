@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+using namespace wendrel::sys;
+
 TEST(WindowsDeps, BackslashesAreSeparators)
 {
   EXPECT_EQ(make_escape("C:\\web\\a b#.html"), "C\\:/web/a\\ b\\#.html");

@@ -19,6 +19,8 @@
 #include <vector>
 #include <windows.h>
 
+using namespace wendrel::sys;
+
 namespace fs = std::filesystem;
 
 namespace {

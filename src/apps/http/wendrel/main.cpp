@@ -18,13 +18,13 @@ int main(int argc, char **argv)
 {
   // A closed standard descriptor would be taken by the first file the run
   // creates, and the messages would be written into the generated source.
-  if (!open_standard_descriptors()) {
+  if (!wendrel::sys::open_standard_descriptors()) {
     return kFailed;
   }
   // A file size limit then fails the write, which the run reports and cleans
   // up after, instead of killing the process mid-file.
-  ignore_file_size_limit_signal();
-  const std::optional<std::vector<std::string>> args = utf8_arguments(argc, argv);
+  wendrel::sys::ignore_file_size_limit_signal();
+  const std::optional<std::vector<std::string>> args = wendrel::sys::utf8_arguments(argc, argv);
   if (!args) {
     std::printf("An argument cannot be written as UTF-8\n");
     return kFailed;

@@ -39,14 +39,14 @@ std::string startup_checks(std::string &path)
   if (!check_path(path, wendrel::base::kPathBufferSize)) {
     wendrel::base::fail_invalid_path(path);
   }
-  const std::optional<std::string> appPath = current_dir(wendrel::base::kPathBufferSize);
+  const std::optional<std::string> appPath = wendrel::sys::current_dir(wendrel::base::kPathBufferSize);
   if (!appPath) {
     wendrel::base::fail("Unable to get current dir.\r\n");
   }
-  if (!open_directory(path.c_str()).ok()) {
+  if (!wendrel::sys::open_directory(path.c_str()).ok()) {
     wendrel::base::fail(wendrel::base::strprintf(" Failed to open directory \"%s\".\r\n\r\n", path.c_str()) + usage_text());
   }
-  if (!open_directory(appPath->c_str()).ok()) {
+  if (!wendrel::sys::open_directory(appPath->c_str()).ok()) {
     wendrel::base::fail_invalid_path(*appPath);
   }
   return *appPath;
@@ -81,8 +81,8 @@ void refuse_rules_file_as_output(const CommandLine &cl)
 // file count.
 int generate(const RunConfig &config, RunState &state, IntermediateFiles &files)
 {
-  TreeFs &tree = system_tree();
-  const TreeHandle content = open_content_dir(tree, config);
+  wendrel::sys::TreeFs &tree = wendrel::sys::system_tree();
+  const wendrel::sys::TreeHandle content = open_content_dir(tree, config);
   if (state.prefetch) {
     state.prefetch->queue_tree(config.content_dir.c_str(), plan_ahead(tree, config, content));
   }
@@ -162,7 +162,7 @@ int run_checked(int argc, const char *const *argv)
   config.keeps_converted = cl.report_file || cl.max_bytes || !config.aliases.empty();
   config.own_outputs = existing_outputs(cl.targetfile, cl.deps_file);
   IntermediateFiles files;
-  const std::optional<ClockTime> outputs_dated = outputs_time(files.data_fd());
+  const std::optional<wendrel::sys::ClockTime> outputs_dated = outputs_time(files.data_fd());
   const int filesProcessed = generate(config, state, files);
   if (config.settings.header_rules_file) {
     warn_unmatched_rules(config.settings.header_rules, *config.settings.header_rules_file);

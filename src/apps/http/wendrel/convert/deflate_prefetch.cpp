@@ -10,7 +10,7 @@
 
 int available_cores()
 {
-  return std::clamp(usable_cores(), 1, DeflatePrefetch::kMaxWorkers);
+  return std::clamp(wendrel::sys::usable_cores(), 1, DeflatePrefetch::kMaxWorkers);
 }
 
 struct DeflatePrefetch::Job {
@@ -55,7 +55,7 @@ DeflatePrefetch::~DeflatePrefetch()
 
 void DeflatePrefetch::queue_tree(const char *content, const AheadPlan &plan)
 {
-  const auto dir = std::make_shared<const Fd>(open_directory(content).release());
+  const auto dir = std::make_shared<const wendrel::sys::Fd>(wendrel::sys::open_directory(content).release());
   const std::lock_guard lock(mutex_);
   if (!dir->ok()) {
     return; // the walk converts them all itself
@@ -220,20 +220,20 @@ std::optional<PrefetchedFile> DeflatePrefetch::prefetch(const Job &job, Deflater
   const int dir = content_->get();
   const char *path = job.path.c_str();
   // Only the size it was counted at: more would go beyond the budget.
-  const auto fits = [&](const std::optional<FileStatus> &info) {
-    return info && info->kind == FileKind::regular && static_cast<unsigned long long>(info->size) == job.size;
+  const auto fits = [&](const std::optional<wendrel::sys::FileStatus> &info) {
+    return info && info->kind == wendrel::sys::FileKind::regular && static_cast<unsigned long long>(info->size) == job.size;
   };
   // Looked at before it is opened: opening a device or a FIFO can act on it.
-  if (!fits(file_status_at(dir, path))) {
+  if (!fits(wendrel::sys::file_status_at(dir, path))) {
     return std::nullopt;
   }
-  const Fd fd = open_read_nonblocking_at(dir, path);
-  const std::optional<FileStatus> info = fd.ok() ? fd_status(fd.get()) : std::nullopt;
+  const wendrel::sys::Fd fd = wendrel::sys::open_read_nonblocking_at(dir, path);
+  const std::optional<wendrel::sys::FileStatus> info = fd.ok() ? wendrel::sys::fd_status(fd.get()) : std::nullopt;
   if (!fits(info)) {
     return std::nullopt;
   }
   PrefetchedFile file{FileStamp::of(*info), std::vector<unsigned char>(job.size), false};
-  if (!read_all(fd.get(), file.bytes.data(), file.bytes.size())) {
+  if (!wendrel::sys::read_all(fd.get(), file.bytes.data(), file.bytes.size())) {
     return std::nullopt;
   }
   if (auto compressed = deflater.compress(file.bytes)) {

@@ -20,12 +20,12 @@
 // What identifies one state of a file: a file whose stamp is unchanged is
 // taken to hold the same bytes.
 struct FileStamp {
-  FileId id;
+  wendrel::sys::FileId id;
   long long size;
-  FileTime modified;
-  FileTime changed;
+  wendrel::sys::FileTime modified;
+  wendrel::sys::FileTime changed;
 
-  static FileStamp of(const FileStatus &info) { return {info.id, info.size, info.modified, info.changed}; }
+  static FileStamp of(const wendrel::sys::FileStatus &info) { return {info.id, info.size, info.modified, info.changed}; }
   bool operator==(const FileStamp &) const = default;
 };
 
@@ -117,7 +117,7 @@ private:
   std::mutex mutex_;
   std::condition_variable work_cv_; // workers: a job queued, room freed, stop
   std::condition_variable done_cv_; // the caller: a job done
-  std::shared_ptr<const Fd> content_;
+  std::shared_ptr<const wendrel::sys::Fd> content_;
   // Every job in the walk's order; those before next_ are taken or dropped.
   std::vector<std::shared_ptr<Job>> jobs_;
   std::size_t next_ = 0;

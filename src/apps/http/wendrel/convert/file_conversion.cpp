@@ -153,9 +153,9 @@ ConvertedFile converted_file(const std::string &qualifiedName, const std::string
 }
 
 // With SOURCE_DATE_EPOCH: the earlier of the file's time and that moment.
-FileTime clamped(const Settings &settings, FileTime modified)
+wendrel::sys::FileTime clamped(const Settings &settings, wendrel::sys::FileTime modified)
 {
-  const FileTime latest{settings.latest_time.value_or(0), 0};
+  const wendrel::sys::FileTime latest{settings.latest_time.value_or(0), 0};
   const bool later = modified.sec > latest.sec || (modified.sec == latest.sec && modified.nsec > 0);
   return settings.latest_time && later ? latest : modified;
 }

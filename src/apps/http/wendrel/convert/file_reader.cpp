@@ -9,13 +9,13 @@
 namespace {
 
 // Checked again on the open file: the entry can change after the first look.
-FileStatus info_of_opened(TreeFs &fs, const TreeHandle &file, const char *filename)
+wendrel::sys::FileStatus info_of_opened(wendrel::sys::TreeFs &fs, const wendrel::sys::TreeHandle &file, const char *filename)
 {
-  std::optional<FileStatus> info;
+  std::optional<wendrel::sys::FileStatus> info;
   if (file.ok()) {
     info = fs.status(file);
   }
-  if (!info || info->kind != FileKind::regular) {
+  if (!info || info->kind != wendrel::sys::FileKind::regular) {
     wendrel::base::fail_file("open", filename);
   }
   return *info;
@@ -27,15 +27,15 @@ FileReader::FileReader(const char *filename, Deflater *deflater, FoundFile &foun
                        bool whole)
     : fs_(found.fs)
 {
-  FileStatus info;
+  wendrel::sys::FileStatus info;
   if (found.file.ok()) {
     file_ = std::move(found.file);
     info = *found.info;
   } else {
     // Opening some devices acts on them, so nothing but a regular file is
     // opened, and without waiting, so that a FIFO put in its place is refused.
-    if (found.info && found.info->kind == FileKind::regular) {
-      const TreeHandle here;
+    if (found.info && found.info->kind == wendrel::sys::FileKind::regular) {
+      const wendrel::sys::TreeHandle here;
       file_ = fs_->open_file_at(found.dir != nullptr ? *found.dir : here, filename);
     }
     info = info_of_opened(*fs_, file_, filename);
@@ -60,7 +60,7 @@ FileReader::FileReader(const char *filename, Deflater *deflater, FoundFile &foun
   buffer_.reset(new unsigned char[capacity_]);
 }
 
-void FileReader::hold_whole(Deflater &deflater, const FileStatus &info, std::optional<PrefetchedFile> ahead)
+void FileReader::hold_whole(Deflater &deflater, const wendrel::sys::FileStatus &info, std::optional<PrefetchedFile> ahead)
 {
   if (ahead && ahead->stamp == FileStamp::of(info)) {
     held_ = std::move(ahead->bytes);

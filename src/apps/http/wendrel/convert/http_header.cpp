@@ -61,11 +61,11 @@ void content_length_part(HeaderWriter &w, int file_size)
   w.end_run();
 }
 
-void last_modified_part(HeaderWriter &w, FileTime modified)
+void last_modified_part(HeaderWriter &w, wendrel::sys::FileTime modified)
 {
   char modbuf[256] = "Last-Modified: ";
   constexpr std::size_t kPrefix = 15;
-  const std::optional<std::tm> tm = utc_time(modified.sec);
+  const std::optional<std::tm> tm = wendrel::sys::utc_time(modified.sec);
   if (!tm) {
     wendrel::base::fail(wendrel::base::strprintf("gmtime() failed with error %d\n", errno));
   }

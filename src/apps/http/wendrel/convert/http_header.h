@@ -29,7 +29,7 @@ struct StoredFile {
   // The Content-Encoding part of compressed bytes, else null.
   const char *encoding = nullptr;
   // As the open file tells it, not looked up again by name.
-  FileTime modified;
+  wendrel::sys::FileTime modified;
   // The ETag part ("-etag"), or empty.
   std::string etag;
   // The lines the "-headers:" rules add, or empty.

@@ -21,7 +21,7 @@
 std::string deps_form(std::string_view path)
 {
   std::string form(path);
-  if (backslash_separates()) {
+  if (wendrel::sys::backslash_separates()) {
     std::replace(form.begin(), form.end(), '\\', '/');
   }
   return form;
@@ -122,7 +122,7 @@ std::string deps_name_fault(std::string_view raw)
   if (!path.empty() && (path.back() == ' ' || path.back() == '\\' || path.back() == ':')) {
     return wendrel::base::strprintf("ends in \"%c\"", path.back());
   }
-  if (const std::size_t limit = build_tools_path_limit(); limit != 0 && path.size() > limit) {
+  if (const std::size_t limit = wendrel::sys::build_tools_path_limit(); limit != 0 && path.size() > limit) {
     return wendrel::base::strprintf("is longer than %zu bytes", limit);
   }
   return "";
@@ -161,12 +161,12 @@ bool within(const std::string &root, const std::string &path)
 
 bool same_place(const std::string &a, const std::string &b)
 {
-  if (file_id(a.c_str()) && file_id(b.c_str())) {
-    return same_file(a.c_str(), b.c_str());
+  if (wendrel::sys::file_id(a.c_str()) && wendrel::sys::file_id(b.c_str())) {
+    return wendrel::sys::same_file(a.c_str(), b.c_str());
   }
   const auto [dir_a, name_a] = split_path(a);
   const auto [dir_b, name_b] = split_path(b);
-  return name_a == name_b && same_file(dir_a.c_str(), dir_b.c_str());
+  return name_a == name_b && wendrel::sys::same_file(dir_a.c_str(), dir_b.c_str());
 }
 
 void check_deps_file(const std::string &depfile, const std::string &targetfile,
@@ -191,13 +191,13 @@ void check_deps_file(const std::string &depfile, const std::string &targetfile,
     }
   }
   // Found out now rather than after the target is written.
-  const std::optional<FileStatus> st = file_status(depfile);
+  const std::optional<wendrel::sys::FileStatus> st = wendrel::sys::file_status(depfile);
   const std::string dir = split_path(depfile).first;
-  if ((st && st->kind == FileKind::directory) || !may_write(dir, true, Ids::real)) {
+  if ((st && st->kind == wendrel::sys::FileKind::directory) || !may_write(dir, true, wendrel::sys::Ids::real)) {
     wendrel::base::fail_file("create", depfile);
   }
   // Renamed over, a device or a FIFO would be gone (run as root, /dev/null too).
-  if (st && st->kind != FileKind::regular) {
+  if (st && st->kind != wendrel::sys::FileKind::regular) {
     wendrel::base::fail(wendrel::base::strprintf("Dependency file \"%s\" exists and is no regular file; choose another name\n", depfile.c_str()));
   }
 }

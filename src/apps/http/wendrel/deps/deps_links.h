@@ -42,7 +42,7 @@ private:
   std::string dir_;
   // The marker's text, which names the dependency file by its absolute path.
   std::string marker_text_;
-  Fd lock_;
+  wendrel::sys::Fd lock_;
 };
 
 #endif

@@ -191,9 +191,9 @@ HeaderRules parse_header_rules(std::string_view text, const std::string &path)
 HeaderRules load_header_rules(const std::string &path)
 {
   // Non-blocking, so that a FIFO without a writer fails instead of waiting.
-  const std::unique_ptr<std::FILE, FileCloser> f(open_stream_nonblocking(path.c_str()));
-  const std::optional<FileStatus> st = f ? stream_status(f.get()) : std::nullopt;
-  if (!st || st->kind != FileKind::regular) {
+  const std::unique_ptr<std::FILE, FileCloser> f(wendrel::sys::open_stream_nonblocking(path.c_str()));
+  const std::optional<wendrel::sys::FileStatus> st = f ? wendrel::sys::stream_status(f.get()) : std::nullopt;
+  if (!st || st->kind != wendrel::sys::FileKind::regular) {
     wendrel::base::fail_file("read", path);
   }
   std::string text;

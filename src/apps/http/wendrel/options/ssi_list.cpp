@@ -40,12 +40,12 @@ std::optional<SsiList> checkSsiByFilelist(const char *filename_listfile)
 {
   // Non-blocking, so that a FIFO without a writer fails like a pipe
   // instead of waiting forever.
-  std::unique_ptr<std::FILE, FileCloser> f(open_stream_nonblocking(filename_listfile));
+  std::unique_ptr<std::FILE, FileCloser> f(wendrel::sys::open_stream_nonblocking(filename_listfile));
   if (!f) {
     return std::nullopt;
   }
   // A directory opens but reads nothing; its size is meaningless.
-  if (const std::optional<FileStatus> st = stream_status(f.get()); st && st->kind == FileKind::directory) {
+  if (const std::optional<wendrel::sys::FileStatus> st = wendrel::sys::stream_status(f.get()); st && st->kind == wendrel::sys::FileKind::directory) {
     std::puts("failed to read data from ssi file");
     return std::nullopt;
   }

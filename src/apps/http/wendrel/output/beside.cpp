@@ -9,7 +9,7 @@ namespace {
 // The position of path's last separator, or npos.
 std::size_t last_separator(const std::string &path)
 {
-  return backslash_separates() ? path.find_last_of("/\\") : path.rfind('/');
+  return wendrel::sys::backslash_separates() ? path.find_last_of("/\\") : path.rfind('/');
 }
 
 } // namespace
@@ -17,7 +17,7 @@ std::size_t last_separator(const std::string &path)
 std::optional<BesideFile> create_beside(const std::string &path)
 {
   constexpr int kNumbered = 9;
-  const long pid = process_id();
+  const long pid = wendrel::sys::process_id();
   const std::size_t slash = last_separator(path);
   // The directory with its separator, as path writes it.
   const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -25,7 +25,7 @@ std::optional<BesideFile> create_beside(const std::string &path)
     std::string name = n == 0           ? wendrel::base::strprintf("%s.%ld.tmp", path.c_str(), pid)
                        : n <= kNumbered ? wendrel::base::strprintf("%s.%ld.%d.tmp", path.c_str(), pid, n)
                                         : wendrel::base::strprintf("%swendrel.%ld.tmp", dir.c_str(), pid);
-    Fd fd(create_new(name.c_str()));
+    wendrel::sys::Fd fd(wendrel::sys::create_new(name.c_str()));
     if (fd.ok()) {
       return BesideFile{std::move(fd), std::move(name)};
     }

@@ -8,7 +8,7 @@
 
 // A new file, created for writing, and its name.
 struct BesideFile {
-  Fd fd;
+  wendrel::sys::Fd fd;
   std::string name;
 };
 

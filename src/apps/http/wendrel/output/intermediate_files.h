@@ -38,7 +38,7 @@ public:
   void release() { lock_.close(); }
 
 private:
-  Fd lock_;
+  wendrel::sys::Fd lock_;
   std::unique_ptr<FileSink> data_file_;
   std::unique_ptr<FileSink> struct_file_;
 };

@@ -44,7 +44,7 @@ FileSink::~FileSink()
 
 bool FileSink::flush()
 {
-  if (!failed_ && used_ > 0 && !write_all(fd_.get(), buffer_.get(), used_)) {
+  if (!failed_ && used_ > 0 && !wendrel::sys::write_all(fd_.get(), buffer_.get(), used_)) {
     failed_ = true;
   }
   used_ = 0;
@@ -61,7 +61,7 @@ bool FileSink::try_write(const char *data, std::size_t len)
   }
   if (len >= kBufferSize) {
     // Large blocks (raw data) go straight to the file.
-    failed_ = !write_all(fd_.get(), data, len);
+    failed_ = !wendrel::sys::write_all(fd_.get(), data, len);
     return !failed_;
   }
   std::memcpy(buffer_.get() + used_, data, len);

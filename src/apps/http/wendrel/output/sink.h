@@ -68,7 +68,7 @@ private:
   bool flush();
 
   static constexpr std::size_t kBufferSize = 256 * 1024;
-  Fd fd_;
+  wendrel::sys::Fd fd_;
   bool failed_ = false;
   std::size_t used_ = 0;
   std::unique_ptr<char[]> buffer_;

@@ -15,9 +15,9 @@ namespace {
 // names, so that the link stays a link as the target's does.
 std::string whole_file_place(const std::string &path)
 {
-  const LinkStatus found = link_status_or_absent(path);
-  if (found.status && found.status->kind == FileKind::other && is_regular_file(path)) {
-    return real_path(path).value_or(path);
+  const wendrel::sys::LinkStatus found = wendrel::sys::link_status_or_absent(path);
+  if (found.status && found.status->kind == wendrel::sys::FileKind::other && wendrel::sys::is_regular_file(path)) {
+    return wendrel::sys::real_path(path).value_or(path);
   }
   return path;
 }
@@ -31,9 +31,9 @@ void write_whole_file(const std::string &path, std::string_view text)
   if (!beside) {
     wendrel::base::fail_file("create", path);
   }
-  const bool written = write_all(beside->fd.get(), text.data(), text.size());
-  if (!beside->fd.close() || !written || !rename_replacing(beside->name, place)) {
-    remove_name(beside->name);
+  const bool written = wendrel::sys::write_all(beside->fd.get(), text.data(), text.size());
+  if (!beside->fd.close() || !written || !wendrel::sys::rename_replacing(beside->name, place)) {
+    wendrel::sys::remove_name(beside->name);
     wendrel::base::fail_file("write", path);
   }
 }

@@ -136,11 +136,11 @@ void check_report_file(const std::string &report, const std::string &targetfile,
   }
   // Found out now rather than after the target is written; renamed over, a
   // FIFO or a device would be gone (run as root, /dev/null too).
-  const std::optional<FileStatus> st = file_status(report);
-  if ((st && st->kind == FileKind::directory) || !may_write(parent_of(report), true, Ids::real)) {
+  const std::optional<wendrel::sys::FileStatus> st = wendrel::sys::file_status(report);
+  if ((st && st->kind == wendrel::sys::FileKind::directory) || !may_write(wendrel::sys::parent_of(report), true, wendrel::sys::Ids::real)) {
     wendrel::base::fail_file("create", report);
   }
-  if (st && st->kind != FileKind::regular) {
+  if (st && st->kind != wendrel::sys::FileKind::regular) {
     wendrel::base::fail(wendrel::base::strprintf("Refused -report: file \"%s\": it exists and is no regular file; choose another name\n",
                    report.c_str()));
   }

@@ -30,8 +30,8 @@ std::shared_ptr<const ServedRecords> convert_tree(const CommandLine &cl, const R
   RunState state;
   state.observer = records.get();
   start_compressors(state, config.settings);
-  TreeFs &tree = system_tree();
-  const TreeHandle content = open_content_dir(tree, config);
+  wendrel::sys::TreeFs &tree = wendrel::sys::system_tree();
+  const wendrel::sys::TreeHandle content = open_content_dir(tree, config);
   if (state.prefetch) {
     state.prefetch->queue_tree(config.content_dir.c_str(), plan_ahead(tree, config, content));
   }
@@ -71,7 +71,7 @@ public:
     records_ = convert_tree(cl_, config_);
   }
 
-  ServedReply answer(std::string_view head, SteadyTime arrived)
+  wendrel::sys::ServedReply answer(std::string_view head, wendrel::sys::SteadyTime arrived)
   {
     static const auto kNothing = std::make_shared<const std::string>();
     // A look begun after the request arrived has seen every change made before it.
@@ -79,7 +79,7 @@ public:
       refresh();
     }
     const std::optional<HttpRequest> request = parse_request(head);
-    return request ? records_->answer(*request) : ServedReply{kNothing, false};
+    return request ? records_->answer(*request) : wendrel::sys::ServedReply{kNothing, false};
   }
 
   // Converts again when the tree has changed since the last look.
@@ -113,7 +113,7 @@ private:
   const CommandLine &cl_;
   const RunConfig &config_;
   std::string fingerprint_;
-  SteadyTime looked_;
+  wendrel::sys::SteadyTime looked_;
   std::shared_ptr<const ServedRecords> records_;
 };
 
@@ -125,7 +125,7 @@ int serve_tree(CommandLine &cl)
   config.content_dir = cl.path;
   config.keeps_converted = cl.max_bytes || !config.aliases.empty();
   std::string error;
-  const std::unique_ptr<LoopbackServer> server = LoopbackServer::open(*cl.serve_port, error);
+  const std::unique_ptr<wendrel::sys::LoopbackServer> server = wendrel::sys::LoopbackServer::open(*cl.serve_port, error);
   if (!server) {
     wendrel::base::fail(wendrel::base::strprintf("Cannot serve on 127.0.0.1:%u: %s\n", *cl.serve_port, error.c_str()));
   }
@@ -133,7 +133,7 @@ int serve_tree(CommandLine &cl)
   // Under -q too: the address is what the run gives back.
   std::printf("Serving http://127.0.0.1:%u/ (Ctrl-C to stop)\n", server->port());
   std::fflush(stdout);
-  server->run([&tree](std::string_view head, SteadyTime arrived) { return tree.answer(head, arrived); },
+  server->run([&tree](std::string_view head, wendrel::sys::SteadyTime arrived) { return tree.answer(head, arrived); },
               [&tree] { tree.refresh(); }, kIdleLook);
   wendrel::base::info("\r\nStopped serving.\r\n");
   std::fflush(stdout);

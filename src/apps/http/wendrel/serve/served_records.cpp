@@ -57,7 +57,7 @@ const ServedRecords::Record *ServedRecords::find(const std::string &name) const
   return at == records_.end() ? nullptr : &at->second;
 }
 
-ServedReply ServedRecords::answer(const HttpRequest &request) const
+wendrel::sys::ServedReply ServedRecords::answer(const HttpRequest &request) const
 {
   static const auto kNotFound = std::make_shared<const std::string>("HTTP/1.0 404 File not found\r\n\r\n");
   const Record *record = find(request.path == "/" ? "/index.html" : request.path);

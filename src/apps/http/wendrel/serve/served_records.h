@@ -25,7 +25,7 @@ public:
   void on_record(FinishedRecord record) override;
   void on_alias(const std::string &name, const std::string &file) override;
 
-  ServedReply answer(const HttpRequest &request) const;
+  wendrel::sys::ServedReply answer(const HttpRequest &request) const;
   std::size_t size() const { return records_.size(); }
 
 private:

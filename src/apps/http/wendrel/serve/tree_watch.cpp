@@ -13,12 +13,12 @@ void add_number(std::string &print, long long n)
 
 void add_directory(std::string &print, const std::string &dir, const std::string &rel, bool subs, bool dot_dirs)
 {
-  const DirListing listing((dir + rel).c_str());
+  const wendrel::sys::DirListing listing((dir + rel).c_str());
   if (!listing.ok()) {
     print += rel + "\n(unlisted)\n";
     return;
   }
-  for (const DirEntry &entry : listing.entries()) {
+  for (const wendrel::sys::DirEntry &entry : listing.entries()) {
     if (entry.name == "." || entry.name == "..") {
       continue;
     }
@@ -32,7 +32,7 @@ void add_directory(std::string &print, const std::string &dir, const std::string
     print += path;
     print += '\n';
     // Links followed, as the walk reads them.
-    if (const std::optional<FileStatus> status = file_status(dir + path)) {
+    if (const std::optional<wendrel::sys::FileStatus> status = wendrel::sys::file_status(dir + path)) {
       add_number(print, static_cast<int>(status->kind));
       add_number(print, status->size);
       add_number(print, static_cast<long long>(status->id.ino));

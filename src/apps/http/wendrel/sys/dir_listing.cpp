@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+namespace wendrel::sys {
+
 namespace {
 
 bool listing_order(const DirEntry &a, const DirEntry &b)
@@ -34,3 +36,5 @@ DirListing::DirListing(const std::function<bool(std::vector<DirEntry> &)> &read_
     entries_.clear();
   }
 }
+
+} // namespace wendrel::sys

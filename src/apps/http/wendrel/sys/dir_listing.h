@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace wendrel::sys {
+
 // A port provides the entries of a directory, "." and ".." included, each
 // with its own type (links not followed) and, for a directory, its identity.
 
@@ -51,5 +53,7 @@ private:
   std::vector<DirEntry> entries_;
   bool ok_ = false;
 };
+
+} // namespace wendrel::sys
 
 #endif

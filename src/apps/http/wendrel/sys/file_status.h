@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+namespace wendrel::sys {
+
 // A port provides: a file's identity, kind, permission bits, owner, group,
 // link count, size and the times of its last change of content and of
 // status (to the nanosecond where the system keeps them), by name (links
@@ -69,5 +71,7 @@ bool may_write(const std::string &path, bool search, Ids ids);
 unsigned creation_perms();
 std::uint32_t effective_uid();
 std::uint32_t effective_gid();
+
+} // namespace wendrel::sys
 
 #endif

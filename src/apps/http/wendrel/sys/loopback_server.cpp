@@ -9,6 +9,8 @@
 #include <deque>
 #include <system_error>
 
+namespace wendrel::sys {
+
 namespace {
 
 // A head that does not fit is no request the device would take either.
@@ -196,3 +198,5 @@ std::unique_ptr<LoopbackServer> LoopbackServer::open(unsigned port, std::string 
   }
   return server;
 }
+
+} // namespace wendrel::sys

@@ -2,6 +2,8 @@
 
 #include "apps/http/wendrel/sys/stream_fd.h"
 
+namespace wendrel::sys {
+
 std::FILE *open_stream_nonblocking(const char *path)
 {
   Fd fd = open_read_nonblocking(path);
@@ -14,3 +16,5 @@ std::FILE *open_stream_nonblocking(const char *path)
   }
   return f;
 }
+
+} // namespace wendrel::sys

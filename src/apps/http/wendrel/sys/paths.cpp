@@ -2,6 +2,8 @@
 
 #include "apps/http/wendrel/sys/file_status.h"
 
+namespace wendrel::sys {
+
 std::string parent_of(const std::string &path)
 {
   const std::size_t slash = backslash_separates() ? path.find_last_of("/\\") : path.rfind('/');
@@ -25,3 +27,5 @@ bool make_dir(const std::string &path)
   }
   return false;
 }
+
+} // namespace wendrel::sys

@@ -2,6 +2,8 @@
 
 #include "apps/http/wendrel/sys/file_status.h"
 
+namespace wendrel::sys {
+
 std::optional<FileId> file_id(const char *path)
 {
   const std::optional<FileStatus> st = file_status(path);
@@ -16,3 +18,5 @@ bool same_file(const char *a, const char *b)
   const std::optional<FileId> id = file_id(a);
   return id && id == file_id(b);
 }
+
+} // namespace wendrel::sys

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace wendrel::sys {
+
 // What the walk and the conversion ask of the content tree, and nothing
 // else: no port provides it. system_tree() answers from the file system
 // through the other headers here; a test puts an in-memory tree in its
@@ -76,5 +78,7 @@ TreeFs &system_tree();
 
 // The listing of dir, sorted as DirListing sorts.
 DirListing list_directory(TreeFs &fs, const TreeHandle &dir);
+
+} // namespace wendrel::sys
 
 #endif

@@ -23,14 +23,14 @@ void block_copy(const char *filename_in, int in, int out, const std::string &out
     wendrel::base::fail("Failed to allocate the 1 MiB copy buffer\n");
   }
   for (;;) {
-    const std::int64_t n = read_some(in, block.get(), kBlockSize);
+    const std::int64_t n = wendrel::sys::read_some(in, block.get(), kBlockSize);
     if (n < 0) {
       wendrel::base::fail_file("read", filename_in);
     }
     if (n == 0) {
       return;
     }
-    if (!write_all(out, block.get(), static_cast<std::size_t>(n))) {
+    if (!wendrel::sys::write_all(out, block.get(), static_cast<std::size_t>(n))) {
       wendrel::base::fail_file("write", out_name);
     }
   }
@@ -38,16 +38,16 @@ void block_copy(const char *filename_in, int in, int out, const std::string &out
 
 void copy_file(const char *filename_in, int fout, const std::string &fout_name)
 {
-  const Fd in(open_read(filename_in));
+  const wendrel::sys::Fd in(wendrel::sys::open_read(filename_in));
   if (in.get() < 0) {
     wendrel::base::fail_file("open", filename_in);
   }
-  if (!kernel_copy(in.get(), fout)) {
+  if (!wendrel::sys::kernel_copy(in.get(), fout)) {
     block_copy(filename_in, in.get(), fout, fout_name);
   }
 }
 
 bool put_in_place(const std::string &written, const std::string &place)
 {
-  return written == place || rename_replacing(written, place);
+  return written == place || wendrel::sys::rename_replacing(written, place);
 }

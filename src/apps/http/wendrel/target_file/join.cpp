@@ -22,17 +22,17 @@ namespace {
 // the half-written file, not the link); empty when it is no regular file.
 std::string removal_path(const std::string &path)
 {
-  if (!is_regular_file(path)) {
+  if (!wendrel::sys::is_regular_file(path)) {
     return {};
   }
-  return real_path(path).value_or(path);
+  return wendrel::sys::real_path(path).value_or(path);
 }
 
 void remove_if_regular(const std::string &path)
 {
   const std::string doomed = removal_path(path);
   if (!doomed.empty()) {
-    remove_name(doomed);
+    wendrel::sys::remove_name(doomed);
   }
 }
 
@@ -50,11 +50,11 @@ public:
 private:
   static bool regular_or_new(const std::string &targetfile)
   {
-    const std::optional<FileStatus> st = file_status(targetfile);
-    return !st || st->kind == FileKind::regular;
+    const std::optional<wendrel::sys::FileStatus> st = wendrel::sys::file_status(targetfile);
+    return !st || st->kind == wendrel::sys::FileKind::regular;
   }
 
-  RemoveFileOnSignal on_signal_;
+  wendrel::sys::RemoveFileOnSignal on_signal_;
 };
 
 } // namespace
@@ -62,7 +62,7 @@ private:
 void concat_files(const char *file1, const char *file2, const std::string &targetfile)
 {
   RemoveOnSignal on_signal(targetfile);
-  Fd target(create_truncated(targetfile.c_str()));
+  wendrel::sys::Fd target(wendrel::sys::create_truncated(targetfile.c_str()));
   if (target.get() < 0) {
     wendrel::base::fail_file("open", targetfile);
   }
@@ -84,7 +84,7 @@ void concat_files(const char *file1, const char *file2, const std::string &targe
 void make_target(IntermediateFiles &files, const std::string &targetfile, const std::string &content_dir)
 {
   // Creating such a target would empty the input it is made from.
-  if (same_file(targetfile.c_str(), kDataFile) || same_file(targetfile.c_str(), kStructFile)) {
+  if (wendrel::sys::same_file(targetfile.c_str(), kDataFile) || wendrel::sys::same_file(targetfile.c_str(), kStructFile)) {
     wendrel::base::fail(wendrel::base::strprintf("Target file \"%s\" is an intermediate file of this run; choose another target\n",
                    targetfile.c_str()));
   }

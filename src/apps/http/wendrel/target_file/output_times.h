@@ -21,10 +21,10 @@
 // the command, is older than any change the run may miss. None when the
 // clock cannot be read or does not move; the outputs then keep the time
 // they were written at.
-std::optional<ClockTime> outputs_time(int fd);
+std::optional<wendrel::sys::ClockTime> outputs_time(int fd);
 
 // Dates the regular file that path names (links followed) with time; a
 // file whose time cannot be set (not the user's own) keeps its own.
-void date_output(const std::string &path, const std::optional<ClockTime> &time);
+void date_output(const std::string &path, const std::optional<wendrel::sys::ClockTime> &time);
 
 #endif

@@ -22,7 +22,7 @@ struct Replacement {
   // The target's own path, or the file its link names (the link stays).
   std::string path;
   // The mode and group the new file must end with.
-  FileStatus attributes;
+  wendrel::sys::FileStatus attributes;
   // On the file system of fsdata.tmp, which is then renamed there itself.
   bool on_data_file_system;
 };
@@ -30,8 +30,8 @@ struct Replacement {
 // Whether the directory dir lies in the content tree (or is its top).
 bool in_content_tree(const std::string &dir, const std::string &content_dir)
 {
-  const std::optional<std::string> root = real_path(content_dir);
-  const std::optional<std::string> real = real_path(dir);
+  const std::optional<std::string> root = wendrel::sys::real_path(content_dir);
+  const std::optional<std::string> real = wendrel::sys::real_path(dir);
   if (!root || !real) {
     return false;
   }
@@ -55,34 +55,34 @@ std::optional<Replacement> beside_ok(Replacement r, const std::string &parent, c
 // content tree, where a file that SIGKILL left would be content to the
 // next run.
 std::optional<Replacement> replacement(const std::string &targetfile, const std::string &content_dir,
-                                       const FileStatus &data)
+                                       const wendrel::sys::FileStatus &data)
 {
   std::string path = targetfile;
-  LinkStatus found = link_status_or_absent(targetfile);
-  if (found.status && found.status->kind == FileKind::other && is_regular_file(targetfile)) {
-    std::optional<std::string> named = real_path(targetfile);
+  wendrel::sys::LinkStatus found = wendrel::sys::link_status_or_absent(targetfile);
+  if (found.status && found.status->kind == wendrel::sys::FileKind::other && wendrel::sys::is_regular_file(targetfile)) {
+    std::optional<std::string> named = wendrel::sys::real_path(targetfile);
     if (!named) {
       return std::nullopt;
     }
     path = std::move(*named);
-    found = link_status_or_absent(path);
+    found = wendrel::sys::link_status_or_absent(path);
   }
-  const std::string parent = parent_of(path);
-  const std::optional<FileStatus> dir = file_status(parent);
-  if (!dir || dir->kind != FileKind::directory || !may_write(parent, true, Ids::effective)) {
+  const std::string parent = wendrel::sys::parent_of(path);
+  const std::optional<wendrel::sys::FileStatus> dir = wendrel::sys::file_status(parent);
+  if (!dir || dir->kind != wendrel::sys::FileKind::directory || !may_write(parent, true, wendrel::sys::Ids::effective)) {
     return std::nullopt;
   }
   if (found.absent) {
     // As a newly created file would be.
-    FileStatus st = data;
-    st.kind = FileKind::regular;
-    st.perms = creation_perms();
-    st.gid = (dir->perms & kSetGroupIdBit) != 0 ? dir->gid : effective_gid();
+    wendrel::sys::FileStatus st = data;
+    st.kind = wendrel::sys::FileKind::regular;
+    st.perms = wendrel::sys::creation_perms();
+    st.gid = (dir->perms & wendrel::sys::kSetGroupIdBit) != 0 ? dir->gid : wendrel::sys::effective_gid();
     return beside_ok(Replacement{path, st, dir->id.dev == data.id.dev}, parent, content_dir);
   }
-  const std::optional<FileStatus> &st = found.status;
-  if (!st || st->kind != FileKind::regular || st->uid != effective_uid() || st->links != 1 ||
-      !may_write(path, false, Ids::effective)) {
+  const std::optional<wendrel::sys::FileStatus> &st = found.status;
+  if (!st || st->kind != wendrel::sys::FileKind::regular || st->uid != wendrel::sys::effective_uid() || st->links != 1 ||
+      !may_write(path, false, wendrel::sys::Ids::effective)) {
     return std::nullopt;
   }
   return beside_ok(Replacement{path, *st, st->id.dev == data.id.dev}, parent, content_dir);
@@ -91,16 +91,16 @@ std::optional<Replacement> replacement(const std::string &targetfile, const std:
 // Cuts fsdata.tmp back to the data stream; false when that fails.
 bool cut_back(int fd, std::int64_t data_len)
 {
-  return truncate_fd(fd, data_len);
+  return wendrel::sys::truncate_fd(fd, data_len);
 }
 
 // Gives fd the target's group and mode; false when the group cannot be had.
-bool take_over_attributes(int fd, const FileStatus &data, const FileStatus &target)
+bool take_over_attributes(int fd, const wendrel::sys::FileStatus &data, const wendrel::sys::FileStatus &target)
 {
-  if (target.gid != data.gid && !set_fd_group(fd, target.gid)) {
+  if (target.gid != data.gid && !wendrel::sys::set_fd_group(fd, target.gid)) {
     return false;
   }
-  return set_fd_perms(fd, target.perms);
+  return wendrel::sys::set_fd_perms(fd, target.perms);
 }
 
 // Puts the struct stream back into fshdr.tmp and cuts fsdata.tmp to the
@@ -108,14 +108,14 @@ bool take_over_attributes(int fd, const FileStatus &data, const FileStatus &targ
 // have made a fshdr.tmp meanwhile: fsdata.tmp is still named and locked.
 void restore_struct_file(int fd, std::int64_t data_len)
 {
-  const Fd struct_file(create_nofollow(kStructFile, {false, true, false}).fd);
+  const wendrel::sys::Fd struct_file(wendrel::sys::create_nofollow(kStructFile, {false, true, false}).fd);
   if (!struct_file.ok()) {
     wendrel::base::fail_file("create", kStructFile);
   }
   std::int64_t from = data_len;
-  if (!kernel_copy_from(fd, from, struct_file.get())) {
+  if (!wendrel::sys::kernel_copy_from(fd, from, struct_file.get())) {
     // From where the kernel stopped, or from the start where it copies nothing.
-    if (!seek_to(fd, from)) {
+    if (!wendrel::sys::seek_to(fd, from)) {
       wendrel::base::fail_file("write", kStructFile);
     }
     block_copy(kDataFile, fd, struct_file.get(), kStructFile);
@@ -132,19 +132,19 @@ void restore_struct_file(int fd, std::int64_t data_len)
 // target's group.
 bool write_beside(const Replacement &r, const std::string &targetfile)
 {
-  RemoveFileOnSignal on_signal(true);
+  wendrel::sys::RemoveFileOnSignal on_signal(true);
   std::optional<BesideFile> beside = create_beside(r.path);
   if (!beside) {
-    wendrel::base::fail_file("create", wendrel::base::strprintf("%s.%ld.tmp", r.path.c_str(), process_id()));
+    wendrel::base::fail_file("create", wendrel::base::strprintf("%s.%ld.tmp", r.path.c_str(), wendrel::sys::process_id()));
   }
-  Fd &out = beside->fd;
+  wendrel::sys::Fd &out = beside->fd;
   const std::string &temp = beside->name;
   on_signal.arm(temp);
   try {
-    const std::optional<FileStatus> made = fd_status(out.get());
+    const std::optional<wendrel::sys::FileStatus> made = wendrel::sys::fd_status(out.get());
     if (!made || !take_over_attributes(out.get(), *made, r.attributes)) {
       out.close();
-      remove_name(temp);
+      wendrel::sys::remove_name(temp);
       return false;
     }
     copy_file(kDataFile, out.get(), targetfile);
@@ -156,7 +156,7 @@ bool write_beside(const Replacement &r, const std::string &targetfile)
       wendrel::base::fail_file("write", targetfile);
     }
   } catch (const wendrel::base::Fatal &) {
-    remove_name(temp);
+    wendrel::sys::remove_name(temp);
     throw;
   }
   return true;
@@ -167,7 +167,7 @@ bool write_beside(const Replacement &r, const std::string &targetfile)
 bool replace_target(IntermediateFiles &files, const std::string &targetfile, const std::string &content_dir)
 {
   const int fd = files.data_fd();
-  const std::optional<FileStatus> data = fd_status(fd);
+  const std::optional<wendrel::sys::FileStatus> data = wendrel::sys::fd_status(fd);
   if (!data) {
     return false;
   }
@@ -182,7 +182,7 @@ bool replace_target(IntermediateFiles &files, const std::string &targetfile, con
     files.remove();
     return true;
   }
-  const std::int64_t data_len = seek_end(fd);
+  const std::int64_t data_len = wendrel::sys::seek_end(fd);
   if (data_len < 0) {
     return false;
   }
@@ -202,7 +202,7 @@ bool replace_target(IntermediateFiles &files, const std::string &targetfile, con
   }
   // Deleted before the rename: once fsdata.tmp is gone another run may
   // start and create its own fshdr.tmp, which must not be deleted here.
-  if (!remove_name(kStructFile)) {
+  if (!wendrel::sys::remove_name(kStructFile)) {
     if (!cut_back(fd, data_len)) {
       wendrel::base::fail_file("write", kDataFile);
     }

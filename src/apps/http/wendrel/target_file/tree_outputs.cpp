@@ -18,22 +18,22 @@ namespace {
 // Whether path names a regular file inside root (a real path).
 bool regular_file_in(const std::string &root, const std::string &path)
 {
-  if (!is_regular_file(path)) {
+  if (!wendrel::sys::is_regular_file(path)) {
     return false;
   }
-  const std::optional<std::string> real = real_path(path);
+  const std::optional<std::string> real = wendrel::sys::real_path(path);
   return real && within(root, *real);
 }
 
 // Whether the file's first bytes are head; a file that cannot be read counts as not.
 bool begins_with(const std::string &path, std::string_view head)
 {
-  Fd fd(open_read_nonblocking(path.c_str()));
+  wendrel::sys::Fd fd(wendrel::sys::open_read_nonblocking(path.c_str()));
   if (!fd.ok()) {
     return false;
   }
   std::string start(head.size(), '\0');
-  return read_all(fd.get(), reinterpret_cast<unsigned char *>(start.data()), start.size()) && start == head;
+  return wendrel::sys::read_all(fd.get(), reinterpret_cast<unsigned char *>(start.data()), start.size()) && start == head;
 }
 
 bool earlier_target(const std::string &targetfile)
@@ -57,9 +57,9 @@ std::string tree_refusal(const char *what, const std::string &path)
 // intermediate file by a second name is refused as such after the walk.
 bool second_named(const std::string &path)
 {
-  const std::optional<FileStatus> st = file_status(path);
-  return st && st->kind == FileKind::regular && st->links > 1 && !same_file(path.c_str(), kDataFile) &&
-         !same_file(path.c_str(), kStructFile);
+  const std::optional<wendrel::sys::FileStatus> st = wendrel::sys::file_status(path);
+  return st && st->kind == wendrel::sys::FileKind::regular && st->links > 1 && !wendrel::sys::same_file(path.c_str(), kDataFile) &&
+         !wendrel::sys::same_file(path.c_str(), kStructFile);
 }
 
 // Whether path may be a content file: inside the tree (root, a real path,
@@ -71,7 +71,7 @@ bool maybe_content(const std::optional<std::string> &root, const std::string &pa
 
 void refuse_stream_name(const char *what, const std::string &path)
 {
-  if (names_data_stream(path)) {
+  if (wendrel::sys::names_data_stream(path)) {
     wendrel::base::fail(wendrel::base::strprintf("%s \"%s\" names a data stream of a file (\":\" after the drive letter); choose another name\n",
                    what, path.c_str()));
   }
@@ -87,7 +87,7 @@ void refuse_unfit_outputs(const std::string &targetfile, const std::optional<std
   }
   // Written into, a FIFO would hold the run until read and a device take
   // the text; as the dependency file, it is refused before anything is made.
-  if (const std::optional<FileStatus> st = file_status(targetfile); st && st->kind == FileKind::other) {
+  if (const std::optional<wendrel::sys::FileStatus> st = wendrel::sys::file_status(targetfile); st && st->kind == wendrel::sys::FileKind::other) {
     wendrel::base::fail(wendrel::base::strprintf("Target file \"%s\" exists and is no regular file; choose another name\n", targetfile.c_str()));
   }
 }
@@ -96,7 +96,7 @@ void refuse_outputs_in_tree(const std::string &content_dir, const std::string &t
                             const std::optional<std::string> &depfile, const std::vector<std::string> &ssi_lists)
 {
   // None: the start-up checks have entered it, but nothing of it can be found by name.
-  const std::optional<std::string> root = real_path(content_dir);
+  const std::optional<std::string> root = wendrel::sys::real_path(content_dir);
   if (maybe_content(root, targetfile) && !earlier_target(targetfile)) {
     wendrel::base::fail(tree_refusal("Target file", targetfile));
   }
@@ -116,8 +116,8 @@ void refuse_outputs_in_tree(const std::string &content_dir, const std::string &t
 void refuse_report_in_tree(const std::string &content_dir, const std::string &report,
                            const std::vector<std::string> &inputs)
 {
-  const std::optional<std::string> root = real_path(content_dir);
-  const std::optional<std::string> dir = real_path(parent_of(report));
+  const std::optional<std::string> root = wendrel::sys::real_path(content_dir);
+  const std::optional<std::string> dir = wendrel::sys::real_path(wendrel::sys::parent_of(report));
   if (maybe_content(root, report) || (root && dir && within(*root, *dir))) {
     wendrel::base::fail(wendrel::base::strprintf("Refused -report: file \"%s\": it lies in the content tree; choose another name\n", report.c_str()));
   }
@@ -134,7 +134,7 @@ std::vector<OwnOutput> existing_outputs(const std::string &targetfile, const std
   std::vector<OwnOutput> found;
   // Only a regular file is read for its first line: opening a FIFO or a device has effects.
   const auto add = [&found](const std::string &path, const char *what, const auto &earlier) {
-    if (const std::optional<FileStatus> st = file_status(path); st && st->kind == FileKind::regular) {
+    if (const std::optional<wendrel::sys::FileStatus> st = wendrel::sys::file_status(path); st && st->kind == wendrel::sys::FileKind::regular) {
       found.push_back({st->id, earlier() ? std::string() : tree_refusal(what, path)});
     }
   };

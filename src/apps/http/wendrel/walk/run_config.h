@@ -13,7 +13,7 @@
 // with a second name that is the target) ends the run with refusal, since the
 // join would write the new text into it.
 struct OwnOutput {
-  FileId id;
+  wendrel::sys::FileId id;
   std::string refusal;
 };
 

@@ -19,18 +19,18 @@ namespace {
 // By name, as the directory names them: on Windows "FSDATA.TMP" is fsdata.tmp.
 bool is_intermediate_file(const std::string &name)
 {
-  return same_name(name, kDataFile) || same_name(name, kStructFile);
+  return wendrel::sys::same_name(name, kDataFile) || wendrel::sys::same_name(name, kStructFile);
 }
 
 // With "-precompressed:": the directory's files, to find stored forms among.
-std::optional<StoredForms> stored_forms(const RunConfig &config, const std::string &dir, const DirListing &listing)
+std::optional<StoredForms> stored_forms(const RunConfig &config, const std::string &dir, const wendrel::sys::DirListing &listing)
 {
   if (config.settings.precompressed.empty()) {
     return std::nullopt;
   }
   // A stored form left out by -exclude: stands for nothing: its twin is converted.
   std::set<std::string, std::less<>> files;
-  for (const DirEntry &entry : listing.entries()) {
+  for (const wendrel::sys::DirEntry &entry : listing.entries()) {
     if (!entry.is_dir && !is_intermediate_file(entry.name) && !pattern_excluding_file(config, dir, entry.name)) {
       files.insert(entry.name);
     }
@@ -50,12 +50,12 @@ const std::string *pattern_excluding_dir(const Settings &settings, const std::st
 
 } // namespace
 
-void visit_directory(const RunConfig &config, const std::string &dir, const DirListing &listing,
+void visit_directory(const RunConfig &config, const std::string &dir, const wendrel::sys::DirListing &listing,
                      DirectoryVisitor &visitor)
 {
   const Settings &settings = config.settings;
   if (settings.processSubs) {
-    for (const DirEntry &entry : listing.entries()) {
+    for (const wendrel::sys::DirEntry &entry : listing.entries()) {
       // Passes over ".", ".." and every directory whose name begins with a
       // dot, but those -dotdirs: names.
       if (!entry.is_dir || !enters_by_name(settings, entry.name)) {
@@ -70,7 +70,7 @@ void visit_directory(const RunConfig &config, const std::string &dir, const DirL
   }
   visitor.file_pass();
   const std::optional<StoredForms> stored = stored_forms(config, dir, listing);
-  for (const DirEntry &entry : listing.entries()) {
+  for (const wendrel::sys::DirEntry &entry : listing.entries()) {
     if (entry.is_dir || is_intermediate_file(entry.name)) {
       continue;
     }

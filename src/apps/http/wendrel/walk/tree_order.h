@@ -15,21 +15,21 @@ class DirectoryVisitor {
 public:
   virtual ~DirectoryVisitor() = default;
   // The subdirectory entry is entered.
-  virtual void subdirectory(const DirEntry &entry) = 0;
+  virtual void subdirectory(const wendrel::sys::DirEntry &entry) = 0;
   // -exclude: leaves out the subdirectory entry (at path), never opened.
   virtual void excluded_subdirectory(const std::string &path, const std::string &pattern) = 0;
   // Every subdirectory has been taken; the files follow.
   virtual void file_pass() = 0;
   // The file entry is handed on; stored tells which files give way to a
   // stored form, with "-precompressed:", else it is null.
-  virtual void file(const DirEntry &entry, const StoredForms *stored) = 0;
+  virtual void file(const wendrel::sys::DirEntry &entry, const StoredForms *stored) = 0;
   // -exclude: leaves out the file entry (at path), never opened.
   virtual void excluded_file(const std::string &path, const std::string &pattern) = 0;
 };
 
 // The entries of listing, the walked directory dir (as the walk keeps its
 // path from the content directory), told to visitor in the walk's order.
-void visit_directory(const RunConfig &config, const std::string &dir, const DirListing &listing,
+void visit_directory(const RunConfig &config, const std::string &dir, const wendrel::sys::DirListing &listing,
                      DirectoryVisitor &visitor);
 
 #endif

@@ -19,7 +19,7 @@ namespace {
 
 // Whether the file is an earlier output of the run, to be passed over; any
 // other of the run's outputs met here is a content file and ends the run.
-bool is_own_output(const RunConfig &config, const std::optional<FileStatus> &info)
+bool is_own_output(const RunConfig &config, const std::optional<wendrel::sys::FileStatus> &info)
 {
   if (!info) {
     return false;
@@ -39,13 +39,13 @@ bool is_own_output(const RunConfig &config, const std::optional<FileStatus> &inf
 // links not followed, its fstat standing in for a stat by name. Whatever
 // else it has become by now (a link, a FIFO, a device, gone) is looked at by
 // name as before, so that no device is opened and every message stays.
-void find_listed(const DirEntry &entry, FoundFile &found)
+void find_listed(const wendrel::sys::DirEntry &entry, FoundFile &found)
 {
   if (entry.is_reg) {
     found.file = found.fs->open_file_nofollow_at(*found.dir, entry.name);
     if (found.file.ok()) {
       found.info = found.fs->status(found.file);
-      if (found.info && found.info->kind == FileKind::regular) {
+      if (found.info && found.info->kind == wendrel::sys::FileKind::regular) {
         return;
       }
     }
@@ -84,21 +84,21 @@ std::vector<ConvertedAlias> add_aliases(Converter &converter, const std::vector<
 // Where the walk stands, and what it hands each file to.
 class Walk : public DirectoryVisitor {
 public:
-  Walk(TreeFs &fs, const RunConfig &config, RunState &state, Converter &converter)
+  Walk(wendrel::sys::TreeFs &fs, const RunConfig &config, RunState &state, Converter &converter)
       : fs_(fs), config_(config), state_(state), converter_(converter)
   {
   }
 
   // The directory open as dir (curSubdir relative to the content
   // directory), in the order of visit_directory (walk/tree_order.cpp).
-  void directory(const TreeHandle &dir);
+  void directory(const wendrel::sys::TreeHandle &dir);
   // The files converted so far.
   int files() const { return files_; }
 
-  void subdirectory(const DirEntry &entry) override;
+  void subdirectory(const wendrel::sys::DirEntry &entry) override;
   void excluded_subdirectory(const std::string &path, const std::string &pattern) override;
   void file_pass() override;
-  void file(const DirEntry &entry, const StoredForms *stored) override;
+  void file(const wendrel::sys::DirEntry &entry, const StoredForms *stored) override;
   void excluded_file(const std::string &path, const std::string &pattern) override;
 
 private:
@@ -107,11 +107,11 @@ private:
     wendrel::base::fail(wendrel::base::strprintf("Directory changed during the run: \"%s\"\n", wendrel::base::walk_path(curSubdir, name).c_str()));
   }
 
-  TreeHandle open_listed(const DirEntry &entry) const;
+  wendrel::sys::TreeHandle open_listed(const wendrel::sys::DirEntry &entry) const;
   // Whether the file was converted.
-  bool convert(const DirEntry &entry, const StoredForms *stored);
+  bool convert(const wendrel::sys::DirEntry &entry, const StoredForms *stored);
 
-  TreeFs &fs_;
+  wendrel::sys::TreeFs &fs_;
   const RunConfig &config_;
   RunState &state_;
   Converter &converter_;
@@ -119,7 +119,7 @@ private:
   // else "/" and a name per level; at most kMaxSubdirLen characters.
   std::string curSubdir;
   // The walked directory, open.
-  const TreeHandle *dir_ = nullptr;
+  const wendrel::sys::TreeHandle *dir_ = nullptr;
   int files_ = 0;
   // The walked directory's number for the workers.
   int ahead_directory_ = 0;
@@ -128,18 +128,18 @@ private:
 // Opens the listed subdirectory entry without following what the tree holds
 // now: a link, or another directory moved into its place, would lead the
 // walk out of the content tree.
-TreeHandle Walk::open_listed(const DirEntry &entry) const
+wendrel::sys::TreeHandle Walk::open_listed(const wendrel::sys::DirEntry &entry) const
 {
   const char *name = entry.name.c_str();
   bool not_a_directory = false;
-  TreeHandle dir = fs_.open_directory_at(*dir_, entry.name, not_a_directory);
+  wendrel::sys::TreeHandle dir = fs_.open_directory_at(*dir_, entry.name, not_a_directory);
   if (!dir.ok()) {
     if (not_a_directory) {
       fail_changed(name);
     }
     wendrel::base::fail_invalid_path(name);
   }
-  const std::optional<FileStatus> info = fs_.status(dir);
+  const std::optional<wendrel::sys::FileStatus> info = fs_.status(dir);
   if (!info) {
     wendrel::base::fail_invalid_path(name);
   }
@@ -152,7 +152,7 @@ TreeHandle Walk::open_listed(const DirEntry &entry) const
   return dir;
 }
 
-void Walk::subdirectory(const DirEntry &entry)
+void Walk::subdirectory(const wendrel::sys::DirEntry &entry)
 {
   const char *name = entry.name.c_str();
   const std::size_t sublen = curSubdir.size();
@@ -161,13 +161,13 @@ void Walk::subdirectory(const DirEntry &entry)
     wendrel::base::fail(wendrel::base::strprintf("WARNING: cannot process sub due to path length restrictions: \"%s\"\n",
                    wendrel::base::walk_path(curSubdir, name).c_str()));
   }
-  const TreeHandle sub = open_listed(entry);
+  const wendrel::sys::TreeHandle sub = open_listed(entry);
   curSubdir = wendrel::base::walk_path(curSubdir, name, wendrel::base::kMaxSubdirLen);
   wendrel::base::info("processing subdirectory %s/...\r\n", curSubdir.c_str());
   if (state_.deps != nullptr) {
     state_.deps->enter_dir(name);
   }
-  const TreeHandle *parent = dir_;
+  const wendrel::sys::TreeHandle *parent = dir_;
   const int ahead_directory = ahead_directory_;
   directory(sub);
   dir_ = parent;
@@ -190,7 +190,7 @@ void Walk::file_pass()
   }
 }
 
-void Walk::file(const DirEntry &entry, const StoredForms *stored)
+void Walk::file(const wendrel::sys::DirEntry &entry, const StoredForms *stored)
 {
   if (convert(entry, stored)) {
     ++files_;
@@ -206,7 +206,7 @@ void Walk::excluded_file(const std::string &path, const std::string &pattern)
 // over silently, excluded or not, or excluded, which is never opened, or
 // gives way to a stored form (stored, with "-precompressed:").
 // Returns whether it was converted.
-bool Walk::convert(const DirEntry &entry, const StoredForms *stored)
+bool Walk::convert(const wendrel::sys::DirEntry &entry, const StoredForms *stored)
 {
   const char *name = entry.name.c_str();
   FoundFile found;
@@ -246,11 +246,11 @@ bool Walk::convert(const DirEntry &entry, const StoredForms *stored)
   return true;
 }
 
-void Walk::directory(const TreeHandle &dir)
+void Walk::directory(const wendrel::sys::TreeHandle &dir)
 {
   dir_ = &dir;
   // One listing serves both passes; the directory does not change between them.
-  const DirListing listing = list_directory(fs_, dir);
+  const wendrel::sys::DirListing listing = list_directory(fs_, dir);
   ahead_directory_ = state_.prefetch ? state_.prefetch->directory_listed() : 0;
   if (state_.deps != nullptr) {
     state_.deps->add_current_dir();
@@ -264,16 +264,16 @@ void Walk::directory(const TreeHandle &dir)
 
 } // namespace
 
-TreeHandle open_content_dir(TreeFs &fs, const RunConfig &config)
+wendrel::sys::TreeHandle open_content_dir(wendrel::sys::TreeFs &fs, const RunConfig &config)
 {
-  TreeHandle content = fs.open_directory(config.content_dir);
+  wendrel::sys::TreeHandle content = fs.open_directory(config.content_dir);
   if (!content.ok()) {
     wendrel::base::fail_invalid_path(config.content_dir);
   }
   return content;
 }
 
-int process_sub(TreeFs &fs, const TreeHandle &content, Sink &data_file, Sink &struct_file, const RunConfig &config,
+int process_sub(wendrel::sys::TreeFs &fs, const wendrel::sys::TreeHandle &content, Sink &data_file, Sink &struct_file, const RunConfig &config,
                 RunState &state)
 {
   Converter converter(data_file, struct_file, config.settings, config.keeps_converted,

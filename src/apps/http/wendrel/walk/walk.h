@@ -8,14 +8,14 @@
 
 // The content directory (config.content_dir, from the start directory) of
 // the tree fs, opened for the walk; ends the run when it cannot be.
-TreeHandle open_content_dir(TreeFs &fs, const RunConfig &config);
+wendrel::sys::TreeHandle open_content_dir(wendrel::sys::TreeFs &fs, const RunConfig &config);
 
 // Walks the content directory of fs, open as content, into data_file and
 // struct_file, whole from preamble to trailer: every subdirectory first, then
 // its own files, converting each that the exclude list keeps, then the
 // aliases' records. Returns the number of files converted; state holds what
 // was converted. The order of the walk is explained in walk/tree_order.cpp.
-int process_sub(TreeFs &fs, const TreeHandle &content, Sink &data_file, Sink &struct_file, const RunConfig &config,
+int process_sub(wendrel::sys::TreeFs &fs, const wendrel::sys::TreeHandle &content, Sink &data_file, Sink &struct_file, const RunConfig &config,
                 RunState &state);
 
 #endif

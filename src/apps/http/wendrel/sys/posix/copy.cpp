@@ -3,6 +3,8 @@
 
 #include "apps/http/wendrel/sys/fast_paths.h"
 
+namespace wendrel::sys {
+
 #if WENDREL_LINUX_FAST_PATHS
 #include <cerrno>
 #include <unistd.h>
@@ -38,3 +40,5 @@ bool kernel_copy_from(int in, std::int64_t &from, int out)
   return done;
 }
 #endif
+
+} // namespace wendrel::sys

@@ -6,6 +6,8 @@
 #include <sched.h>
 #endif
 
+namespace wendrel::sys {
+
 int affinity_cores()
 {
 #if WENDREL_LINUX_FAST_PATHS
@@ -16,3 +18,5 @@ int affinity_cores()
 #endif
   return 0;
 }
+
+} // namespace wendrel::sys

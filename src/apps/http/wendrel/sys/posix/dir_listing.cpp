@@ -10,6 +10,8 @@
 #include <memory>
 #include <unistd.h>
 
+namespace wendrel::sys {
+
 namespace {
 
 struct DirCloser {
@@ -82,3 +84,5 @@ bool read_dir_entries_at(int dir, std::vector<DirEntry> &entries)
   }
   return read_entries(d.get(), entries);
 }
+
+} // namespace wendrel::sys

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace wendrel::sys {
+
 namespace {
 
 // Enough to open files of a directory that may be searched but not read:
@@ -43,3 +45,5 @@ bool may_search(int dir)
   struct stat st;
   return fstatat(dir, ".", &st, 0) == 0;
 }
+
+} // namespace wendrel::sys

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+namespace wendrel::sys {
+
 void Fd::reset(int fd)
 {
   if (fd_ >= 0) {
@@ -16,3 +18,5 @@ bool Fd::close()
   fd_ = -1;
   return rc == 0;
 }
+
+} // namespace wendrel::sys

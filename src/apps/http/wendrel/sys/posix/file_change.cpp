@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace wendrel::sys {
+
 bool truncate_fd(int fd, std::int64_t size)
 {
   return ftruncate(fd, static_cast<off_t>(size)) == 0;
@@ -27,3 +29,5 @@ bool set_fd_perms(int fd, unsigned perms)
 {
   return fchmod(fd, static_cast<mode_t>(perms)) == 0;
 }
+
+} // namespace wendrel::sys

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace wendrel::sys {
+
 namespace {
 
 // macOS names the time fields st_mtimespec and st_ctimespec.
@@ -123,3 +125,5 @@ std::uint32_t effective_gid()
 {
   return static_cast<std::uint32_t>(getegid());
 }
+
+} // namespace wendrel::sys

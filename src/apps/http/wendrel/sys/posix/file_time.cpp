@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+namespace wendrel::sys {
+
 namespace {
 
 constexpr std::int64_t kNanoseconds = 1000000000;
@@ -47,3 +49,5 @@ bool set_modified_time(const std::string &path, ClockTime time)
   times[1].tv_nsec = static_cast<long>(nsec);
   return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
+
+} // namespace wendrel::sys

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <unistd.h>
 
+namespace wendrel::sys {
+
 std::int64_t read_some(int fd, char *buf, std::size_t len)
 {
   for (;;) {
@@ -22,3 +24,5 @@ std::int64_t write_some(int fd, const char *data, std::size_t len)
     }
   }
 }
+
+} // namespace wendrel::sys

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <sys/file.h>
 
+namespace wendrel::sys {
+
 LockTry try_lock_exclusive(int fd)
 {
   if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
@@ -20,3 +22,5 @@ bool lock_exclusive(int fd)
   }
   return true;
 }
+
+} // namespace wendrel::sys

@@ -5,6 +5,8 @@
 #include <utility>
 #include <unistd.h>
 
+namespace wendrel::sys {
+
 Fd open_read(const char *path)
 {
   return Fd(::open(path, O_RDONLY | O_CLOEXEC));
@@ -48,3 +50,5 @@ Fd duplicate_fd(int fd)
 {
   return Fd(fcntl(fd, F_DUPFD_CLOEXEC, 0));
 }
+
+} // namespace wendrel::sys

@@ -8,6 +8,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace wendrel::sys {
+
 std::optional<std::string> current_dir(std::size_t max)
 {
   std::vector<char> buffer(max);
@@ -84,3 +86,5 @@ std::size_t build_tools_path_limit()
 {
   return 0;
 }
+
+} // namespace wendrel::sys

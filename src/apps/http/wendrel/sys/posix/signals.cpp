@@ -5,6 +5,8 @@
 #include <iterator>
 #include <unistd.h>
 
+namespace wendrel::sys {
+
 void ignore_file_size_limit_signal()
 {
   std::signal(SIGXFSZ, SIG_IGN);
@@ -74,3 +76,5 @@ void RemoveFileOnSignal::arm(const std::string &doomed)
   state_->armed = true;
   sigprocmask(SIG_SETMASK, &state_->before, nullptr);
 }
+
+} // namespace wendrel::sys

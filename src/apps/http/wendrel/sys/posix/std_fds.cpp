@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace wendrel::sys {
+
 bool open_standard_descriptors()
 {
   for (int fd = 0; fd <= 2; ++fd) {
@@ -13,3 +15,5 @@ bool open_standard_descriptors()
   }
   return true;
 }
+
+} // namespace wendrel::sys

@@ -1,5 +1,7 @@
 #include "apps/http/wendrel/sys/utc_time.h"
 
+namespace wendrel::sys {
+
 std::optional<std::tm> utc_time(long long seconds)
 {
   const auto t = static_cast<std::time_t>(seconds);
@@ -9,3 +11,5 @@ std::optional<std::tm> utc_time(long long seconds)
   }
   return tm;
 }
+
+} // namespace wendrel::sys

@@ -5,6 +5,8 @@
 
 #include <shellapi.h>
 
+namespace wendrel::sys {
+
 std::optional<std::vector<std::string>> utf8_arguments(int, char **)
 {
   int count = 0;
@@ -24,3 +26,5 @@ std::optional<std::vector<std::string>> utf8_arguments(int, char **)
   LocalFree(wide);
   return args;
 }
+
+} // namespace wendrel::sys

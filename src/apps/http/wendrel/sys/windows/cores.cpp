@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstdint>
 
+namespace wendrel::sys {
+
 int affinity_cores()
 {
   DWORD_PTR process = 0;
@@ -14,3 +16,5 @@ int affinity_cores()
   }
   return std::popcount(static_cast<std::uint64_t>(process));
 }
+
+} // namespace wendrel::sys

@@ -5,6 +5,8 @@
 #include <map>
 #include <mutex>
 
+namespace wendrel::sys {
+
 namespace {
 
 std::mutex paths_mutex;
@@ -53,3 +55,5 @@ Fd adopt_handle(Handle h, bool read_only)
   }
   return fd;
 }
+
+} // namespace wendrel::sys

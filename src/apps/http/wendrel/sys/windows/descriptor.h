@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace wendrel::sys {
+
 // The handle behind descriptor fd, or INVALID_HANDLE_VALUE.
 HANDLE handle_of(int fd);
 // A descriptor owning h (closed on failure); none when h holds none.
@@ -20,5 +22,7 @@ void remember_path(int fd, const std::wstring &path);
 std::wstring remembered_path(int fd);
 // Closes fd and forgets its path.
 int close_descriptor(int fd);
+
+} // namespace wendrel::sys
 
 #endif

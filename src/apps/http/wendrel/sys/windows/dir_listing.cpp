@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace wendrel::sys {
+
 namespace {
 
 constexpr std::size_t kBatchBytes = 64 * 1024;
@@ -90,3 +92,5 @@ bool read_dir_entries_at(int dir, std::vector<DirEntry> &entries)
 {
   return read_entries(open_path_at(dir, ".", kListing), entries);
 }
+
+} // namespace wendrel::sys

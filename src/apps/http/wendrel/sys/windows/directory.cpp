@@ -7,6 +7,8 @@
 
 #include <utility>
 
+namespace wendrel::sys {
+
 namespace {
 
 // A directory itself: no link or junction, no file.
@@ -64,3 +66,5 @@ bool may_search(int)
 {
   return true;
 }
+
+} // namespace wendrel::sys

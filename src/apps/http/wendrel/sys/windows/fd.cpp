@@ -2,6 +2,7 @@
 
 #include "apps/http/wendrel/sys/windows/descriptor.h"
 
+namespace wendrel::sys {
 
 void Fd::reset(int fd)
 {
@@ -21,3 +22,5 @@ bool Fd::close()
   fd_ = -1;
   return rc == 0;
 }
+
+} // namespace wendrel::sys

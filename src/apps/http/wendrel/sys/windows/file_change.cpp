@@ -4,6 +4,8 @@
 
 #include <io.h>
 
+namespace wendrel::sys {
+
 bool truncate_fd(int fd, std::int64_t size)
 {
   return _chsize_s(fd, size) == 0;
@@ -43,3 +45,5 @@ bool set_fd_perms(int fd, unsigned perms)
   }
   return SetFileInformationByHandle(h, FileBasicInfo, &basic, sizeof basic) != 0;
 }
+
+} // namespace wendrel::sys

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace wendrel::sys {
+
 std::optional<FileId> file_id_of(HANDLE h)
 {
   FILE_ID_INFO id;
@@ -38,3 +40,5 @@ bool names_link(HANDLE h)
   const std::optional<FILE_ATTRIBUTE_TAG_INFO> tag = attribute_tag(h);
   return tag && is_link(tag->FileAttributes, tag->ReparseTag);
 }
+
+} // namespace wendrel::sys

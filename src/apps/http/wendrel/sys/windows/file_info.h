@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace wendrel::sys {
+
 // The identity of the file open as h: the 128-bit file id where the file
 // system has one (ReFS, whose 64-bit index may repeat), else the index.
 std::optional<FileId> file_id_of(HANDLE h);
@@ -21,5 +23,7 @@ std::optional<FILE_ATTRIBUTE_TAG_INFO> attribute_tag(HANDLE h);
 bool is_link(DWORD attributes, DWORD reparse_tag);
 // Whether h is open on such a link itself; false when that cannot be told.
 bool names_link(HANDLE h);
+
+} // namespace wendrel::sys
 
 #endif

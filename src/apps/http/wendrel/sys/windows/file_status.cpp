@@ -5,6 +5,8 @@
 #include "apps/http/wendrel/sys/windows/native_path.h"
 #include "apps/http/wendrel/sys/windows/open_path.h"
 
+namespace wendrel::sys {
+
 namespace {
 
 // 100 ns ticks from 1601 to 1970.
@@ -138,3 +140,5 @@ std::uint32_t effective_gid()
 {
   return 0;
 }
+
+} // namespace wendrel::sys

@@ -3,6 +3,8 @@
 #include "apps/http/wendrel/sys/windows/descriptor.h"
 #include "apps/http/wendrel/sys/windows/open_path.h"
 
+namespace wendrel::sys {
+
 namespace {
 
 std::int64_t steps_of(const FILETIME &ft)
@@ -43,3 +45,5 @@ bool set_modified_time(const std::string &path, ClockTime time)
   const FILETIME ft = filetime_of(time.steps);
   return SetFileTime(h.get(), nullptr, nullptr, &ft) != 0;
 }
+
+} // namespace wendrel::sys

@@ -3,6 +3,8 @@
 
 #include "apps/http/wendrel/sys/windows/win32.h"
 
+namespace wendrel::sys {
+
 // Owns one handle of the Windows API (or none, INVALID_HANDLE_VALUE) and
 // closes it once: the port's one CloseHandle.
 class Handle {
@@ -39,5 +41,7 @@ public:
 private:
   HANDLE h_;
 };
+
+} // namespace wendrel::sys
 
 #endif

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <io.h>
 
+namespace wendrel::sys {
+
 namespace {
 
 // What one _read or _write may ask for.
@@ -19,3 +21,5 @@ std::int64_t write_some(int fd, const char *data, std::size_t len)
 {
   return _write(fd, data, static_cast<unsigned>(std::min(len, kMaxChunk)));
 }
+
+} // namespace wendrel::sys

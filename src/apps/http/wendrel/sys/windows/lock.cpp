@@ -2,6 +2,8 @@
 
 #include "apps/http/wendrel/sys/windows/descriptor.h"
 
+namespace wendrel::sys {
+
 namespace {
 
 // Windows locks byte ranges and keeps other handles from them: the lock
@@ -32,3 +34,5 @@ bool lock_exclusive(int fd)
   OVERLAPPED at = lock_range();
   return LockFileEx(handle_of(fd), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at) != 0;
 }
+
+} // namespace wendrel::sys

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace wendrel::sys {
+
 namespace {
 
 constexpr std::wstring_view kLongPrefix = L"\\\\?\\";
@@ -203,3 +205,5 @@ std::string user_form(std::wstring_view path)
   }
   return to_utf8(shown).value_or(std::string());
 }
+
+} // namespace wendrel::sys

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace wendrel::sys {
+
 // path as the wide APIs take it: absolute, "\\?\" before it so that no
 // length limit or reserved device name applies, "\" between parts, "." and
 // ".." resolved; a relative path is taken from the working directory's path.
@@ -30,5 +32,7 @@ std::wstring long_form(std::wstring_view full);
 std::wstring final_path(HANDLE h, const std::wstring &fallback);
 // A "\\?\" form as users write it: "C:/dir" or "//server/share/dir".
 std::string user_form(std::wstring_view path);
+
+} // namespace wendrel::sys
 
 #endif

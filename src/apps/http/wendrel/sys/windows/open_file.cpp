@@ -7,6 +7,8 @@
 #include <io.h>
 #include <utility>
 
+namespace wendrel::sys {
+
 namespace {
 
 // Windows has no FIFOs to wait on and no controlling terminal, and a
@@ -83,3 +85,5 @@ Fd duplicate_fd(int fd)
 {
   return Fd(_dup(fd));
 }
+
+} // namespace wendrel::sys

@@ -6,6 +6,8 @@
 
 #include <winternl.h>
 
+namespace wendrel::sys {
+
 namespace {
 
 ULONG nt_disposition(DWORD disposition)
@@ -82,3 +84,5 @@ Handle open_for_status(std::string_view path, bool follow)
 {
   return open_path(path, status_only(follow));
 }
+
+} // namespace wendrel::sys

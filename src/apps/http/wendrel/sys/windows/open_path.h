@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+namespace wendrel::sys {
+
 // How a file is opened: CreateFileW's access, disposition (OPEN_EXISTING,
 // OPEN_ALWAYS, CREATE_NEW) and flags (FILE_FLAG_BACKUP_SEMANTICS for a
 // directory too, FILE_FLAG_OPEN_REPARSE_POINT for a link itself).
@@ -48,5 +50,7 @@ constexpr OpenHow status_only(bool follow)
           static_cast<DWORD>(FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT))};
 }
 Handle open_for_status(std::string_view path, bool follow);
+
+} // namespace wendrel::sys
 
 #endif

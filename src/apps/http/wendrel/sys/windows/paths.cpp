@@ -9,6 +9,8 @@
 
 #include <utility>
 
+namespace wendrel::sys {
+
 std::optional<std::string> current_dir(std::size_t max)
 {
   const std::wstring dir = working_dir();
@@ -159,3 +161,5 @@ std::size_t build_tools_path_limit()
 {
   return MAX_PATH;
 }
+
+} // namespace wendrel::sys

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace wendrel::sys {
+
 // No file size limit signal on Windows: a write past a quota fails as it is.
 void ignore_file_size_limit_signal() {}
 
@@ -76,3 +78,5 @@ void RemoveFileOnSignal::arm(const std::string &doomed)
   state_->held = false;
   ReleaseSRWLockExclusive(&gate);
 }
+
+} // namespace wendrel::sys

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <io.h>
 
+namespace wendrel::sys {
+
 namespace {
 
 constexpr DWORD kStdHandles[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
@@ -40,3 +42,5 @@ bool open_standard_descriptors()
   }
   return true;
 }
+
+} // namespace wendrel::sys

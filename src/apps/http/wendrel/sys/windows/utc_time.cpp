@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <climits>
 
+namespace wendrel::sys {
+
 namespace {
 
 // Days since 1970-01-01 as a civil date (proleptic Gregorian), exact for
@@ -55,3 +57,5 @@ std::optional<std::tm> utc_time(long long seconds)
   tm.tm_yday = kDaysBefore[m - 1] + static_cast<int>(d) - 1 + (m > 2 && is_leap(y) ? 1 : 0);
   return tm;
 }
+
+} // namespace wendrel::sys

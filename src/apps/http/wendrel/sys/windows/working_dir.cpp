@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+namespace wendrel::sys {
+
 namespace {
 
 std::mutex cwd_mutex;
@@ -54,3 +56,5 @@ Handle open_from_working_dir(std::wstring_view name, const OpenHow &how)
   const std::lock_guard<std::mutex> lock(cwd_mutex);
   return open_relative(working_dir_handle(), name, how);
 }
+
+} // namespace wendrel::sys

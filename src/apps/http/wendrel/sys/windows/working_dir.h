@@ -10,9 +10,13 @@
 #include <string>
 #include <string_view>
 
+namespace wendrel::sys {
+
 // Its "\\?\" path, for paths with "." or ".." parts and for showing.
 std::wstring working_dir();
 // Opens name (as open_relative takes it) from the working directory's handle.
 Handle open_from_working_dir(std::wstring_view name, const OpenHow &how);
+
+} // namespace wendrel::sys
 
 #endif
