@@ -11,6 +11,7 @@
 #include <vector>
 
 using namespace wendrel::base;
+using namespace wendrel::options;
 
 namespace {
 

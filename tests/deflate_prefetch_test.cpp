@@ -110,10 +110,10 @@ TEST(DeflatePrefetch, ResultsAreWhatTheWalkWouldMakeAndOddEntriesAreNeverOpened)
     const bool known = lstat(d.at(name).c_str(), &st) == 0;
     plan.files.push_back({name, name, 0, known ? static_cast<std::size_t>(st.st_size) : 0});
   }
-  Deflater reference(kDeflateMaxLevel);
+  Deflater reference(wendrel::options::kDeflateMaxLevel);
   int found = 0;
   {
-    DeflatePrefetch prefetch(kDeflateMaxLevel, 4, kBudget);
+    DeflatePrefetch prefetch(wendrel::options::kDeflateMaxLevel, 4, kBudget);
     prefetch.queue_tree(d.path().c_str(), plan);
     prefetch.file_pass(prefetch.directory_listed());
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -143,7 +143,7 @@ TEST(DeflatePrefetch, ResultsAreWhatTheWalkWouldMakeAndOddEntriesAreNeverOpened)
   }
   {
     // Left with work queued and in hand.
-    DeflatePrefetch prefetch(kDeflateMaxLevel, 4, kBudget);
+    DeflatePrefetch prefetch(wendrel::options::kDeflateMaxLevel, 4, kBudget);
     prefetch.queue_tree(d.path().c_str(), plan);
   }
   EXPECT_GT(found, 0);
@@ -161,7 +161,7 @@ TEST(DeflatePrefetch, AFileBeyondTheBudgetIsLeftToTheWalk)
   AheadPlan plan;
   plan.passes = {0};
   plan.files = {{"big.html", "big.html", 0, kBudget / 2 + 1}};
-  DeflatePrefetch prefetch(kDeflateMaxLevel, 4, kBudget);
+  DeflatePrefetch prefetch(wendrel::options::kDeflateMaxLevel, 4, kBudget);
   prefetch.queue_tree(d.path().c_str(), plan);
   prefetch.file_pass(prefetch.directory_listed());
   // Time for a worker to start on it wrongly; the result is the same without.
@@ -179,7 +179,7 @@ TEST(DeflatePrefetch, FileReaderTakesAResultOnlyWhenTheFileIsUnchanged)
   ASSERT_TRUE(info);
   const FileStamp now = FileStamp::of(*info);
   const std::vector<unsigned char> marker = bytes_of("from the worker");
-  const auto fresh = Deflater(kDeflateMaxLevel).compress(bytes_of(text));
+  const auto fresh = Deflater(wendrel::options::kDeflateMaxLevel).compress(bytes_of(text));
   ASSERT_TRUE(fresh);
 
   const struct {
@@ -199,7 +199,7 @@ TEST(DeflatePrefetch, FileReaderTakesAResultOnlyWhenTheFileIsUnchanged)
     PrefetchedFile ahead{now, marker, true};
     c.change(ahead.stamp);
     const bool taken = ahead.stamp == now;
-    Deflater deflater(kDeflateMaxLevel);
+    Deflater deflater(wendrel::options::kDeflateMaxLevel);
     FoundFile found{{}, info};
     FileReader file(path.c_str(), &deflater, found, ahead);
     const std::span<const unsigned char> piece = file.next_piece();
@@ -211,7 +211,7 @@ TEST(DeflatePrefetch, FileReaderTakesAResultOnlyWhenTheFileIsUnchanged)
   }
 
   // A result the worker could not shrink is stored as it is, and not counted.
-  Deflater deflater(kDeflateMaxLevel);
+  Deflater deflater(wendrel::options::kDeflateMaxLevel);
   const std::vector<unsigned char> raw(5000, 'r');
   FoundFile found{{}, info};
   FileReader file(path.c_str(), &deflater, found, PrefetchedFile{now, raw, false});

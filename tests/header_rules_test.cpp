@@ -14,6 +14,7 @@
 
 using namespace wendrel::base;
 using namespace vorn::core;
+using namespace wendrel::options;
 
 namespace {
 

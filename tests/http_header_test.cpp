@@ -16,6 +16,7 @@
 #include <sys/time.h>
 
 using namespace vorn::core;
+using namespace wendrel::options;
 
 namespace {
 

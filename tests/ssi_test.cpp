@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+using namespace wendrel::options;
+using namespace wendrel::rules;
+
 namespace {
 
 struct Loaded {

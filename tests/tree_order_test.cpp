@@ -22,7 +22,7 @@ struct Recorder : DirectoryVisitor {
     told.push_back("skip " + path + "/ by " + pattern);
   }
   void file_pass() override { told.push_back("files"); }
-  void file(const DirEntry &entry, const StoredForms *stored) override
+  void file(const DirEntry &entry, const wendrel::rules::StoredForms *stored) override
   {
     const auto replacement = stored != nullptr ? stored->replacement(entry.name) : std::nullopt;
     told.push_back("file " + entry.name + (replacement ? " gives way to " + replacement->by : ""));

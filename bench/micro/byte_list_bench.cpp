@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+using namespace wendrel::options;
+
 namespace {
 
 std::vector<unsigned char> random_bytes(std::size_t n)

@@ -19,6 +19,8 @@
 #include <vector>
 
 using namespace wendrel::base;
+using namespace wendrel::options;
+using namespace wendrel::rules;
 
 namespace {
 

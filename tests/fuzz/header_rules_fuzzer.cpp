@@ -14,6 +14,7 @@
 #include <vector>
 
 using namespace wendrel::base;
+using namespace wendrel::options;
 
 namespace {
 

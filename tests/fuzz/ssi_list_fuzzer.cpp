@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+using namespace wendrel::options;
+using namespace wendrel::rules;
+
 namespace {
 
 // The runs of bytes that are none of CR, LF and zero, in order.

@@ -59,9 +59,9 @@ TEST(RunMessages, WholeOutputAndStatus)
       {{"-11", "-s"}, 0, run_ok("fs", "1.1 header will be statically included.", false) + done(0)},
       {{"-f:"}, 255, "Writing to file \"\"\n" + run_ok("fs", v10) + "\r\nCreating target file...\r\n\r\nFailed to open file \"\"\n"},
       {{"-defl", "-x:", "-xc:a,b"}, 0,
-       (kDeflateBuilt ? "" : "WARNING: Deflate support is disabled\n") +
+       (wendrel::options::kDeflateBuilt ? "" : "WARNING: Deflate support is disabled\n") +
            std::string("Excluding files with extensions \r\nSkipping compression for files with extensions a,b\r\n") +
-           run_ok("fs", v10) + (kDeflateBuilt ? "\r\nDeflated 0 of 0 files: 0 bytes to 0 bytes\r\n" : "") + done(0)},
+           run_ok("fs", v10) + (wendrel::options::kDeflateBuilt ? "\r\nDeflated 0 of 0 files: 0 bytes to 0 bytes\r\n" : "") + done(0)},
       {{"-form:string", "-form:bytes"}, 0, run_ok("fs", v10) + done(0)},
   };
   for (const MessageCase &c : cases) {
@@ -115,7 +115,7 @@ TEST(RunMessages, UnknownOptionsChangeOnlyStandardError)
 
 TEST(RunMessages, BadDeflateLevelEndsTheRunBeforeAnythingIsCreated)
 {
-  if (!kDeflateBuilt) {
+  if (!wendrel::options::kDeflateBuilt) {
     GTEST_SKIP() << "built without libdeflate";
   }
   TempDir d;

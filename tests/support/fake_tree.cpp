@@ -9,6 +9,7 @@
 #include <cstring>
 
 using namespace wendrel::base;
+using namespace wendrel::options;
 
 void FakeTree::file(const std::string &path, std::string bytes, wendrel::sys::FileTime modified)
 {

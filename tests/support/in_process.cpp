@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 using namespace wendrel::base;
+using namespace wendrel::options;
 
 InDirectory::InDirectory(const std::string &dir)
 {
@@ -54,7 +55,7 @@ FileStreams convert_file(const TempDir &d, const std::string &rel, const std::ve
     found.dir = &at_file;
     found.info = wendrel::sys::system_tree().status_at(at_file, name);
     Converter converter(data, records, config.settings, false, state.deflater ? &*state.deflater : nullptr, nullptr);
-    converter.process_file(walk_path(dir, name, kPathBufferSize - 1), name.c_str(), plan_file(config, dir, name.c_str()),
+    converter.process_file(walk_path(dir, name, kPathBufferSize - 1), name.c_str(), wendrel::rules::plan_file(config, dir, name.c_str()),
                       found);
   });
   return {data.text(), records.text()};

@@ -37,7 +37,7 @@ std::string raw_text(const unsigned char *data, std::size_t size, std::size_t pi
 {
   StringSink sink;
   RawDataBuffer file_buffer_c;
-  RawDataWriter raw(sink, file_buffer_c, form_traits(OutputForm::Bytes));
+  RawDataWriter raw(sink, file_buffer_c, form_traits(wendrel::options::OutputForm::Bytes));
   for (std::size_t done = 0; done < size; done += std::min(piece, size - done)) {
     raw.add({data + done, std::min(piece, size - done)});
   }

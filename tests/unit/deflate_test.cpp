@@ -31,7 +31,7 @@ std::size_t stream_length(const std::vector<unsigned char> &data, int level)
 
 TEST(Deflate, KeptStreamsDecodeToTheFileAndAreCounted)
 {
-  Deflater deflater(kDeflateMaxLevel);
+  Deflater deflater(wendrel::options::kDeflateMaxLevel);
   const std::vector<unsigned char> random = random_bytes(300000, 5);
   std::string text;
   for (int k = 0; text.size() < 200000; ++k) {
@@ -59,7 +59,7 @@ TEST(Deflate, KeptOnlyWhenStrictlyShorter)
   const std::vector<unsigned char> tail = random_bytes(200, 3);
   bool met_equal = false;
   bool met_shorter = false;
-  for (int level : {1, kDeflateMaxLevel}) {
+  for (int level : {1, wendrel::options::kDeflateMaxLevel}) {
     Deflater deflater(level);
     for (std::size_t run = 0; run < 60; ++run) {
       std::vector<unsigned char> data(run, 'a');

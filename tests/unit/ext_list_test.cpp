@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace wendrel::rules;
+
 namespace {
 
 struct ExtCase {
@@ -30,7 +32,7 @@ TEST(ExtInList, EntryRules)
 
 TEST(ExtInList, UnsetListsMatchNothing)
 {
-  Settings s;
+  wendrel::options::Settings s;
   EXPECT_FALSE(ext_in_list("a.png", std::nullopt));
   EXPECT_FALSE(file_to_exclude(s, "a.png"));
   EXPECT_TRUE(file_can_be_compressed(s, "a.png"));

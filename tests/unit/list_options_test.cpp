@@ -8,6 +8,7 @@
 #include <string>
 
 using namespace wendrel::base;
+using namespace wendrel::options;
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 using namespace wendrel::base;
+using namespace wendrel::options;
 
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace wendrel::rules;
+
 namespace {
 
 TEST(PathRules, PatternsMatchPartsAndNames)
@@ -57,7 +59,7 @@ TEST(PathRules, PatternsMatchPartsAndNames)
 
 TEST(PathRules, FirstTakingPatternAndDotDirectories)
 {
-  Settings settings;
+  wendrel::options::Settings settings;
   EXPECT_EQ(excluding_pattern(settings, "/a.map"), nullptr);
   settings.exclude_patterns = {"/docs/**", "*.map", "*"};
   ASSERT_NE(excluding_pattern(settings, "/docs/a.map"), nullptr);

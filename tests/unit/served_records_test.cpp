@@ -7,6 +7,8 @@
 
 #include <string>
 
+using namespace wendrel::rules;
+
 namespace {
 
 constexpr u8_t kPrebuilt11 = kFlagHeaderIncluded | kFlagHeaderPersistent | kFlagHttp11;
@@ -22,7 +24,7 @@ std::string answer(const ServedRecords &records, const std::string &path, bool h
 
 TEST(ServedRecords, NamesRootMissingAndAliases)
 {
-  ServedRecords records{Settings{}};
+  ServedRecords records{wendrel::options::Settings{}};
   records.on_record({"/index.html", kPrebuilt11, "index"});
   records.on_record({"/a.html", kFlagHeaderIncluded, "a"});
   records.on_alias("/settings", "/index.html");
@@ -39,7 +41,7 @@ TEST(ServedRecords, NamesRootMissingAndAliases)
 
 TEST(ServedRecords, OpenOnlyWhereTheHeaderPromisesItToAnHttp11Client)
 {
-  ServedRecords records{Settings{}};
+  ServedRecords records{wendrel::options::Settings{}};
   records.on_record({"/k.html", kPrebuilt11, "k"});
   records.on_record({"/c.shtml", kFlagHeaderIncluded | kFlagHttp11 | kFlagSsi, "c"});
   bool keep = false;
@@ -53,7 +55,7 @@ TEST(ServedRecords, OpenOnlyWhereTheHeaderPromisesItToAnHttp11Client)
 
 TEST(ServedRecords, WithoutAPrebuiltHeaderTheServersOwn)
 {
-  Settings settings;
+  wendrel::options::Settings settings;
   settings.includeHttpHeader = 0;
   settings.useHttp11 = 1;
   // Pre-built headers only: the server's own tables decide at run time.

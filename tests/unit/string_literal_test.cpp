@@ -175,7 +175,7 @@ TEST(StringLiteral, RawDataWriterTextDoesNotDependOnPiecesOrFlushes)
   for (std::size_t piece : {std::size_t{1} << 30, std::size_t{1048576}, std::size_t{65536 + 16}, std::size_t{65537}}) {
     StringSink sink;
     RawDataBuffer file_buffer_c;
-    RawDataWriter raw(sink, file_buffer_c, form_traits(OutputForm::String));
+    RawDataWriter raw(sink, file_buffer_c, form_traits(wendrel::options::OutputForm::String));
     for (std::size_t done = 0; done < data.size(); done += std::min(piece, data.size() - done)) {
       raw.add({bytes + done, std::min(piece, data.size() - done)});
     }

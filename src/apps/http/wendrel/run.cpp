@@ -36,7 +36,7 @@ namespace {
 // directories that names may be opened from.
 std::string startup_checks(std::string &path)
 {
-  if (!check_path(path, wendrel::base::kPathBufferSize)) {
+  if (!wendrel::options::check_path(path, wendrel::base::kPathBufferSize)) {
     wendrel::base::fail_invalid_path(path);
   }
   const std::optional<std::string> appPath = wendrel::sys::current_dir(wendrel::base::kPathBufferSize);
@@ -44,7 +44,7 @@ std::string startup_checks(std::string &path)
     wendrel::base::fail("Unable to get current dir.\r\n");
   }
   if (!wendrel::sys::open_directory(path.c_str()).ok()) {
-    wendrel::base::fail(wendrel::base::strprintf(" Failed to open directory \"%s\".\r\n\r\n", path.c_str()) + usage_text());
+    wendrel::base::fail(wendrel::base::strprintf(" Failed to open directory \"%s\".\r\n\r\n", path.c_str()) + wendrel::options::usage_text());
   }
   if (!wendrel::sys::open_directory(appPath->c_str()).ok()) {
     wendrel::base::fail_invalid_path(*appPath);
@@ -52,7 +52,7 @@ std::string startup_checks(std::string &path)
   return *appPath;
 }
 
-void announce(const Settings &s, const std::string &path)
+void announce(const wendrel::options::Settings &s, const std::string &path)
 {
   const char *version = !s.includeHttpHeader ? "" : s.useHttp11 ? "1.1 " : "1.0 ";
   wendrel::base::info("HTTP %sheader will %s statically included.\r\n", version, s.includeHttpHeader ? "be" : "not be");
@@ -61,7 +61,7 @@ void announce(const Settings &s, const std::string &path)
 }
 
 // Written over, the rules file would be gone for the next run.
-void refuse_rules_file_as_output(const CommandLine &cl)
+void refuse_rules_file_as_output(const wendrel::options::CommandLine &cl)
 {
   const std::optional<std::string> &rules = cl.config.settings.header_rules_file;
   if (!rules) {
@@ -93,7 +93,7 @@ int generate(const RunConfig &config, RunState &state, IntermediateFiles &files)
 
 // The files the run reads besides the tree: the SSI lists given and the
 // header rules file.
-std::vector<std::string> run_inputs(const CommandLine &cl)
+std::vector<std::string> run_inputs(const wendrel::options::CommandLine &cl)
 {
   std::vector<std::string> inputs = cl.given_ssi_lists;
   if (cl.config.settings.header_rules_file) {
@@ -104,7 +104,7 @@ std::vector<std::string> run_inputs(const CommandLine &cl)
 
 // Before anything is made: checks the dependency file and the links folder,
 // and starts recording what the run reads (the inputs that decide it first).
-void start_deps(const CommandLine &cl, std::optional<DepsRecorder> &deps, std::optional<DepsLinks> &links)
+void start_deps(const wendrel::options::CommandLine &cl, std::optional<DepsRecorder> &deps, std::optional<DepsLinks> &links)
 {
   check_deps_file(*cl.deps_file, cl.targetfile, cl.given_ssi_lists, cl.deps_links.has_value());
   if (cl.deps_links) {
@@ -126,16 +126,16 @@ void start_deps(const CommandLine &cl, std::optional<DepsRecorder> &deps, std::o
 
 int run_checked(int argc, const char *const *argv)
 {
-  CommandLine cl = parse_command_line(argc, argv);
+  wendrel::options::CommandLine cl = wendrel::options::parse_command_line(argc, argv);
   if (cl.usage_requested) {
-    print_usage();
+    wendrel::options::print_usage();
     return 0;
   }
-  Settings &settings = cl.config.settings;
+  wendrel::options::Settings &settings = cl.config.settings;
   // Read only for -m, the one thing it changes: a run without -m is the same
   // whatever the variable holds.
   if (settings.includeLastModified) {
-    settings.latest_time = source_date_epoch();
+    settings.latest_time = wendrel::options::source_date_epoch();
   }
   const std::string appPath = startup_checks(cl.path);
   announce(settings, cl.path);
@@ -194,14 +194,14 @@ int run_checked(int argc, const char *const *argv)
 
 int run(int argc, const char *const *argv)
 {
-  const EarlyOptions early = read_early_options(argc, argv);
+  const wendrel::options::EarlyOptions early = wendrel::options::read_early_options(argc, argv);
   wendrel::base::set_quiet(early.quiet);
   if (early.version) {
     // Asked for, so printed under -q too.
-    std::printf("wendrel %s\n", kWendrelVersion);
+    std::printf("wendrel %s\n", wendrel::options::kWendrelVersion);
     return 0;
   }
-  print_banner();
+  wendrel::options::print_banner();
   try {
     return run_checked(argc, argv);
   } catch (const wendrel::base::Fatal &fatal) {

@@ -17,7 +17,7 @@ struct libdeflate_compressor;
 // deflate_none.cpp, which keeps every file as it is.
 class Deflater {
 public:
-  explicit Deflater(int level, Coding coding = Coding::Deflate);
+  explicit Deflater(int level, wendrel::options::Coding coding = wendrel::options::Coding::Deflate);
 
   // The stream of data when it is strictly shorter than data.
   std::optional<std::vector<unsigned char>> shrink(std::span<const unsigned char> data);
@@ -41,7 +41,7 @@ private:
   // The deleter is a pointer so that a build without the library never links it.
   std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor *)> compressor_;
   // Read only where libdeflate compresses.
-  [[maybe_unused]] Coding coding_;
+  [[maybe_unused]] wendrel::options::Coding coding_;
   int files_ = 0;
   long long bytes_in_ = 0;
   long long bytes_out_ = 0;

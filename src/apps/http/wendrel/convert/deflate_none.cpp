@@ -4,7 +4,7 @@
 // Deflater; this one, which compresses nothing, lets the code that would use
 // it stand as it is in every build.
 
-Deflater::Deflater(int, Coding coding) : compressor_(nullptr, nullptr), coding_(coding) {}
+Deflater::Deflater(int, wendrel::options::Coding coding) : compressor_(nullptr, nullptr), coding_(coding) {}
 
 std::optional<std::vector<unsigned char>> Deflater::shrink(std::span<const unsigned char>)
 {

@@ -28,7 +28,7 @@ struct DeflatePrefetch::Job {
   std::optional<PrefetchedFile> result;
 };
 
-DeflatePrefetch::DeflatePrefetch(int level, int workers, std::size_t budget, Coding coding) : budget_(budget)
+DeflatePrefetch::DeflatePrefetch(int level, int workers, std::size_t budget, wendrel::options::Coding coding) : budget_(budget)
 {
   workers_.reserve(static_cast<std::size_t>(std::max(workers, 0)));
   try {
@@ -134,7 +134,7 @@ void DeflatePrefetch::drop_until(std::size_t end)
   work_cv_.notify_all();
 }
 
-void DeflatePrefetch::work(int level, Coding coding)
+void DeflatePrefetch::work(int level, wendrel::options::Coding coding)
 {
   std::optional<Deflater> deflater;
   try {

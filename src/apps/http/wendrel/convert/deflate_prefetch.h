@@ -79,7 +79,7 @@ public:
   // started before the smaller ones, largest first.
   static constexpr std::size_t kLargeFile = 256u << 10;
 
-  DeflatePrefetch(int level, int workers, std::size_t budget = kDefaultBudget, Coding coding = Coding::Deflate);
+  DeflatePrefetch(int level, int workers, std::size_t budget = kDefaultBudget, wendrel::options::Coding coding = wendrel::options::Coding::Deflate);
   // Drops what is queued and waits for the files being compressed.
   ~DeflatePrefetch();
   DeflatePrefetch(const DeflatePrefetch &) = delete;
@@ -104,7 +104,7 @@ public:
 private:
   struct Job;
 
-  void work(int level, Coding coding);
+  void work(int level, wendrel::options::Coding coding);
   bool pick(Deflater &deflater, std::shared_ptr<Job> &job);
   bool start(Deflater &deflater, const std::shared_ptr<Job> &job);
   void unqueue(Job &job);

@@ -28,7 +28,7 @@ void write_array_start(Sink &data_file, int alignment_counter, const std::string
 
 // namevar is the C name of the array holding the record's name: varname's
 // own, or an alias's.
-void write_record(Sink &struct_file, const Settings &settings, const FormTraits &form, const std::string &lastFileVar,
+void write_record(Sink &struct_file, const wendrel::options::Settings &settings, const FormTraits &form, const std::string &lastFileVar,
                   const std::string &namevar, const std::string &varname, int name_offset, u8_t flags, int chksum_count)
 {
   const std::string n = std::to_string(name_offset);
@@ -61,7 +61,7 @@ void refuse_oversized_array(const char *filename, int file_size, int head_size, 
 // browser fails to decode unless the bytes are a gzip stream (a plain file or
 // a Git LFS pointer named .gz would break the page in the field). Brotli has
 // no signature to check.
-void refuse_no_gzip_stream(const std::string &qualifiedName, const FilePlan &plan, std::span<const unsigned char> first)
+void refuse_no_gzip_stream(const std::string &qualifiedName, const wendrel::rules::FilePlan &plan, std::span<const unsigned char> first)
 {
   if (plan.stored_ext == "gz" && (first.size() < 2 || first[0] != 0x1f || first[1] != 0x8b)) {
     wendrel::base::fail(wendrel::base::strprintf("Refused %s.gz for -precompressed:gz: it holds no gzip stream (its first bytes are not 1f 8b)\n",
@@ -69,11 +69,11 @@ void refuse_no_gzip_stream(const std::string &qualifiedName, const FilePlan &pla
   }
 }
 
-void write_raw_data_comment(Sink &data_file, const FileReader &file, Coding coding)
+void write_raw_data_comment(Sink &data_file, const FileReader &file, wendrel::options::Coding coding)
 {
   if (file.deflated()) {
     data_file.write(wendrel::base::strprintf("\r\n/* raw file data (%d bytes, %s from %d bytes) */\r\n", file.size(),
-                              coding == Coding::Gzip ? "gzip-coded" : "deflated", file.original_size()));
+                              coding == wendrel::options::Coding::Gzip ? "gzip-coded" : "deflated", file.original_size()));
   } else {
     data_file.write({"\r\n/* raw file data (", std::to_string(file.size()), " bytes) */\r\n"});
   }
@@ -97,7 +97,7 @@ void stream_bytes(FileReader &file, std::span<const unsigned char> piece, RawDat
 }
 
 // The Content-Encoding part of the stored bytes, or null.
-const char *content_encoding(const FilePlan &plan, const FileReader &file, Coding coding)
+const char *content_encoding(const wendrel::rules::FilePlan &plan, const FileReader &file, wendrel::options::Coding coding)
 {
   if (!plan.stored_ext.empty()) {
     return plan.stored_ext == "br" ? kContentEncodingBr : kContentEncodingGzip;
@@ -105,7 +105,7 @@ const char *content_encoding(const FilePlan &plan, const FileReader &file, Codin
   if (!file.deflated()) {
     return nullptr;
   }
-  return coding == Coding::Gzip ? kContentEncodingGzip : kContentEncodingDeflate;
+  return coding == wendrel::options::Coding::Gzip ? kContentEncodingGzip : kContentEncodingDeflate;
 }
 
 // The value of the stored header's line that label begins (after a CR LF, so
@@ -132,8 +132,8 @@ std::string encoding_name(const char *encoding_part)
 }
 
 ConvertedFile converted_file(const std::string &qualifiedName, const std::string &varname, const FileReader &file,
-                             const std::string &http_header, const FilePlan &plan, int name_offset, int chksum_rows,
-                             const Settings &settings, const FormTraits &form)
+                             const std::string &http_header, const wendrel::rules::FilePlan &plan, int name_offset, int chksum_rows,
+                             const wendrel::options::Settings &settings, const FormTraits &form)
 {
   ConvertedFile c;
   c.qualifiedName = qualifiedName;
@@ -153,7 +153,7 @@ ConvertedFile converted_file(const std::string &qualifiedName, const std::string
 }
 
 // With SOURCE_DATE_EPOCH: the earlier of the file's time and that moment.
-wendrel::sys::FileTime clamped(const Settings &settings, wendrel::sys::FileTime modified)
+wendrel::sys::FileTime clamped(const wendrel::options::Settings &settings, wendrel::sys::FileTime modified)
 {
   const wendrel::sys::FileTime latest{settings.latest_time.value_or(0), 0};
   const bool later = modified.sec > latest.sec || (modified.sec == latest.sec && modified.nsec > 0);
@@ -176,7 +176,7 @@ std::string flags_expression(u8_t flags)
   return expr.empty() ? "0" : expr;
 }
 
-Converter::Converter(Sink &data_file, Sink &struct_file, const Settings &settings, bool keeps, Deflater *deflater,
+Converter::Converter(Sink &data_file, Sink &struct_file, const wendrel::options::Settings &settings, bool keeps, Deflater *deflater,
                      DeflatePrefetch *prefetch, RecordObserver *observer)
     : data_file_(data_file), struct_file_(struct_file), settings_(settings), form_(form_traits(settings.form)),
       keeps_(keeps), deflater_(deflater), prefetch_(prefetch), observer_(observer)
@@ -193,12 +193,12 @@ void Converter::write_trailer()
   ::write_trailer(data_file_, struct_file_, form_, lastFileVar, records_);
 }
 
-void Converter::process_file(const std::string &qualifiedName, const char *filename, const FilePlan &plan,
+void Converter::process_file(const std::string &qualifiedName, const char *filename, const wendrel::rules::FilePlan &plan,
                              FoundFile &found)
 {
   Sink &data_file = data_file_;
   Sink &struct_file = struct_file_;
-  const Settings &settings = settings_;
+  const wendrel::options::Settings &settings = settings_;
   const FormTraits &form = form_;
   const std::string varname = names_.claim(qualifiedName, wendrel::base::kPathBufferSize);
 
@@ -216,7 +216,7 @@ void Converter::process_file(const std::string &qualifiedName, const char *filen
   FileReader file(filename, plan.compress ? deflater_ : nullptr, found, std::move(ahead), etag);
   const int file_size = file.size();
   if (file.deflated()) {
-    wendrel::base::info("%s %s from %d to %d bytes\r\n", settings.coding == Coding::Gzip ? "gzip-coded" : "deflated",
+    wendrel::base::info("%s %s from %d to %d bytes\r\n", settings.coding == wendrel::options::Coding::Gzip ? "gzip-coded" : "deflated",
          qualifiedName.c_str(), file.original_size(), file_size);
   }
   // The file is read in pieces; the first is read after the array's head
@@ -231,7 +231,7 @@ void Converter::process_file(const std::string &qualifiedName, const char *filen
     const std::string served = plan.stored_form_of.empty() ? filename : plan.stored_form_of;
     StoredFile stored{
         file_size, content_encoding(plan, file, settings.coding), clamped(settings, file.modified()), {}, {}};
-    if constexpr (kEtagBuilt) {
+    if constexpr (wendrel::options::kEtagBuilt) {
       if (etag) {
         stored.etag = etag_line(first);
       }

@@ -30,7 +30,7 @@ public:
   // deflater and prefetch are the run's, when it has them, else null;
   // observer, when set, is told of every finished record.
   // keeps: whether converted() is to hold every file.
-  Converter(Sink &data_file, Sink &struct_file, const Settings &settings, bool keeps, Deflater *deflater,
+  Converter(Sink &data_file, Sink &struct_file, const wendrel::options::Settings &settings, bool keeps, Deflater *deflater,
             DeflatePrefetch *prefetch, RecordObserver *observer = nullptr);
 
   // Converts the file filename of the directory found.dir, its path from the
@@ -38,7 +38,7 @@ public:
   // found of it, its descriptor taken over. Every failure ends the run. The
   // file is read by FileReader, its checksum table made by ChecksumTable and
   // its raw data written by RawDataWriter.
-  void process_file(const std::string &qualifiedName, const char *filename, const FilePlan &plan, FoundFile &found);
+  void process_file(const std::string &qualifiedName, const char *filename, const wendrel::rules::FilePlan &plan, FoundFile &found);
 
   // An extra record named name that serves file's data array (-alias:);
   // its array holds only the name. It joins the record chain like a file.
@@ -56,7 +56,7 @@ public:
 private:
   Sink &data_file_;
   Sink &struct_file_;
-  const Settings &settings_;
+  const wendrel::options::Settings &settings_;
   // Chosen once, for every file.
   const FormTraits &form_;
   bool keeps_;

@@ -80,7 +80,7 @@ void last_modified_part(HeaderWriter &w, wendrel::sys::FileTime modified)
 
 } // namespace
 
-const char *status_line_for(const Settings &settings, std::string_view filename)
+const char *status_line_for(const wendrel::options::Settings &settings, std::string_view filename)
 {
   std::size_t row = vorn::http::HTTP_HDR_OK;
   if (filename.starts_with("404.")) {
@@ -93,7 +93,7 @@ const char *status_line_for(const Settings &settings, std::string_view filename)
   return vorn::http::g_psHTTPHeaderStrings[settings.useHttp11 ? row + vorn::http::kHttp11StatusOffset : row];
 }
 
-const char *content_type_for(const Settings &settings, std::string_view filename, std::string_view path)
+const char *content_type_for(const wendrel::options::Settings &settings, std::string_view filename, std::string_view path)
 {
   // A name without a dot is its own extension.
   const std::size_t dot = filename.rfind('.');
@@ -115,7 +115,7 @@ const char *content_type_for(const Settings &settings, std::string_view filename
   return vorn::http::kDefaultContentType;
 }
 
-std::string file_write_http_header(Sink &data_file, const Settings &settings, const FormTraits &form,
+std::string file_write_http_header(Sink &data_file, const wendrel::options::Settings &settings, const FormTraits &form,
                                    const char *filename, std::string_view path, const StoredFile &file,
                                    bool provide_content_len)
 {

@@ -10,12 +10,12 @@
 #include <string_view>
 
 // The status line row of g_psHTTPHeaderStrings for a file name.
-const char *status_line_for(const Settings &settings, std::string_view filename);
+const char *status_line_for(const wendrel::options::Settings &settings, std::string_view filename);
 
 // The content type text for a file name, from the "-mime:" entries or else
 // the table, after its message when the extension is empty or known to neither
 // (under -q the message names the file by path, its qualified name).
-const char *content_type_for(const Settings &settings, std::string_view filename, std::string_view path);
+const char *content_type_for(const wendrel::options::Settings &settings, std::string_view filename, std::string_view path);
 
 // The parts that a compressed file's header carries before its content type.
 inline constexpr const char *kContentEncodingDeflate = "Content-Encoding: deflate\r\n";
@@ -44,7 +44,7 @@ inline constexpr std::size_t kMaxHeaderSize = 0xFFFF;
 // name) names the file in messages. Returns the header's bytes as the server
 // sends them, for its length and checksum row. A header longer than
 // kMaxHeaderSize ends the run.
-std::string file_write_http_header(Sink &data_file, const Settings &settings, const FormTraits &form,
+std::string file_write_http_header(Sink &data_file, const wendrel::options::Settings &settings, const FormTraits &form,
                                    const char *filename, std::string_view path, const StoredFile &file,
                                    bool provide_content_len);
 

@@ -18,7 +18,7 @@ constexpr std::string_view kLoudAgain = "#if defined(__GNUC__) || defined(__clan
 
 } // namespace
 
-const FormTraits &form_traits(OutputForm form)
+const FormTraits &form_traits(wendrel::options::OutputForm form)
 {
   static constexpr FormTraits kBytes{
       byte_list_max_text, format_byte_list, file_put_ascii, write_byte_list_name_section, 0, ",\r\n", {}, {}};
@@ -31,5 +31,5 @@ const FormTraits &form_traits(OutputForm form)
                                       " - 1,\r\n",
                                       kQuietLongStrings,
                                       kLoudAgain};
-  return form == OutputForm::String ? kString : kBytes;
+  return form == wendrel::options::OutputForm::String ? kString : kBytes;
 }

@@ -5,6 +5,6 @@
 #include "apps/http/wendrel/options/output_form_choice.h"
 
 // The one place a form's traits are chosen.
-const FormTraits &form_traits(OutputForm form);
+const FormTraits &form_traits(wendrel::options::OutputForm form);
 
 #endif

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace wendrel::options {
+
 struct CommandLine {
   // Read straight into what the run hands the walk (as a RunConfig).
   RunOptions config;
@@ -60,5 +62,7 @@ CommandLine parse_command_line(int argc, const char *const *argv);
 
 // Trims trailing "/" and "\\" from path; whether what is left is usable.
 bool check_path(std::string &path, std::size_t size);
+
+} // namespace wendrel::options
 
 #endif

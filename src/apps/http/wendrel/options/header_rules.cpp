@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <memory>
 
+namespace wendrel::options {
+
 namespace {
 
 // What wendrel writes itself, compared without case as HTTP does, with the
@@ -108,7 +110,7 @@ public:
 private:
   [[noreturn]] void refuse(const std::string &why) const
   {
-    wendrel::base::fail(wendrel::base::strprintf("Refused header rules file \"%s\", line %d: %s\n", path_.c_str(), number_, why.c_str()));
+    base::fail(base::strprintf("Refused header rules file \"%s\", line %d: %s\n", path_.c_str(), number_, why.c_str()));
   }
 
   void pattern(std::string_view text)
@@ -191,10 +193,10 @@ HeaderRules parse_header_rules(std::string_view text, const std::string &path)
 HeaderRules load_header_rules(const std::string &path)
 {
   // Non-blocking, so that a FIFO without a writer fails instead of waiting.
-  const std::unique_ptr<std::FILE, FileCloser> f(wendrel::sys::open_stream_nonblocking(path.c_str()));
-  const std::optional<wendrel::sys::FileStatus> st = f ? wendrel::sys::stream_status(f.get()) : std::nullopt;
-  if (!st || st->kind != wendrel::sys::FileKind::regular) {
-    wendrel::base::fail_file("read", path);
+  const std::unique_ptr<std::FILE, FileCloser> f(sys::open_stream_nonblocking(path.c_str()));
+  const std::optional<sys::FileStatus> st = f ? sys::stream_status(f.get()) : std::nullopt;
+  if (!st || st->kind != sys::FileKind::regular) {
+    base::fail_file("read", path);
   }
   std::string text;
   char buf[4096];
@@ -203,7 +205,7 @@ HeaderRules load_header_rules(const std::string &path)
     text.append(buf, got);
   }
   if (std::ferror(f.get())) {
-    wendrel::base::fail_file("read", path);
+    base::fail_file("read", path);
   }
   return parse_header_rules(text, path);
 }
@@ -261,3 +263,5 @@ void warn_unmatched_rules(const HeaderRules &rules, const std::string &path)
     }
   }
 }
+
+} // namespace wendrel::options

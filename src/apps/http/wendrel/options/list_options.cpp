@@ -7,6 +7,8 @@
 #include <charconv>
 #include <climits>
 
+namespace wendrel::options {
+
 namespace {
 
 std::vector<std::string_view> entries_of(std::string_view list)
@@ -24,7 +26,7 @@ std::vector<std::string_view> entries_of(std::string_view list)
 
 [[noreturn]] void refuse(const char *option, std::string_view entry, const char *why)
 {
-  wendrel::base::fail(wendrel::base::strprintf("Invalid %s entry \"%.*s\": %s\n", option, static_cast<int>(entry.size()), entry.data(), why));
+  base::fail(base::strprintf("Invalid %s entry \"%.*s\": %s\n", option, static_cast<int>(entry.size()), entry.data(), why));
 }
 
 } // namespace
@@ -98,8 +100,10 @@ long long parse_budget(std::string_view value)
   const auto [stop, err] = std::from_chars(digits.data(), end, n);
   // from_chars takes a "-"; a budget is a plain count.
   if (digits.empty() || digits.front() == '-' || err != std::errc() || stop != end || n > LLONG_MAX / unit) {
-    wendrel::base::fail(wendrel::base::strprintf("Invalid option \"-max:%.*s\": use -max:<bytes>, -max:<n>K or -max:<n>M\n",
+    base::fail(base::strprintf("Invalid option \"-max:%.*s\": use -max:<bytes>, -max:<n>K or -max:<n>M\n",
                    static_cast<int>(value.size()), value.data()));
   }
   return n * unit;
 }
+
+} // namespace wendrel::options

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace wendrel::options {
+
 // The values of the options that choose paths and costs, read when the
 // option is met; a malformed value ends the run with a message naming it.
 // Each list is comma-separated, so no entry can hold a comma.
@@ -28,5 +30,7 @@ void add_aliases(std::vector<Alias> &aliases, std::string_view list);
 
 // "-max:<n>", "<n>K" (times 1024) or "<n>M" (times 1048576), in bytes.
 long long parse_budget(std::string_view value);
+
+} // namespace wendrel::options
 
 #endif

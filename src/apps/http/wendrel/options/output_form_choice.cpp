@@ -1,5 +1,7 @@
 #include "apps/http/wendrel/options/output_form_choice.h"
 
+namespace wendrel::options {
+
 std::optional<OutputForm> output_form_named(std::string_view value)
 {
   if (value == "bytes") {
@@ -10,3 +12,5 @@ std::optional<OutputForm> output_form_named(std::string_view value)
   }
   return std::nullopt;
 }
+
+} // namespace wendrel::options

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace wendrel::options {
+
 // Content types given with "-mime:": an extension and its whole header text,
 // "Content-Type: <type>\r\n\r\n".
 using MimeTypes = std::map<std::string, std::string, std::less<>>;
@@ -72,5 +74,7 @@ struct RunOptions {
   // "-alias:": in the order given; written after the walk's files.
   std::vector<Alias> aliases;
 };
+
+} // namespace wendrel::options
 
 #endif

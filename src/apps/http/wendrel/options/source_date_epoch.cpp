@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
+namespace wendrel::options {
+
 std::optional<long long> source_date_epoch()
 {
   const char *value = std::getenv("SOURCE_DATE_EPOCH");
@@ -18,9 +20,11 @@ std::optional<long long> source_date_epoch()
   const auto [stop, err] = std::from_chars(text.data(), text.data() + text.size(), seconds);
   // Digits only: from_chars would take a "-", and a blank or a sign is no count.
   if (text.empty() || text.front() == '-' || err != std::errc() || stop != text.data() + text.size()) {
-    wendrel::base::fail(wendrel::base::strprintf("Invalid SOURCE_DATE_EPOCH \"%s\": it must be a decimal count of seconds since "
+    base::fail(base::strprintf("Invalid SOURCE_DATE_EPOCH \"%s\": it must be a decimal count of seconds since "
                    "1970-01-01 00:00:00 UTC\n",
                    value));
   }
   return seconds;
 }
+
+} // namespace wendrel::options

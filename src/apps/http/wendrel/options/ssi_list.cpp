@@ -8,6 +8,8 @@
 #include <memory>
 #include <new>
 
+namespace wendrel::options {
+
 namespace {
 
 struct FileCloser {
@@ -40,12 +42,12 @@ std::optional<SsiList> checkSsiByFilelist(const char *filename_listfile)
 {
   // Non-blocking, so that a FIFO without a writer fails like a pipe
   // instead of waiting forever.
-  std::unique_ptr<std::FILE, FileCloser> f(wendrel::sys::open_stream_nonblocking(filename_listfile));
+  std::unique_ptr<std::FILE, FileCloser> f(sys::open_stream_nonblocking(filename_listfile));
   if (!f) {
     return std::nullopt;
   }
   // A directory opens but reads nothing; its size is meaningless.
-  if (const std::optional<wendrel::sys::FileStatus> st = wendrel::sys::stream_status(f.get()); st && st->kind == wendrel::sys::FileKind::directory) {
+  if (const std::optional<sys::FileStatus> st = sys::stream_status(f.get()); st && st->kind == sys::FileKind::directory) {
     std::puts("failed to read data from ssi file");
     return std::nullopt;
   }
@@ -74,3 +76,5 @@ std::optional<SsiList> checkSsiByFilelist(const char *filename_listfile)
     return std::nullopt;
   }
 }
+
+} // namespace wendrel::options

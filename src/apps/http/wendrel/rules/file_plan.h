@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace wendrel::rules {
+
 // Flag bits, in the order in which the flags line names them.
 enum FileFlags : u8_t {
   kFlagHeaderIncluded = 1,
@@ -33,6 +35,8 @@ struct FilePlan {
 };
 
 // The plan of the file name of the walked directory dir (as curSubdir).
-FilePlan plan_file(const RunOptions &config, const std::string &dir, const char *name);
+FilePlan plan_file(const options::RunOptions &config, const std::string &dir, const char *name);
+
+} // namespace wendrel::rules
 
 #endif

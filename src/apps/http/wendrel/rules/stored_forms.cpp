@@ -2,6 +2,8 @@
 
 #include "apps/http/wendrel/rules/file_plan.h"
 
+namespace wendrel::rules {
+
 std::optional<std::string> StoredForms::stored_form(const std::string &name) const
 {
   for (const std::string &ext : config_.settings.precompressed) {
@@ -27,3 +29,5 @@ std::optional<StoredForms::Replacement> StoredForms::replacement(const std::stri
   }
   return std::nullopt;
 }
+
+} // namespace wendrel::rules

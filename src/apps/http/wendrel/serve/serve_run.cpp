@@ -24,7 +24,7 @@ constexpr std::chrono::milliseconds kIdleLook{1000};
 
 // The walk's conversion of the content directory, its text thrown away, and
 // the flash budget of -max: checked.
-std::shared_ptr<const ServedRecords> convert_tree(const CommandLine &cl, const RunConfig &config)
+std::shared_ptr<const ServedRecords> convert_tree(const wendrel::options::CommandLine &cl, const RunConfig &config)
 {
   auto records = std::make_shared<ServedRecords>(config.settings);
   RunState state;
@@ -54,7 +54,7 @@ public:
   QuietConversion(const QuietConversion &) = delete;
   QuietConversion &operator=(const QuietConversion &) = delete;
 
-  std::shared_ptr<const ServedRecords> convert(const CommandLine &cl, const RunConfig &config) const
+  std::shared_ptr<const ServedRecords> convert(const wendrel::options::CommandLine &cl, const RunConfig &config) const
   {
     return convert_tree(cl, config);
   }
@@ -65,7 +65,7 @@ private:
 
 class TreeServer {
 public:
-  TreeServer(const CommandLine &cl, const RunConfig &config) : cl_(cl), config_(config)
+  TreeServer(const wendrel::options::CommandLine &cl, const RunConfig &config) : cl_(cl), config_(config)
   {
     look();
     records_ = convert_tree(cl_, config_);
@@ -103,14 +103,14 @@ private:
   bool look()
   {
     looked_ = std::chrono::steady_clock::now();
-    const Settings &settings = config_.settings;
+    const wendrel::options::Settings &settings = config_.settings;
     std::string print = tree_fingerprint(config_.content_dir, settings.processSubs != 0, !settings.dot_dirs.empty());
     const bool changed = print != fingerprint_;
     fingerprint_ = std::move(print);
     return changed;
   }
 
-  const CommandLine &cl_;
+  const wendrel::options::CommandLine &cl_;
   const RunConfig &config_;
   std::string fingerprint_;
   wendrel::sys::SteadyTime looked_;
@@ -119,7 +119,7 @@ private:
 
 } // namespace
 
-int serve_tree(CommandLine &cl)
+int serve_tree(wendrel::options::CommandLine &cl)
 {
   RunConfig config(cl.config);
   config.content_dir = cl.path;

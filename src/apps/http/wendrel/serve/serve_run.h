@@ -7,6 +7,6 @@
 // the records on 127.0.0.1 until Ctrl-C or SIGTERM, converting again before
 // a request once the tree has changed. Returns the exit status; a failure
 // before serving began ends the run as usual.
-int serve_tree(CommandLine &cl);
+int serve_tree(wendrel::options::CommandLine &cl);
 
 #endif

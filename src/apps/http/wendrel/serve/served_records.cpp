@@ -8,36 +8,36 @@
 namespace {
 
 // Only the device's own tables: the settings of a run without options, but for the HTTP version.
-Settings runtime_header_settings(const Settings &settings)
+wendrel::options::Settings runtime_header_settings(const wendrel::options::Settings &settings)
 {
-  Settings runtime;
+  wendrel::options::Settings runtime;
   runtime.useHttp11 = settings.useHttp11;
   return runtime;
 }
 
-std::string runtime_header(const Settings &runtime, const std::string &name, const FinishedRecord &record)
+std::string runtime_header(const wendrel::options::Settings &runtime, const std::string &name, const FinishedRecord &record)
 {
   const std::string filename = name.substr(name.rfind('/') + 1);
   DiscardSink nowhere;
   const StoredFile stored{static_cast<int>(record.served.size()), nullptr, {}, {}, {}};
   return file_write_http_header(nowhere, runtime, form_traits(runtime.form), filename.c_str(), name, stored,
-                                (record.flags & kFlagSsi) == 0);
+                                (record.flags & wendrel::rules::kFlagSsi) == 0);
 }
 
 } // namespace
 
-ServedRecords::ServedRecords(const Settings &settings) : runtime_headers_(runtime_header_settings(settings)) {}
+ServedRecords::ServedRecords(const wendrel::options::Settings &settings) : runtime_headers_(runtime_header_settings(settings)) {}
 
 void ServedRecords::on_record(FinishedRecord record)
 {
-  constexpr u8_t kKeepAlive = kFlagHeaderPersistent | kFlagHttp11;
+  constexpr u8_t kKeepAlive = wendrel::rules::kFlagHeaderPersistent | wendrel::rules::kFlagHttp11;
   Record served;
-  if ((record.flags & kFlagHeaderIncluded) != 0) {
+  if ((record.flags & wendrel::rules::kFlagHeaderIncluded) != 0) {
     served.keep_alive = (record.flags & kKeepAlive) == kKeepAlive;
     served.bytes = std::make_shared<const std::string>(std::move(record.served));
   } else {
     // The run-time header promises keep-alive where a pre-built one would.
-    served.keep_alive = runtime_headers_.useHttp11 != 0 && (record.flags & kFlagSsi) == 0;
+    served.keep_alive = runtime_headers_.useHttp11 != 0 && (record.flags & wendrel::rules::kFlagSsi) == 0;
     served.bytes =
         std::make_shared<const std::string>(runtime_header(runtime_headers_, record.name, record) + record.served);
   }

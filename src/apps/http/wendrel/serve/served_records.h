@@ -20,7 +20,7 @@
 // "-etag", which only reach pre-built headers.
 class ServedRecords : public RecordObserver {
 public:
-  explicit ServedRecords(const Settings &settings);
+  explicit ServedRecords(const wendrel::options::Settings &settings);
 
   void on_record(FinishedRecord record) override;
   void on_alias(const std::string &name, const std::string &file) override;
@@ -37,7 +37,7 @@ private:
 
   const Record *find(const std::string &name) const;
 
-  Settings runtime_headers_;
+  wendrel::options::Settings runtime_headers_;
   std::map<std::string, Record, std::less<>> records_;
 };
 

@@ -66,10 +66,10 @@ struct Planner : DirectoryVisitor {
   void file_pass() override { plan.passes[static_cast<std::size_t>(number)] = plan.files.size(); }
 
   // What the walk converts and may compress; looked at last, as that costs a stat.
-  void file(const wendrel::sys::DirEntry &entry, const StoredForms *stored) override
+  void file(const wendrel::sys::DirEntry &entry, const wendrel::rules::StoredForms *stored) override
   {
     // A file that gives way to its stored form is never read.
-    if (!plan_file(config, curSubdir, entry.name.c_str()).compress || (stored && stored->replacement(entry.name))) {
+    if (!wendrel::rules::plan_file(config, curSubdir, entry.name.c_str()).compress || (stored && stored->replacement(entry.name))) {
       return;
     }
     const std::string file_path = wendrel::base::walk_path(path, entry.name);

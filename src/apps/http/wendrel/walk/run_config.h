@@ -19,9 +19,9 @@ struct OwnOutput {
 
 // What the walk and the conversion only read during one run: the command
 // line's options, and what the run adds before the walk.
-struct RunConfig : RunOptions {
+struct RunConfig : wendrel::options::RunOptions {
   // Starts from the command line's options.
-  explicit RunConfig(RunOptions options = {}) : RunOptions(std::move(options)) {}
+  explicit RunConfig(wendrel::options::RunOptions options = {}) : wendrel::options::RunOptions(std::move(options)) {}
 
   // The content directory as the messages show it.
   std::string content_dir;

@@ -3,7 +3,7 @@
 #include "apps/http/wendrel/base/console.h"
 #include "apps/http/wendrel/sys/cores.h"
 
-void start_compressors(RunState &state, const Settings &settings)
+void start_compressors(RunState &state, const wendrel::options::Settings &settings)
 {
   if (settings.deflate_level != 0) {
     state.deflater.emplace(settings.deflate_level, settings.coding);
@@ -13,11 +13,11 @@ void start_compressors(RunState &state, const Settings &settings)
   }
 }
 
-void report_compression(const RunState &state, const Settings &settings, int filesProcessed)
+void report_compression(const RunState &state, const wendrel::options::Settings &settings, int filesProcessed)
 {
   if (state.deflater) {
     wendrel::base::info("\r\n%s %d of %d files: %lld bytes to %lld bytes\r\n",
-         settings.coding == Coding::Gzip ? "Gzip-coded" : "Deflated", state.deflater->files(), filesProcessed,
+         settings.coding == wendrel::options::Coding::Gzip ? "Gzip-coded" : "Deflated", state.deflater->files(), filesProcessed,
          state.deflater->bytes_in(), state.deflater->bytes_out());
   }
 }

@@ -29,9 +29,9 @@ struct RunState {
 
 // Gives state the deflater, and the workers on a machine of more than one
 // core, when the settings compress (only in a build with libdeflate).
-void start_compressors(RunState &state, const Settings &settings);
+void start_compressors(RunState &state, const wendrel::options::Settings &settings);
 
 // The summary line of the compressed files, when the run compressed.
-void report_compression(const RunState &state, const Settings &settings, int filesProcessed);
+void report_compression(const RunState &state, const wendrel::options::Settings &settings, int filesProcessed);
 
 #endif

@@ -23,7 +23,7 @@ bool is_intermediate_file(const std::string &name)
 }
 
 // With "-precompressed:": the directory's files, to find stored forms among.
-std::optional<StoredForms> stored_forms(const RunConfig &config, const std::string &dir, const wendrel::sys::DirListing &listing)
+std::optional<wendrel::rules::StoredForms> stored_forms(const RunConfig &config, const std::string &dir, const wendrel::sys::DirListing &listing)
 {
   if (config.settings.precompressed.empty()) {
     return std::nullopt;
@@ -31,21 +31,21 @@ std::optional<StoredForms> stored_forms(const RunConfig &config, const std::stri
   // A stored form left out by -exclude: stands for nothing: its twin is converted.
   std::set<std::string, std::less<>> files;
   for (const wendrel::sys::DirEntry &entry : listing.entries()) {
-    if (!entry.is_dir && !is_intermediate_file(entry.name) && !pattern_excluding_file(config, dir, entry.name)) {
+    if (!entry.is_dir && !is_intermediate_file(entry.name) && !wendrel::rules::pattern_excluding_file(config, dir, entry.name)) {
       files.insert(entry.name);
     }
   }
-  return StoredForms(config, dir, std::move(files));
+  return wendrel::rules::StoredForms(config, dir, std::move(files));
 }
 
 // The -exclude: pattern that leaves out the subdirectory name of dir, or null.
-const std::string *pattern_excluding_dir(const Settings &settings, const std::string &dir, const std::string &name)
+const std::string *pattern_excluding_dir(const wendrel::options::Settings &settings, const std::string &dir, const std::string &name)
 {
   // Without patterns no path is built: this is asked of every entry.
   if (settings.exclude_patterns.empty()) {
     return nullptr;
   }
-  return excluding_pattern(settings, wendrel::base::walk_path(dir, name));
+  return wendrel::rules::excluding_pattern(settings, wendrel::base::walk_path(dir, name));
 }
 
 } // namespace
@@ -53,12 +53,12 @@ const std::string *pattern_excluding_dir(const Settings &settings, const std::st
 void visit_directory(const RunConfig &config, const std::string &dir, const wendrel::sys::DirListing &listing,
                      DirectoryVisitor &visitor)
 {
-  const Settings &settings = config.settings;
+  const wendrel::options::Settings &settings = config.settings;
   if (settings.processSubs) {
     for (const wendrel::sys::DirEntry &entry : listing.entries()) {
       // Passes over ".", ".." and every directory whose name begins with a
       // dot, but those -dotdirs: names.
-      if (!entry.is_dir || !enters_by_name(settings, entry.name)) {
+      if (!entry.is_dir || !wendrel::rules::enters_by_name(settings, entry.name)) {
         continue;
       }
       if (const std::string *pattern = pattern_excluding_dir(settings, dir, entry.name)) {
@@ -69,12 +69,12 @@ void visit_directory(const RunConfig &config, const std::string &dir, const wend
     }
   }
   visitor.file_pass();
-  const std::optional<StoredForms> stored = stored_forms(config, dir, listing);
+  const std::optional<wendrel::rules::StoredForms> stored = stored_forms(config, dir, listing);
   for (const wendrel::sys::DirEntry &entry : listing.entries()) {
     if (entry.is_dir || is_intermediate_file(entry.name)) {
       continue;
     }
-    if (const std::string *pattern = pattern_excluding_file(config, dir, entry.name)) {
+    if (const std::string *pattern = wendrel::rules::pattern_excluding_file(config, dir, entry.name)) {
       visitor.excluded_file(wendrel::base::walk_path(dir, entry.name), *pattern);
     } else {
       visitor.file(entry, stored ? &*stored : nullptr);

@@ -22,7 +22,7 @@ public:
   virtual void file_pass() = 0;
   // The file entry is handed on; stored tells which files give way to a
   // stored form, with "-precompressed:", else it is null.
-  virtual void file(const wendrel::sys::DirEntry &entry, const StoredForms *stored) = 0;
+  virtual void file(const wendrel::sys::DirEntry &entry, const wendrel::rules::StoredForms *stored) = 0;
   // -exclude: leaves out the file entry (at path), never opened.
   virtual void excluded_file(const std::string &path, const std::string &pattern) = 0;
 };

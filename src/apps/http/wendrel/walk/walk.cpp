@@ -58,13 +58,13 @@ void find_listed(const wendrel::sys::DirEntry &entry, FoundFile &found)
 // The aliases' records follow the walk's files, in the order given, so the
 // list from FS_ROOT meets them first. Every alias is checked before any is
 // written.
-std::vector<ConvertedAlias> add_aliases(Converter &converter, const std::vector<Alias> &aliases)
+std::vector<ConvertedAlias> add_aliases(Converter &converter, const std::vector<wendrel::options::Alias> &aliases)
 {
   std::map<std::string_view, const ConvertedFile *> by_name;
   for (const ConvertedFile &file : converter.converted()) {
     by_name.emplace(file.qualifiedName, &file);
   }
-  for (const Alias &alias : aliases) {
+  for (const wendrel::options::Alias &alias : aliases) {
     if (by_name.count(alias.name) != 0) {
       wendrel::base::fail(wendrel::base::strprintf("Refused -alias: \"%s\": a file of the tree has that name\n", alias.name.c_str()));
     }
@@ -74,7 +74,7 @@ std::vector<ConvertedAlias> add_aliases(Converter &converter, const std::vector<
     }
   }
   std::vector<ConvertedAlias> added;
-  for (const Alias &alias : aliases) {
+  for (const wendrel::options::Alias &alias : aliases) {
     wendrel::base::info("aliasing %s to %s...\r\n", alias.name.c_str(), alias.file.c_str());
     added.push_back(converter.add_alias(alias.name, *by_name.at(alias.file)));
   }
@@ -98,7 +98,7 @@ public:
   void subdirectory(const wendrel::sys::DirEntry &entry) override;
   void excluded_subdirectory(const std::string &path, const std::string &pattern) override;
   void file_pass() override;
-  void file(const wendrel::sys::DirEntry &entry, const StoredForms *stored) override;
+  void file(const wendrel::sys::DirEntry &entry, const wendrel::rules::StoredForms *stored) override;
   void excluded_file(const std::string &path, const std::string &pattern) override;
 
 private:
@@ -109,7 +109,7 @@ private:
 
   wendrel::sys::TreeHandle open_listed(const wendrel::sys::DirEntry &entry) const;
   // Whether the file was converted.
-  bool convert(const wendrel::sys::DirEntry &entry, const StoredForms *stored);
+  bool convert(const wendrel::sys::DirEntry &entry, const wendrel::rules::StoredForms *stored);
 
   wendrel::sys::TreeFs &fs_;
   const RunConfig &config_;
@@ -190,7 +190,7 @@ void Walk::file_pass()
   }
 }
 
-void Walk::file(const wendrel::sys::DirEntry &entry, const StoredForms *stored)
+void Walk::file(const wendrel::sys::DirEntry &entry, const wendrel::rules::StoredForms *stored)
 {
   if (convert(entry, stored)) {
     ++files_;
@@ -206,13 +206,13 @@ void Walk::excluded_file(const std::string &path, const std::string &pattern)
 // over silently, excluded or not, or excluded, which is never opened, or
 // gives way to a stored form (stored, with "-precompressed:").
 // Returns whether it was converted.
-bool Walk::convert(const wendrel::sys::DirEntry &entry, const StoredForms *stored)
+bool Walk::convert(const wendrel::sys::DirEntry &entry, const wendrel::rules::StoredForms *stored)
 {
   const char *name = entry.name.c_str();
   FoundFile found;
   found.fs = &fs_;
   found.dir = dir_;
-  const FilePlan plan = plan_file(config_, curSubdir, name);
+  const wendrel::rules::FilePlan plan = wendrel::rules::plan_file(config_, curSubdir, name);
   if (plan.excluded) {
     found.info = fs_.status_at(*dir_, entry.name);
   } else {
