@@ -27,7 +27,7 @@ struct HeaderResult {
 
 HeaderResult header(const Settings &s, const char *name, int size, bool content_len = true, wendrel::sys::FileTime modified = {})
 {
-  StringSink sink;
+  wendrel::output::StringSink sink;
   HeaderResult r;
   r.bytes = file_write_http_header(sink, s, form_traits(s.form), name, std::string("/") + name,
                                    {size, nullptr, modified, {}, {}}, content_len);

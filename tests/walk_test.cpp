@@ -185,7 +185,7 @@ TEST(Walk, OnlyTheSlashFitsAt251Characters)
 
 // A data stream that changes the tree once, when a given text is written to
 // it: the moment the walk converts a given file.
-class ChangingSink : public StringSink {
+class ChangingSink : public wendrel::output::StringSink {
 public:
   ChangingSink(std::string marker, std::function<void()> change)
       : marker_(std::move(marker)), change_(std::move(change))
@@ -197,7 +197,7 @@ public:
       change_();
       change_ = nullptr;
     }
-    return StringSink::try_write(data, len);
+    return wendrel::output::StringSink::try_write(data, len);
   }
 
 private:
@@ -213,7 +213,7 @@ struct WalkResult {
 WalkResult walk_changing(const TempDir &tree, std::function<void()> change)
 {
   ChangingSink data("/a/x.txt", std::move(change));
-  StringSink records;
+  wendrel::output::StringSink records;
   RunConfig config;
   config.content_dir = tree.at("fs");
   config.settings.includeHttpHeader = 0;

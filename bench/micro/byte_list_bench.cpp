@@ -11,6 +11,7 @@
 #include <vector>
 
 using namespace wendrel::options;
+using namespace wendrel::output;
 
 namespace {
 

@@ -134,8 +134,8 @@ FakeWalk walk_fake_tree(FakeTree &tree, const std::vector<std::string> &args)
   RunConfig config(std::move(options));
   config.content_dir = "fs";
   FakeWalk walk;
-  StringSink data;
-  StringSink records;
+  wendrel::output::StringSink data;
+  wendrel::output::StringSink records;
   walk.out = capture_stdout([&] {
     try {
       RunState state;

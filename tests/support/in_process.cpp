@@ -35,8 +35,8 @@ FileStreams convert_file(const TempDir &d, const std::string &rel, const std::ve
 {
   RunOptions config;
   RunState state;
-  StringSink data;
-  StringSink records;
+  wendrel::output::StringSink data;
+  wendrel::output::StringSink records;
   capture_stdout([&] {
     const InDirectory at_run(d.path());
     std::vector<const char *> argv{"wendrel"};

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+using namespace wendrel::output;
+
 namespace {
 
 // The writer flushes before a step whose most text might not fit; from the

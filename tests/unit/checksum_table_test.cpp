@@ -16,7 +16,7 @@ namespace {
 std::string table(const std::string &header, const std::vector<unsigned char> &data, int *count,
                   std::size_t piece = 1 << 20)
 {
-  StringSink sink;
+  wendrel::output::StringSink sink;
   ChecksumTable t(sink, "_f", header);
   for (std::size_t done = 0; done < data.size(); done += piece) {
     t.add(data.data() + done, std::min(piece, data.size() - done));

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace wendrel::output;
+
 namespace {
 
 // Reads text made of "..." literals and line ends back into bytes, as a

@@ -79,7 +79,7 @@ void refuse_rules_file_as_output(const wendrel::options::CommandLine &cl)
 
 // Walks the content directory into the two intermediate files; returns the
 // file count.
-int generate(const RunConfig &config, RunState &state, IntermediateFiles &files)
+int generate(const RunConfig &config, RunState &state, wendrel::output::IntermediateFiles &files)
 {
   wendrel::sys::TreeFs &tree = wendrel::sys::system_tree();
   const wendrel::sys::TreeHandle content = open_content_dir(tree, config);
@@ -108,7 +108,7 @@ void start_deps(const wendrel::options::CommandLine &cl, std::optional<DepsRecor
 {
   check_deps_file(*cl.deps_file, cl.targetfile, cl.given_ssi_lists, cl.deps_links.has_value());
   if (cl.deps_links) {
-    std::vector<std::string> run_files{cl.targetfile, *cl.deps_file, kDataFile, kStructFile};
+    std::vector<std::string> run_files{cl.targetfile, *cl.deps_file, wendrel::output::kDataFile, wendrel::output::kStructFile};
     run_files.insert(run_files.end(), cl.given_ssi_lists.begin(), cl.given_ssi_lists.end());
     if (cl.report_file) {
       run_files.push_back(*cl.report_file);
@@ -161,7 +161,7 @@ int run_checked(int argc, const char *const *argv)
   config.content_dir = cl.path;
   config.keeps_converted = cl.report_file || cl.max_bytes || !config.aliases.empty();
   config.own_outputs = existing_outputs(cl.targetfile, cl.deps_file);
-  IntermediateFiles files;
+  wendrel::output::IntermediateFiles files;
   const std::optional<wendrel::sys::ClockTime> outputs_dated = outputs_time(files.data_fd());
   const int filesProcessed = generate(config, state, files);
   if (config.settings.header_rules_file) {
@@ -183,7 +183,7 @@ int run_checked(int argc, const char *const *argv)
     date_output(*cl.deps_file, outputs_dated);
   }
   if (cl.report_file) {
-    write_whole_file(*cl.report_file, report_text(state.converted, state.aliases));
+    wendrel::output::write_whole_file(*cl.report_file, report_text(state.converted, state.aliases));
   }
   wendrel::base::info("\r\nProcessed %d files - done.\r\n", filesProcessed);
   wendrel::base::info_line("\r");

@@ -18,7 +18,7 @@ u16_t row_chksum(const void *data, std::size_t len)
 
 } // namespace
 
-ChecksumTable::ChecksumTable(Sink &struct_file, std::string_view varname, std::string_view header)
+ChecksumTable::ChecksumTable(wendrel::output::Sink &struct_file, std::string_view varname, std::string_view header)
     : struct_file_(struct_file), varname_(varname)
 {
   // The header is far below 64 KiB.

@@ -16,7 +16,7 @@
 // write to the record stream meanwhile.
 class ChecksumTable {
 public:
-  ChecksumTable(Sink &struct_file, std::string_view varname, std::string_view header);
+  ChecksumTable(wendrel::output::Sink &struct_file, std::string_view varname, std::string_view header);
   void add(const unsigned char *data, std::size_t len);
   // Closes a last short chunk and the table; returns its row count.
   int finish();
@@ -26,7 +26,7 @@ private:
   void row(const unsigned char *chunk, std::size_t len);
 
   static constexpr std::size_t chunk_size = 1024;
-  Sink &struct_file_;
+  wendrel::output::Sink &struct_file_;
   std::string varname_;
   int count_ = 0;
   std::size_t offset_;

@@ -18,7 +18,7 @@
 
 namespace {
 
-void write_array_start(Sink &data_file, int alignment_counter, const std::string &varname)
+void write_array_start(wendrel::output::Sink &data_file, int alignment_counter, const std::string &varname)
 {
   const std::string counter = std::to_string(alignment_counter);
   data_file.write({"#if FSDATA_FILE_ALIGNMENT==1\r\nstatic const unsigned int dummy_align_", varname, " = ", counter,
@@ -28,7 +28,7 @@ void write_array_start(Sink &data_file, int alignment_counter, const std::string
 
 // namevar is the C name of the array holding the record's name: varname's
 // own, or an alias's.
-void write_record(Sink &struct_file, const wendrel::options::Settings &settings, const FormTraits &form, const std::string &lastFileVar,
+void write_record(wendrel::output::Sink &struct_file, const wendrel::options::Settings &settings, const FormTraits &form, const std::string &lastFileVar,
                   const std::string &namevar, const std::string &varname, int name_offset, u8_t flags, int chksum_count)
 {
   const std::string n = std::to_string(name_offset);
@@ -69,7 +69,7 @@ void refuse_no_gzip_stream(const std::string &qualifiedName, const wendrel::rule
   }
 }
 
-void write_raw_data_comment(Sink &data_file, const FileReader &file, wendrel::options::Coding coding)
+void write_raw_data_comment(wendrel::output::Sink &data_file, const FileReader &file, wendrel::options::Coding coding)
 {
   if (file.deflated()) {
     data_file.write(wendrel::base::strprintf("\r\n/* raw file data (%d bytes, %s from %d bytes) */\r\n", file.size(),
@@ -176,7 +176,7 @@ std::string flags_expression(u8_t flags)
   return expr.empty() ? "0" : expr;
 }
 
-Converter::Converter(Sink &data_file, Sink &struct_file, const wendrel::options::Settings &settings, bool keeps, Deflater *deflater,
+Converter::Converter(wendrel::output::Sink &data_file, wendrel::output::Sink &struct_file, const wendrel::options::Settings &settings, bool keeps, Deflater *deflater,
                      DeflatePrefetch *prefetch, RecordObserver *observer)
     : data_file_(data_file), struct_file_(struct_file), settings_(settings), form_(form_traits(settings.form)),
       keeps_(keeps), deflater_(deflater), prefetch_(prefetch), observer_(observer)
@@ -196,8 +196,8 @@ void Converter::write_trailer()
 void Converter::process_file(const std::string &qualifiedName, const char *filename, const wendrel::rules::FilePlan &plan,
                              FoundFile &found)
 {
-  Sink &data_file = data_file_;
-  Sink &struct_file = struct_file_;
+  wendrel::output::Sink &data_file = data_file_;
+  wendrel::output::Sink &struct_file = struct_file_;
   const wendrel::options::Settings &settings = settings_;
   const FormTraits &form = form_;
   const std::string varname = names_.claim(qualifiedName, wendrel::base::kPathBufferSize);

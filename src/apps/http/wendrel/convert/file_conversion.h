@@ -30,7 +30,7 @@ public:
   // deflater and prefetch are the run's, when it has them, else null;
   // observer, when set, is told of every finished record.
   // keeps: whether converted() is to hold every file.
-  Converter(Sink &data_file, Sink &struct_file, const wendrel::options::Settings &settings, bool keeps, Deflater *deflater,
+  Converter(wendrel::output::Sink &data_file, wendrel::output::Sink &struct_file, const wendrel::options::Settings &settings, bool keeps, Deflater *deflater,
             DeflatePrefetch *prefetch, RecordObserver *observer = nullptr);
 
   // Converts the file filename of the directory found.dir, its path from the
@@ -54,8 +54,8 @@ public:
   std::vector<ConvertedFile> &converted() { return converted_; }
 
 private:
-  Sink &data_file_;
-  Sink &struct_file_;
+  wendrel::output::Sink &data_file_;
+  wendrel::output::Sink &struct_file_;
   const wendrel::options::Settings &settings_;
   // Chosen once, for every file.
   const FormTraits &form_;

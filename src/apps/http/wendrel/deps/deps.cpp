@@ -177,7 +177,7 @@ void check_deps_file(const std::string &depfile, const std::string &targetfile,
     wendrel::base::fail_file("create", depfile);
   }
   // Written last, it would replace the target or a file the join still reads.
-  for (const std::string &taken : {targetfile, std::string(kDataFile), std::string(kStructFile)}) {
+  for (const std::string &taken : {targetfile, std::string(wendrel::output::kDataFile), std::string(wendrel::output::kStructFile)}) {
     if (same_place(depfile, taken)) {
       wendrel::base::fail(wendrel::base::strprintf("Dependency file \"%s\" is the target or an intermediate file of this run; "
                      "choose another name\n",
@@ -232,5 +232,5 @@ void DepsRecorder::add_file(const char *name)
 
 void write_deps_file(const std::string &depfile, std::string_view target, const std::vector<std::string> &inputs)
 {
-  write_whole_file(depfile, deps_text(target, inputs));
+  wendrel::output::write_whole_file(depfile, deps_text(target, inputs));
 }

@@ -17,9 +17,9 @@ struct FormTraits {
   // end of the text.
   char *(*format)(char *out, const unsigned char *bytes, std::size_t len, int *counter);
   // Writes len bytes as one stretch of a run; returns len.
-  int (*put_stretch)(Sink &file, const char *bytes, int len, int *counter);
+  int (*put_stretch)(wendrel::output::Sink &file, const char *bytes, int len, int *counter);
   // Writes the name section; returns the name offset N.
-  int (*write_name_section)(Sink &data_file, const std::string &qualifiedName);
+  int (*write_name_section)(wendrel::output::Sink &data_file, const std::string &qualifiedName);
   // What the array holds past its name section, header and bytes: a
   // string literal's terminating zero.
   int array_end;

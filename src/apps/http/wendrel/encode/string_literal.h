@@ -37,10 +37,10 @@ char *escape_lines_ssse3(char *out, const unsigned char *bytes, std::size_t line
 #endif
 
 // Writes len bytes as one stretch of a run; returns len.
-int file_put_string(Sink &file, const char *bytes, int len, int *counter);
+int file_put_string(wendrel::output::Sink &file, const char *bytes, int len, int *counter);
 
 // The name section in this form: the name, its zero and the zero fill to a
 // multiple of 4 in one literal, then "\r\n"; returns the name offset N.
-int write_string_name_section(Sink &data_file, const std::string &qualifiedName);
+int write_string_name_section(wendrel::output::Sink &data_file, const std::string &qualifiedName);
 
 #endif

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace wendrel::output {
+
 // The intermediate files, in the start directory: the data stream (preamble
 // and data arrays) and the struct stream (checksum tables, file records).
 inline constexpr const char *kDataFile = "fsdata.tmp";
@@ -38,9 +40,11 @@ public:
   void release() { lock_.close(); }
 
 private:
-  wendrel::sys::Fd lock_;
+  sys::Fd lock_;
   std::unique_ptr<FileSink> data_file_;
   std::unique_ptr<FileSink> struct_file_;
 };
+
+} // namespace wendrel::output
 
 #endif

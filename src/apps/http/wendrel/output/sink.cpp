@@ -5,10 +5,12 @@
 
 #include <cstring>
 
+namespace wendrel::output {
+
 void Sink::write(std::string_view text)
 {
   if (!try_write(text.data(), text.size())) {
-    wendrel::base::fail_file("write", name());
+    base::fail_file("write", name());
   }
 }
 
@@ -44,7 +46,7 @@ FileSink::~FileSink()
 
 bool FileSink::flush()
 {
-  if (!failed_ && used_ > 0 && !wendrel::sys::write_all(fd_.get(), buffer_.get(), used_)) {
+  if (!failed_ && used_ > 0 && !sys::write_all(fd_.get(), buffer_.get(), used_)) {
     failed_ = true;
   }
   used_ = 0;
@@ -61,7 +63,7 @@ bool FileSink::try_write(const char *data, std::size_t len)
   }
   if (len >= kBufferSize) {
     // Large blocks (raw data) go straight to the file.
-    failed_ = !wendrel::sys::write_all(fd_.get(), data, len);
+    failed_ = !sys::write_all(fd_.get(), data, len);
     return !failed_;
   }
   std::memcpy(buffer_.get() + used_, data, len);
@@ -74,9 +76,11 @@ void FileSink::close()
   const bool flushed = flush();
   const bool closed = fd_.close();
   if (!flushed) {
-    wendrel::base::fail_file("write", name());
+    base::fail_file("write", name());
   }
   if (!closed) {
-    wendrel::base::fail_file("close", name());
+    base::fail_file("close", name());
   }
 }
+
+} // namespace wendrel::output

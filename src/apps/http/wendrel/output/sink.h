@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace wendrel::output {
+
 // Where generated text goes: a file during a run, a string in tests.
 class Sink {
 public:
@@ -68,10 +70,12 @@ private:
   bool flush();
 
   static constexpr std::size_t kBufferSize = 256 * 1024;
-  wendrel::sys::Fd fd_;
+  sys::Fd fd_;
   bool failed_ = false;
   std::size_t used_ = 0;
   std::unique_ptr<char[]> buffer_;
 };
+
+} // namespace wendrel::output
 
 #endif

@@ -9,15 +9,17 @@
 
 #include <optional>
 
+namespace wendrel::output {
+
 namespace {
 
 // Where the new file is renamed: path, or the regular file a link there
 // names, so that the link stays a link as the target's does.
 std::string whole_file_place(const std::string &path)
 {
-  const wendrel::sys::LinkStatus found = wendrel::sys::link_status_or_absent(path);
-  if (found.status && found.status->kind == wendrel::sys::FileKind::other && wendrel::sys::is_regular_file(path)) {
-    return wendrel::sys::real_path(path).value_or(path);
+  const sys::LinkStatus found = sys::link_status_or_absent(path);
+  if (found.status && found.status->kind == sys::FileKind::other && sys::is_regular_file(path)) {
+    return sys::real_path(path).value_or(path);
   }
   return path;
 }
@@ -29,11 +31,13 @@ void write_whole_file(const std::string &path, std::string_view text)
   const std::string place = whole_file_place(path);
   std::optional<BesideFile> beside = create_beside(place);
   if (!beside) {
-    wendrel::base::fail_file("create", path);
+    base::fail_file("create", path);
   }
-  const bool written = wendrel::sys::write_all(beside->fd.get(), text.data(), text.size());
-  if (!beside->fd.close() || !written || !wendrel::sys::rename_replacing(beside->name, place)) {
-    wendrel::sys::remove_name(beside->name);
-    wendrel::base::fail_file("write", path);
+  const bool written = sys::write_all(beside->fd.get(), text.data(), text.size());
+  if (!beside->fd.close() || !written || !sys::rename_replacing(beside->name, place)) {
+    sys::remove_name(beside->name);
+    base::fail_file("write", path);
   }
 }
+
+} // namespace wendrel::output

@@ -129,7 +129,7 @@ void check_report_file(const std::string &report, const std::string &targetfile,
                        const std::optional<std::string> &depfile)
 {
   if (report.empty() || same_place(report, targetfile) || (depfile && same_place(report, *depfile)) ||
-      same_place(report, kDataFile) || same_place(report, kStructFile)) {
+      same_place(report, wendrel::output::kDataFile) || same_place(report, wendrel::output::kStructFile)) {
     wendrel::base::fail(wendrel::base::strprintf("Refused -report: file \"%s\": give a file that is not the target, the dependency file "
                    "or an intermediate file\n",
                    report.c_str()));

@@ -35,8 +35,8 @@ std::shared_ptr<const ServedRecords> convert_tree(const wendrel::options::Comman
   if (state.prefetch) {
     state.prefetch->queue_tree(config.content_dir.c_str(), plan_ahead(tree, config, content));
   }
-  DiscardSink data;
-  DiscardSink structs;
+  wendrel::output::DiscardSink data;
+  wendrel::output::DiscardSink structs;
   const int files = process_sub(tree, content, data, structs, config, state);
   report_compression(state, config.settings, files);
   if (cl.max_bytes) {

@@ -18,7 +18,7 @@ wendrel::options::Settings runtime_header_settings(const wendrel::options::Setti
 std::string runtime_header(const wendrel::options::Settings &runtime, const std::string &name, const FinishedRecord &record)
 {
   const std::string filename = name.substr(name.rfind('/') + 1);
-  DiscardSink nowhere;
+  wendrel::output::DiscardSink nowhere;
   const StoredFile stored{static_cast<int>(record.served.size()), nullptr, {}, {}, {}};
   return file_write_http_header(nowhere, runtime, form_traits(runtime.form), filename.c_str(), name, stored,
                                 (record.flags & wendrel::rules::kFlagSsi) == 0);

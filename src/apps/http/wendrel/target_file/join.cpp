@@ -81,15 +81,15 @@ void concat_files(const char *file1, const char *file2, const std::string &targe
   }
 }
 
-void make_target(IntermediateFiles &files, const std::string &targetfile, const std::string &content_dir)
+void make_target(wendrel::output::IntermediateFiles &files, const std::string &targetfile, const std::string &content_dir)
 {
   // Creating such a target would empty the input it is made from.
-  if (wendrel::sys::same_file(targetfile.c_str(), kDataFile) || wendrel::sys::same_file(targetfile.c_str(), kStructFile)) {
+  if (wendrel::sys::same_file(targetfile.c_str(), wendrel::output::kDataFile) || wendrel::sys::same_file(targetfile.c_str(), wendrel::output::kStructFile)) {
     wendrel::base::fail(wendrel::base::strprintf("Target file \"%s\" is an intermediate file of this run; choose another target\n",
                    targetfile.c_str()));
   }
   if (!replace_target(files, targetfile, content_dir)) {
-    concat_files(kDataFile, kStructFile, targetfile);
+    concat_files(wendrel::output::kDataFile, wendrel::output::kStructFile, targetfile);
     files.remove();
   }
 }

@@ -15,6 +15,6 @@ void concat_files(const char *file1, const char *file2, const std::string &targe
 // replace_target can, else by copying both, which deletes them afterwards.
 // Refuses a target that is one of them. Ends the run on failure.
 // content_dir: the content tree, as the start directory reaches it.
-void make_target(IntermediateFiles &files, const std::string &targetfile, const std::string &content_dir);
+void make_target(wendrel::output::IntermediateFiles &files, const std::string &targetfile, const std::string &content_dir);
 
 #endif

@@ -108,20 +108,20 @@ bool take_over_attributes(int fd, const wendrel::sys::FileStatus &data, const we
 // have made a fshdr.tmp meanwhile: fsdata.tmp is still named and locked.
 void restore_struct_file(int fd, std::int64_t data_len)
 {
-  const wendrel::sys::Fd struct_file(wendrel::sys::create_nofollow(kStructFile, {false, true, false}).fd);
+  const wendrel::sys::Fd struct_file(wendrel::sys::create_nofollow(wendrel::output::kStructFile, {false, true, false}).fd);
   if (!struct_file.ok()) {
-    wendrel::base::fail_file("create", kStructFile);
+    wendrel::base::fail_file("create", wendrel::output::kStructFile);
   }
   std::int64_t from = data_len;
   if (!wendrel::sys::kernel_copy_from(fd, from, struct_file.get())) {
     // From where the kernel stopped, or from the start where it copies nothing.
     if (!wendrel::sys::seek_to(fd, from)) {
-      wendrel::base::fail_file("write", kStructFile);
+      wendrel::base::fail_file("write", wendrel::output::kStructFile);
     }
-    block_copy(kDataFile, fd, struct_file.get(), kStructFile);
+    block_copy(wendrel::output::kDataFile, fd, struct_file.get(), wendrel::output::kStructFile);
   }
   if (!cut_back(fd, data_len)) {
-    wendrel::base::fail_file("write", kDataFile);
+    wendrel::base::fail_file("write", wendrel::output::kDataFile);
   }
 }
 
@@ -133,7 +133,7 @@ void restore_struct_file(int fd, std::int64_t data_len)
 bool write_beside(const Replacement &r, const std::string &targetfile)
 {
   wendrel::sys::RemoveFileOnSignal on_signal(true);
-  std::optional<BesideFile> beside = create_beside(r.path);
+  std::optional<wendrel::output::BesideFile> beside = wendrel::output::create_beside(r.path);
   if (!beside) {
     wendrel::base::fail_file("create", wendrel::base::strprintf("%s.%ld.tmp", r.path.c_str(), wendrel::sys::process_id()));
   }
@@ -147,8 +147,8 @@ bool write_beside(const Replacement &r, const std::string &targetfile)
       wendrel::sys::remove_name(temp);
       return false;
     }
-    copy_file(kDataFile, out.get(), targetfile);
-    copy_file(kStructFile, out.get(), targetfile);
+    copy_file(wendrel::output::kDataFile, out.get(), targetfile);
+    copy_file(wendrel::output::kStructFile, out.get(), targetfile);
     if (!out.close()) {
       wendrel::base::fail_file("close", targetfile);
     }
@@ -164,7 +164,7 @@ bool write_beside(const Replacement &r, const std::string &targetfile)
 
 } // namespace
 
-bool replace_target(IntermediateFiles &files, const std::string &targetfile, const std::string &content_dir)
+bool replace_target(wendrel::output::IntermediateFiles &files, const std::string &targetfile, const std::string &content_dir)
 {
   const int fd = files.data_fd();
   const std::optional<wendrel::sys::FileStatus> data = wendrel::sys::fd_status(fd);
@@ -187,7 +187,7 @@ bool replace_target(IntermediateFiles &files, const std::string &targetfile, con
     return false;
   }
   try {
-    copy_file(kStructFile, fd, targetfile);
+    copy_file(wendrel::output::kStructFile, fd, targetfile);
   } catch (const wendrel::base::Fatal &) {
     // The earlier target stays untouched; the run ends with the write's
     // message whether or not the data stream could be cut back.
@@ -196,19 +196,19 @@ bool replace_target(IntermediateFiles &files, const std::string &targetfile, con
   }
   if (!take_over_attributes(fd, *data, r->attributes)) {
     if (!cut_back(fd, data_len)) {
-      wendrel::base::fail_file("write", kDataFile);
+      wendrel::base::fail_file("write", wendrel::output::kDataFile);
     }
     return false;
   }
   // Deleted before the rename: once fsdata.tmp is gone another run may
   // start and create its own fshdr.tmp, which must not be deleted here.
-  if (!wendrel::sys::remove_name(kStructFile)) {
+  if (!wendrel::sys::remove_name(wendrel::output::kStructFile)) {
     if (!cut_back(fd, data_len)) {
-      wendrel::base::fail_file("write", kDataFile);
+      wendrel::base::fail_file("write", wendrel::output::kDataFile);
     }
     return false;
   }
-  if (!put_in_place(kDataFile, r->path)) {
+  if (!put_in_place(wendrel::output::kDataFile, r->path)) {
     restore_struct_file(fd, data_len);
     return false;
   }

@@ -18,6 +18,6 @@
 // files whole; then they are still to be joined by copying. On success both
 // are gone and the lock is released. A failed copy ends the run as a
 // failed write of the target would.
-bool replace_target(IntermediateFiles &files, const std::string &targetfile, const std::string &content_dir);
+bool replace_target(wendrel::output::IntermediateFiles &files, const std::string &targetfile, const std::string &content_dir);
 
 #endif

@@ -58,8 +58,8 @@ std::string tree_refusal(const char *what, const std::string &path)
 bool second_named(const std::string &path)
 {
   const std::optional<wendrel::sys::FileStatus> st = wendrel::sys::file_status(path);
-  return st && st->kind == wendrel::sys::FileKind::regular && st->links > 1 && !wendrel::sys::same_file(path.c_str(), kDataFile) &&
-         !wendrel::sys::same_file(path.c_str(), kStructFile);
+  return st && st->kind == wendrel::sys::FileKind::regular && st->links > 1 && !wendrel::sys::same_file(path.c_str(), wendrel::output::kDataFile) &&
+         !wendrel::sys::same_file(path.c_str(), wendrel::output::kStructFile);
 }
 
 // Whether path may be a content file: inside the tree (root, a real path,

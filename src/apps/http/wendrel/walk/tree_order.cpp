@@ -19,7 +19,7 @@ namespace {
 // By name, as the directory names them: on Windows "FSDATA.TMP" is fsdata.tmp.
 bool is_intermediate_file(const std::string &name)
 {
-  return wendrel::sys::same_name(name, kDataFile) || wendrel::sys::same_name(name, kStructFile);
+  return wendrel::sys::same_name(name, wendrel::output::kDataFile) || wendrel::sys::same_name(name, wendrel::output::kStructFile);
 }
 
 // With "-precompressed:": the directory's files, to find stored forms among.

@@ -273,7 +273,7 @@ wendrel::sys::TreeHandle open_content_dir(wendrel::sys::TreeFs &fs, const RunCon
   return content;
 }
 
-int process_sub(wendrel::sys::TreeFs &fs, const wendrel::sys::TreeHandle &content, Sink &data_file, Sink &struct_file, const RunConfig &config,
+int process_sub(wendrel::sys::TreeFs &fs, const wendrel::sys::TreeHandle &content, wendrel::output::Sink &data_file, wendrel::output::Sink &struct_file, const RunConfig &config,
                 RunState &state)
 {
   Converter converter(data_file, struct_file, config.settings, config.keeps_converted,

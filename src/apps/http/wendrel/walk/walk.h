@@ -15,7 +15,7 @@ wendrel::sys::TreeHandle open_content_dir(wendrel::sys::TreeFs &fs, const RunCon
 // its own files, converting each that the exclude list keeps, then the
 // aliases' records. Returns the number of files converted; state holds what
 // was converted. The order of the walk is explained in walk/tree_order.cpp.
-int process_sub(wendrel::sys::TreeFs &fs, const wendrel::sys::TreeHandle &content, Sink &data_file, Sink &struct_file, const RunConfig &config,
+int process_sub(wendrel::sys::TreeFs &fs, const wendrel::sys::TreeHandle &content, wendrel::output::Sink &data_file, wendrel::output::Sink &struct_file, const RunConfig &config,
                 RunState &state);
 
 #endif
