@@ -17,6 +17,7 @@
 
 using namespace vorn::core;
 using namespace wendrel::options;
+using namespace wendrel::encode;
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 using namespace wendrel::base;
+using namespace wendrel::encode;
 
 namespace {
 

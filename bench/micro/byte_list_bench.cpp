@@ -12,6 +12,7 @@
 
 using namespace wendrel::options;
 using namespace wendrel::output;
+using namespace wendrel::encode;
 
 namespace {
 

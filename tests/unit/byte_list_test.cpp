@@ -16,6 +16,7 @@
 #include <vector>
 
 using namespace wendrel::output;
+using namespace wendrel::encode;
 
 namespace {
 

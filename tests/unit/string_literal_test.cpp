@@ -14,6 +14,7 @@
 #include <vector>
 
 using namespace wendrel::output;
+using namespace wendrel::encode;
 
 namespace {
 

@@ -28,7 +28,7 @@ void write_array_start(wendrel::output::Sink &data_file, int alignment_counter, 
 
 // namevar is the C name of the array holding the record's name: varname's
 // own, or an alias's.
-void write_record(wendrel::output::Sink &struct_file, const wendrel::options::Settings &settings, const FormTraits &form, const std::string &lastFileVar,
+void write_record(wendrel::output::Sink &struct_file, const wendrel::options::Settings &settings, const wendrel::encode::FormTraits &form, const std::string &lastFileVar,
                   const std::string &namevar, const std::string &varname, int name_offset, u8_t flags, int chksum_count)
 {
   const std::string n = std::to_string(name_offset);
@@ -47,7 +47,7 @@ void write_record(wendrel::output::Sink &struct_file, const wendrel::options::Se
 
 // The record's length is an int: the array, its name section and header
 // included, must stay within INT_MAX bytes.
-void refuse_oversized_array(const char *filename, int file_size, int head_size, const FormTraits &form)
+void refuse_oversized_array(const char *filename, int file_size, int head_size, const wendrel::encode::FormTraits &form)
 {
   const long long array_size = static_cast<long long>(head_size) + file_size + form.array_end;
   if (array_size > INT_MAX) {
@@ -81,7 +81,7 @@ void write_raw_data_comment(wendrel::output::Sink &data_file, const FileReader &
 
 // Sends the file's bytes, from the piece already read on, to the raw data
 // and, when table is set, to the checksum table, and when served is set, to it.
-void stream_bytes(FileReader &file, std::span<const unsigned char> piece, RawDataWriter &raw, ChecksumTable *table,
+void stream_bytes(FileReader &file, std::span<const unsigned char> piece, wendrel::encode::RawDataWriter &raw, ChecksumTable *table,
                   std::string *served)
 {
   for (; !piece.empty(); piece = file.next_piece()) {
@@ -133,7 +133,7 @@ std::string encoding_name(const char *encoding_part)
 
 ConvertedFile converted_file(const std::string &qualifiedName, const std::string &varname, const FileReader &file,
                              const std::string &http_header, const wendrel::rules::FilePlan &plan, int name_offset, int chksum_rows,
-                             const wendrel::options::Settings &settings, const FormTraits &form)
+                             const wendrel::options::Settings &settings, const wendrel::encode::FormTraits &form)
 {
   ConvertedFile c;
   c.qualifiedName = qualifiedName;
@@ -178,7 +178,7 @@ std::string flags_expression(u8_t flags)
 
 Converter::Converter(wendrel::output::Sink &data_file, wendrel::output::Sink &struct_file, const wendrel::options::Settings &settings, bool keeps, Deflater *deflater,
                      DeflatePrefetch *prefetch, RecordObserver *observer)
-    : data_file_(data_file), struct_file_(struct_file), settings_(settings), form_(form_traits(settings.form)),
+    : data_file_(data_file), struct_file_(struct_file), settings_(settings), form_(wendrel::encode::form_traits(settings.form)),
       keeps_(keeps), deflater_(deflater), prefetch_(prefetch), observer_(observer)
 {
 }
@@ -199,7 +199,7 @@ void Converter::process_file(const std::string &qualifiedName, const char *filen
   wendrel::output::Sink &data_file = data_file_;
   wendrel::output::Sink &struct_file = struct_file_;
   const wendrel::options::Settings &settings = settings_;
-  const FormTraits &form = form_;
+  const wendrel::encode::FormTraits &form = form_;
   const std::string varname = names_.claim(qualifiedName, wendrel::base::kPathBufferSize);
 
   write_array_start(data_file, payload_alingment_dummy_counter++, varname);
@@ -245,7 +245,7 @@ void Converter::process_file(const std::string &qualifiedName, const char *filen
   if (settings.precalcChksum) {
     table.emplace(struct_file, varname, http_header);
   }
-  RawDataWriter raw(data_file, file_buffer_c, form);
+  wendrel::encode::RawDataWriter raw(data_file, file_buffer_c, form);
   std::optional<FinishedRecord> record;
   if (observer_ != nullptr) {
     record.emplace(FinishedRecord{qualifiedName, plan.flags, http_header});

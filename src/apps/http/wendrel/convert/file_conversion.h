@@ -58,7 +58,7 @@ private:
   wendrel::output::Sink &struct_file_;
   const wendrel::options::Settings &settings_;
   // Chosen once, for every file.
-  const FormTraits &form_;
+  const wendrel::encode::FormTraits &form_;
   bool keeps_;
   Deflater *deflater_;
   DeflatePrefetch *prefetch_;
@@ -70,7 +70,7 @@ private:
   int records_ = 0;
   // The spelling is deliberate: it is the counter's established name.
   int payload_alingment_dummy_counter = 0;
-  RawDataBuffer file_buffer_c;
+  wendrel::encode::RawDataBuffer file_buffer_c;
   std::vector<ConvertedFile> converted_;
 };
 

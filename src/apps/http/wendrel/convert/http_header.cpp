@@ -20,7 +20,7 @@ namespace {
 // header bytes collected so far.
 class HeaderWriter {
 public:
-  HeaderWriter(wendrel::output::Sink &data_file, const FormTraits &form) : data_file_(data_file), form_(form) {}
+  HeaderWriter(wendrel::output::Sink &data_file, const wendrel::encode::FormTraits &form) : data_file_(data_file), form_(form) {}
 
   // A part shown whole in its comment, then as one run.
   void simple_part(std::string_view text)
@@ -43,7 +43,7 @@ public:
 
 private:
   wendrel::output::Sink &data_file_;
-  const FormTraits &form_;
+  const wendrel::encode::FormTraits &form_;
   int counter_ = 0;
   std::string collected_;
 };
@@ -115,7 +115,7 @@ const char *content_type_for(const wendrel::options::Settings &settings, std::st
   return vorn::http::kDefaultContentType;
 }
 
-std::string file_write_http_header(wendrel::output::Sink &data_file, const wendrel::options::Settings &settings, const FormTraits &form,
+std::string file_write_http_header(wendrel::output::Sink &data_file, const wendrel::options::Settings &settings, const wendrel::encode::FormTraits &form,
                                    const char *filename, std::string_view path, const StoredFile &file,
                                    bool provide_content_len)
 {

@@ -44,7 +44,7 @@ inline constexpr std::size_t kMaxHeaderSize = 0xFFFF;
 // name) names the file in messages. Returns the header's bytes as the server
 // sends them, for its length and checksum row. A header longer than
 // kMaxHeaderSize ends the run.
-std::string file_write_http_header(wendrel::output::Sink &data_file, const wendrel::options::Settings &settings, const FormTraits &form,
+std::string file_write_http_header(wendrel::output::Sink &data_file, const wendrel::options::Settings &settings, const wendrel::encode::FormTraits &form,
                                    const char *filename, std::string_view path, const StoredFile &file,
                                    bool provide_content_len);
 

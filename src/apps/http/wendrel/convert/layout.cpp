@@ -2,7 +2,7 @@
 
 #include "apps/http/wendrel/base/text.h"
 
-void write_preamble(wendrel::output::Sink &data_file, const FormTraits &form)
+void write_preamble(wendrel::output::Sink &data_file, const wendrel::encode::FormTraits &form)
 {
   data_file.write("#include \"vorn/apps/fs.h\"\r\n");
   data_file.write("#include \"vorn/def.h\"\r\n\r\n\r\n");
@@ -20,7 +20,7 @@ void write_preamble(wendrel::output::Sink &data_file, const FormTraits &form)
   }
 }
 
-void write_trailer(wendrel::output::Sink &data_file, wendrel::output::Sink &struct_file, const FormTraits &form, const std::string &lastFileVar,
+void write_trailer(wendrel::output::Sink &data_file, wendrel::output::Sink &struct_file, const wendrel::encode::FormTraits &form, const std::string &lastFileVar,
                    int filesProcessed)
 {
   if (!form.data_tail.empty()) {

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 
+namespace wendrel::encode {
+
 char *format_byte_list(char *out, const unsigned char *bytes, std::size_t len, int *counter)
 {
   const unsigned char *end = bytes + len;
@@ -35,7 +37,7 @@ char *format_byte_list(char *out, const unsigned char *bytes, std::size_t len, i
   return out;
 }
 
-int file_put_ascii(wendrel::output::Sink &file, const char *ascii_string, int len, int *i)
+int file_put_ascii(output::Sink &file, const char *ascii_string, int len, int *i)
 {
   return put_in_steps<byte_list_max_text, format_byte_list>(file, ascii_string, len, i);
 }
@@ -80,7 +82,7 @@ void RawDataWriter::finish()
   off_ = 0;
 }
 
-int write_byte_list_name_section(wendrel::output::Sink &data_file, const std::string &qualifiedName)
+int write_byte_list_name_section(output::Sink &data_file, const std::string &qualifiedName)
 {
   int i = 0;
   file_put_ascii(data_file, qualifiedName.c_str(), static_cast<int>(qualifiedName.size()) + 1, &i);
@@ -92,3 +94,5 @@ int write_byte_list_name_section(wendrel::output::Sink &data_file, const std::st
   data_file.write("\r\n");
   return i;
 }
+
+} // namespace wendrel::encode

@@ -10,6 +10,8 @@
 #endif
 #endif
 
+namespace wendrel::encode {
+
 namespace {
 
 // Each entry as the low five bytes of a word, so that one 8-byte store writes
@@ -132,3 +134,4 @@ char *format_lines(char *out, const unsigned char *bytes, std::size_t lines)
   return format_lines_portable(out, bytes, lines);
 }
 
+} // namespace wendrel::encode

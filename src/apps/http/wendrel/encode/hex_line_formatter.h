@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 
+namespace wendrel::encode {
+
 // The hex line formatter (the byte list's writer, byte_list.h, uses it):
 // whole lines of the byte list, 16 entries "0x%02x," and "\r\n" per 16
 // bytes. The bulk of every generated file is made here.
@@ -38,5 +40,7 @@ char *format_lines_portable(char *out, const unsigned char *bytes, std::size_t l
 bool cpu_has_ssse3();
 char *format_lines_ssse3(char *out, const unsigned char *bytes, std::size_t lines);
 #endif
+
+} // namespace wendrel::encode
 
 #endif

@@ -12,6 +12,8 @@
 #include <immintrin.h>
 #endif
 
+namespace wendrel::encode {
+
 namespace {
 
 constexpr bool stands_as_itself(unsigned b)
@@ -209,12 +211,12 @@ char *format_string_literal(char *out, const unsigned char *bytes, std::size_t l
   return out;
 }
 
-int file_put_string(wendrel::output::Sink &file, const char *bytes, int len, int *counter)
+int file_put_string(output::Sink &file, const char *bytes, int len, int *counter)
 {
   return put_in_steps<string_literal_max_text, format_string_literal>(file, bytes, len, counter);
 }
 
-int write_string_name_section(wendrel::output::Sink &data_file, const std::string &qualifiedName)
+int write_string_name_section(output::Sink &data_file, const std::string &qualifiedName)
 {
   // The zero and the fill are bytes of the literal.
   std::string section = qualifiedName;
@@ -224,3 +226,5 @@ int write_string_name_section(wendrel::output::Sink &data_file, const std::strin
   data_file.write("\r\n");
   return i;
 }
+
+} // namespace wendrel::encode

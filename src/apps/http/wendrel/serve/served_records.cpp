@@ -20,7 +20,7 @@ std::string runtime_header(const wendrel::options::Settings &runtime, const std:
   const std::string filename = name.substr(name.rfind('/') + 1);
   wendrel::output::DiscardSink nowhere;
   const StoredFile stored{static_cast<int>(record.served.size()), nullptr, {}, {}, {}};
-  return file_write_http_header(nowhere, runtime, form_traits(runtime.form), filename.c_str(), name, stored,
+  return file_write_http_header(nowhere, runtime, wendrel::encode::form_traits(runtime.form), filename.c_str(), name, stored,
                                 (record.flags & wendrel::rules::kFlagSsi) == 0);
 }
 
