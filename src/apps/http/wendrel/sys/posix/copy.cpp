@@ -3,11 +3,11 @@
 
 #include "apps/http/wendrel/sys/fast_paths.h"
 
-namespace wendrel::sys {
-
 #if WENDREL_LINUX_FAST_PATHS
 #include <cerrno>
 #include <unistd.h>
+
+namespace wendrel::sys {
 
 namespace {
 
@@ -39,6 +39,6 @@ bool kernel_copy_from(int in, std::int64_t &from, int out)
   from = at;
   return done;
 }
-#endif
 
 } // namespace wendrel::sys
+#endif
