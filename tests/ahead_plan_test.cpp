@@ -23,9 +23,9 @@ TEST(AheadPlan, FollowsExcludePatternsAndDotDirectories)
   config.settings.dot_dirs = {".well-known"};
   const wendrel::sys::TreeHandle content = tree.open_directory("fs");
   ASSERT_TRUE(content.ok());
-  const AheadPlan plan = plan_ahead(tree, config, content);
+  const wendrel::convert::AheadPlan plan = plan_ahead(tree, config, content);
   std::vector<std::string> paths;
-  for (const AheadFile &file : plan.files) {
+  for (const wendrel::convert::AheadFile &file : plan.files) {
     paths.push_back(file.path);
   }
   EXPECT_EQ(paths, (std::vector<std::string>{"./.well-known/t.txt", "./js/app.js", "./index.html"}));

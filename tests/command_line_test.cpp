@@ -12,6 +12,7 @@
 
 using namespace wendrel::base;
 using namespace wendrel::options;
+using namespace wendrel::convert;
 
 namespace {
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace wendrel::convert;
+
 #if WENDREL_HAVE_LIBDEFLATE
 
 #include <algorithm>

@@ -9,6 +9,8 @@
 
 #include <string>
 
+using namespace wendrel::convert;
+
 #if WENDREL_HAVE_XXHASH
 
 namespace {

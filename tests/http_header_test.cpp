@@ -18,6 +18,7 @@
 using namespace vorn::core;
 using namespace wendrel::options;
 using namespace wendrel::encode;
+using namespace wendrel::convert;
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace wendrel::convert;
+
 namespace {
 
 const std::string kUsage = usage();

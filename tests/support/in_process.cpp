@@ -16,6 +16,7 @@
 
 using namespace wendrel::base;
 using namespace wendrel::options;
+using namespace wendrel::convert;
 
 InDirectory::InDirectory(const std::string &dir)
 {

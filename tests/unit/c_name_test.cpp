@@ -7,6 +7,7 @@
 #include <vector>
 
 using namespace wendrel::base;
+using namespace wendrel::convert;
 
 namespace {
 

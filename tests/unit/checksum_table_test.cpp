@@ -9,6 +9,7 @@
 #include <vector>
 
 using namespace vorn::core;
+using namespace wendrel::convert;
 
 namespace {
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace wendrel::convert;
+
 #if WENDREL_HAVE_LIBDEFLATE
 
 #include <string>

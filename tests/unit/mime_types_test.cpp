@@ -11,6 +11,7 @@
 
 using namespace wendrel::base;
 using namespace wendrel::options;
+using namespace wendrel::convert;
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include "apps/http/wendrel/base/fatal.h"
 #include "apps/http/wendrel/base/text.h"
 
+namespace wendrel::convert {
+
 bool is_valid_char_for_c_var(char x)
 {
   return (x >= 'A' && x <= 'Z') || (x >= 'a' && x <= 'z') || (x >= '0' && x <= '9') || x == '_';
@@ -12,7 +14,7 @@ void fix_filename_for_c(std::string &name, std::size_t max_len, const NameRegist
 {
   // Room for the name, a suffix of up to three digits and the terminator.
   if (name.size() + 3 >= max_len) {
-    wendrel::base::fail(wendrel::base::strprintf("File name too long: \"%s\"\n", name.c_str()));
+    base::fail(base::strprintf("File name too long: \"%s\"\n", name.c_str()));
   }
   std::string base = name;
   for (char &c : base) {
@@ -24,7 +26,7 @@ void fix_filename_for_c(std::string &name, std::size_t max_len, const NameRegist
   std::string candidate = base;
   for (int n = 1; registry.contains(candidate); ++n) {
     if (n == 999) {
-      wendrel::base::fail(wendrel::base::strprintf("Failed to get unique file name: \"%s\"\n", name.c_str()));
+      base::fail(base::strprintf("Failed to get unique file name: \"%s\"\n", name.c_str()));
     }
     candidate = base + std::to_string(n);
   }
@@ -38,3 +40,5 @@ std::string NameRegistry::claim(const std::string &qualifiedName, std::size_t ma
   register_filename(varname);
   return varname;
 }
+
+} // namespace wendrel::convert

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+namespace wendrel::convert {
+
 namespace {
 
 // The sum every row carries, the header's too: inet_chksum complemented
@@ -18,7 +20,7 @@ u16_t row_chksum(const void *data, std::size_t len)
 
 } // namespace
 
-ChecksumTable::ChecksumTable(wendrel::output::Sink &struct_file, std::string_view varname, std::string_view header)
+ChecksumTable::ChecksumTable(output::Sink &struct_file, std::string_view varname, std::string_view header)
     : struct_file_(struct_file), varname_(varname)
 {
   // The header is far below 64 KiB.
@@ -27,7 +29,7 @@ ChecksumTable::ChecksumTable(wendrel::output::Sink &struct_file, std::string_vie
   if (hdr_len != 0) {
     open();
     const u16_t hdr_chksum = row_chksum(header.data(), hdr_len);
-    struct_file_.write(wendrel::base::strprintf("{%d, 0x%04x, %d},\r\n", 0, hdr_chksum, hdr_len));
+    struct_file_.write(base::strprintf("{%d, 0x%04x, %d},\r\n", 0, hdr_chksum, hdr_len));
     count_ = 1;
   }
 }
@@ -44,7 +46,7 @@ void ChecksumTable::row(const unsigned char *chunk, std::size_t len)
   if (count_ == 0) {
     open();
   }
-  struct_file_.write(wendrel::base::strprintf("{%lu, 0x%04x, %lu},\r\n", static_cast<unsigned long>(offset_), row_chksum(chunk, len),
+  struct_file_.write(base::strprintf("{%lu, 0x%04x, %lu},\r\n", static_cast<unsigned long>(offset_), row_chksum(chunk, len),
                                static_cast<unsigned long>(len)));
   offset_ += len;
   ++count_;
@@ -84,3 +86,5 @@ int ChecksumTable::finish()
   }
   return count_;
 }
+
+} // namespace wendrel::convert

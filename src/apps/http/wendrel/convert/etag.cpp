@@ -10,10 +10,14 @@
 #endif
 #include <xxhash.h>
 
+namespace wendrel::convert {
+
 std::string etag_line(std::span<const unsigned char> bytes)
 {
   const unsigned long long hash = XXH3_64bits(bytes.data(), bytes.size());
-  return wendrel::base::strprintf("ETag: \"%016llx\"\r\n", hash);
+  return base::strprintf("ETag: \"%016llx\"\r\n", hash);
 }
+
+} // namespace wendrel::convert
 
 #endif

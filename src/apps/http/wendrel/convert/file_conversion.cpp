@@ -16,9 +16,11 @@
 #include <optional>
 #include <span>
 
+namespace wendrel::convert {
+
 namespace {
 
-void write_array_start(wendrel::output::Sink &data_file, int alignment_counter, const std::string &varname)
+void write_array_start(output::Sink &data_file, int alignment_counter, const std::string &varname)
 {
   const std::string counter = std::to_string(alignment_counter);
   data_file.write({"#if FSDATA_FILE_ALIGNMENT==1\r\nstatic const unsigned int dummy_align_", varname, " = ", counter,
@@ -28,7 +30,7 @@ void write_array_start(wendrel::output::Sink &data_file, int alignment_counter, 
 
 // namevar is the C name of the array holding the record's name: varname's
 // own, or an alias's.
-void write_record(wendrel::output::Sink &struct_file, const wendrel::options::Settings &settings, const wendrel::encode::FormTraits &form, const std::string &lastFileVar,
+void write_record(output::Sink &struct_file, const options::Settings &settings, const encode::FormTraits &form, const std::string &lastFileVar,
                   const std::string &namevar, const std::string &varname, int name_offset, u8_t flags, int chksum_count)
 {
   const std::string n = std::to_string(name_offset);
@@ -47,11 +49,11 @@ void write_record(wendrel::output::Sink &struct_file, const wendrel::options::Se
 
 // The record's length is an int: the array, its name section and header
 // included, must stay within INT_MAX bytes.
-void refuse_oversized_array(const char *filename, int file_size, int head_size, const wendrel::encode::FormTraits &form)
+void refuse_oversized_array(const char *filename, int file_size, int head_size, const encode::FormTraits &form)
 {
   const long long array_size = static_cast<long long>(head_size) + file_size + form.array_end;
   if (array_size > INT_MAX) {
-    wendrel::base::fail(wendrel::base::strprintf("File too large: \"%s\" (%d bytes; with its name and header its array would hold %lld bytes, "
+    base::fail(base::strprintf("File too large: \"%s\" (%d bytes; with its name and header its array would hold %lld bytes, "
                    "the limit is %d bytes)\n",
                    filename, file_size, array_size, INT_MAX));
   }
@@ -61,19 +63,19 @@ void refuse_oversized_array(const char *filename, int file_size, int head_size, 
 // browser fails to decode unless the bytes are a gzip stream (a plain file or
 // a Git LFS pointer named .gz would break the page in the field). Brotli has
 // no signature to check.
-void refuse_no_gzip_stream(const std::string &qualifiedName, const wendrel::rules::FilePlan &plan, std::span<const unsigned char> first)
+void refuse_no_gzip_stream(const std::string &qualifiedName, const rules::FilePlan &plan, std::span<const unsigned char> first)
 {
   if (plan.stored_ext == "gz" && (first.size() < 2 || first[0] != 0x1f || first[1] != 0x8b)) {
-    wendrel::base::fail(wendrel::base::strprintf("Refused %s.gz for -precompressed:gz: it holds no gzip stream (its first bytes are not 1f 8b)\n",
+    base::fail(base::strprintf("Refused %s.gz for -precompressed:gz: it holds no gzip stream (its first bytes are not 1f 8b)\n",
                    qualifiedName.c_str()));
   }
 }
 
-void write_raw_data_comment(wendrel::output::Sink &data_file, const FileReader &file, wendrel::options::Coding coding)
+void write_raw_data_comment(output::Sink &data_file, const FileReader &file, options::Coding coding)
 {
   if (file.deflated()) {
-    data_file.write(wendrel::base::strprintf("\r\n/* raw file data (%d bytes, %s from %d bytes) */\r\n", file.size(),
-                              coding == wendrel::options::Coding::Gzip ? "gzip-coded" : "deflated", file.original_size()));
+    data_file.write(base::strprintf("\r\n/* raw file data (%d bytes, %s from %d bytes) */\r\n", file.size(),
+                              coding == options::Coding::Gzip ? "gzip-coded" : "deflated", file.original_size()));
   } else {
     data_file.write({"\r\n/* raw file data (", std::to_string(file.size()), " bytes) */\r\n"});
   }
@@ -81,7 +83,7 @@ void write_raw_data_comment(wendrel::output::Sink &data_file, const FileReader &
 
 // Sends the file's bytes, from the piece already read on, to the raw data
 // and, when table is set, to the checksum table, and when served is set, to it.
-void stream_bytes(FileReader &file, std::span<const unsigned char> piece, wendrel::encode::RawDataWriter &raw, ChecksumTable *table,
+void stream_bytes(FileReader &file, std::span<const unsigned char> piece, encode::RawDataWriter &raw, ChecksumTable *table,
                   std::string *served)
 {
   for (; !piece.empty(); piece = file.next_piece()) {
@@ -97,7 +99,7 @@ void stream_bytes(FileReader &file, std::span<const unsigned char> piece, wendre
 }
 
 // The Content-Encoding part of the stored bytes, or null.
-const char *content_encoding(const wendrel::rules::FilePlan &plan, const FileReader &file, wendrel::options::Coding coding)
+const char *content_encoding(const rules::FilePlan &plan, const FileReader &file, options::Coding coding)
 {
   if (!plan.stored_ext.empty()) {
     return plan.stored_ext == "br" ? kContentEncodingBr : kContentEncodingGzip;
@@ -105,7 +107,7 @@ const char *content_encoding(const wendrel::rules::FilePlan &plan, const FileRea
   if (!file.deflated()) {
     return nullptr;
   }
-  return coding == wendrel::options::Coding::Gzip ? kContentEncodingGzip : kContentEncodingDeflate;
+  return coding == options::Coding::Gzip ? kContentEncodingGzip : kContentEncodingDeflate;
 }
 
 // The value of the stored header's line that label begins (after a CR LF, so
@@ -132,8 +134,8 @@ std::string encoding_name(const char *encoding_part)
 }
 
 ConvertedFile converted_file(const std::string &qualifiedName, const std::string &varname, const FileReader &file,
-                             const std::string &http_header, const wendrel::rules::FilePlan &plan, int name_offset, int chksum_rows,
-                             const wendrel::options::Settings &settings, const wendrel::encode::FormTraits &form)
+                             const std::string &http_header, const rules::FilePlan &plan, int name_offset, int chksum_rows,
+                             const options::Settings &settings, const encode::FormTraits &form)
 {
   ConvertedFile c;
   c.qualifiedName = qualifiedName;
@@ -153,9 +155,9 @@ ConvertedFile converted_file(const std::string &qualifiedName, const std::string
 }
 
 // With SOURCE_DATE_EPOCH: the earlier of the file's time and that moment.
-wendrel::sys::FileTime clamped(const wendrel::options::Settings &settings, wendrel::sys::FileTime modified)
+sys::FileTime clamped(const options::Settings &settings, sys::FileTime modified)
 {
-  const wendrel::sys::FileTime latest{settings.latest_time.value_or(0), 0};
+  const sys::FileTime latest{settings.latest_time.value_or(0), 0};
   const bool later = modified.sec > latest.sec || (modified.sec == latest.sec && modified.nsec > 0);
   return settings.latest_time && later ? latest : modified;
 }
@@ -176,35 +178,35 @@ std::string flags_expression(u8_t flags)
   return expr.empty() ? "0" : expr;
 }
 
-Converter::Converter(wendrel::output::Sink &data_file, wendrel::output::Sink &struct_file, const wendrel::options::Settings &settings, bool keeps, Deflater *deflater,
+Converter::Converter(output::Sink &data_file, output::Sink &struct_file, const options::Settings &settings, bool keeps, Deflater *deflater,
                      DeflatePrefetch *prefetch, RecordObserver *observer)
-    : data_file_(data_file), struct_file_(struct_file), settings_(settings), form_(wendrel::encode::form_traits(settings.form)),
+    : data_file_(data_file), struct_file_(struct_file), settings_(settings), form_(encode::form_traits(settings.form)),
       keeps_(keeps), deflater_(deflater), prefetch_(prefetch), observer_(observer)
 {
 }
 
 void Converter::write_preamble()
 {
-  ::write_preamble(data_file_, form_);
+  convert::write_preamble(data_file_, form_);
 }
 
 void Converter::write_trailer()
 {
-  ::write_trailer(data_file_, struct_file_, form_, lastFileVar, records_);
+  convert::write_trailer(data_file_, struct_file_, form_, lastFileVar, records_);
 }
 
-void Converter::process_file(const std::string &qualifiedName, const char *filename, const wendrel::rules::FilePlan &plan,
+void Converter::process_file(const std::string &qualifiedName, const char *filename, const rules::FilePlan &plan,
                              FoundFile &found)
 {
-  wendrel::output::Sink &data_file = data_file_;
-  wendrel::output::Sink &struct_file = struct_file_;
-  const wendrel::options::Settings &settings = settings_;
-  const wendrel::encode::FormTraits &form = form_;
-  const std::string varname = names_.claim(qualifiedName, wendrel::base::kPathBufferSize);
+  output::Sink &data_file = data_file_;
+  output::Sink &struct_file = struct_file_;
+  const options::Settings &settings = settings_;
+  const encode::FormTraits &form = form_;
+  const std::string varname = names_.claim(qualifiedName, base::kPathBufferSize);
 
   write_array_start(data_file, payload_alingment_dummy_counter++, varname);
   data_file.write(
-      {"/* ", wendrel::base::comment_safe(qualifiedName), " (", std::to_string(qualifiedName.size() + 1), " chars) */\r\n"});
+      {"/* ", base::comment_safe(qualifiedName), " (", std::to_string(qualifiedName.size() + 1), " chars) */\r\n"});
   const int name_offset = form.write_name_section(data_file, qualifiedName);
 
   std::optional<PrefetchedFile> ahead;
@@ -216,7 +218,7 @@ void Converter::process_file(const std::string &qualifiedName, const char *filen
   FileReader file(filename, plan.compress ? deflater_ : nullptr, found, std::move(ahead), etag);
   const int file_size = file.size();
   if (file.deflated()) {
-    wendrel::base::info("%s %s from %d to %d bytes\r\n", settings.coding == wendrel::options::Coding::Gzip ? "gzip-coded" : "deflated",
+    base::info("%s %s from %d to %d bytes\r\n", settings.coding == options::Coding::Gzip ? "gzip-coded" : "deflated",
          qualifiedName.c_str(), file.original_size(), file_size);
   }
   // The file is read in pieces; the first is read after the array's head
@@ -231,7 +233,7 @@ void Converter::process_file(const std::string &qualifiedName, const char *filen
     const std::string served = plan.stored_form_of.empty() ? filename : plan.stored_form_of;
     StoredFile stored{
         file_size, content_encoding(plan, file, settings.coding), clamped(settings, file.modified()), {}, {}};
-    if constexpr (wendrel::options::kEtagBuilt) {
+    if constexpr (options::kEtagBuilt) {
       if (etag) {
         stored.etag = etag_line(first);
       }
@@ -245,7 +247,7 @@ void Converter::process_file(const std::string &qualifiedName, const char *filen
   if (settings.precalcChksum) {
     table.emplace(struct_file, varname, http_header);
   }
-  wendrel::encode::RawDataWriter raw(data_file, file_buffer_c, form);
+  encode::RawDataWriter raw(data_file, file_buffer_c, form);
   std::optional<FinishedRecord> record;
   if (observer_ != nullptr) {
     record.emplace(FinishedRecord{qualifiedName, plan.flags, http_header});
@@ -269,9 +271,9 @@ void Converter::process_file(const std::string &qualifiedName, const char *filen
 
 ConvertedAlias Converter::add_alias(const std::string &name, const ConvertedFile &file)
 {
-  const std::string varname = names_.claim(name, wendrel::base::kPathBufferSize);
+  const std::string varname = names_.claim(name, base::kPathBufferSize);
   // No alignment block: the server reads no data through this array.
-  data_file_.write({"static const unsigned char data_", varname, "[] = {\r\n/* ", wendrel::base::comment_safe(name), " (",
+  data_file_.write({"static const unsigned char data_", varname, "[] = {\r\n/* ", base::comment_safe(name), " (",
                     std::to_string(name.size() + 1), " chars) */\r\n"});
   const int name_offset = form_.write_name_section(data_file_, name);
   data_file_.write("};\r\n\r\n");
@@ -284,3 +286,5 @@ ConvertedAlias Converter::add_alias(const std::string &name, const ConvertedFile
   }
   return {name, file.qualifiedName, name_offset + form_.array_end};
 }
+
+} // namespace wendrel::convert

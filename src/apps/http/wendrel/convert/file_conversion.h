@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace wendrel::convert {
+
 struct FoundFile;
 
 // The flags line's expression: the names joined by " | ", or "0".
@@ -30,7 +32,7 @@ public:
   // deflater and prefetch are the run's, when it has them, else null;
   // observer, when set, is told of every finished record.
   // keeps: whether converted() is to hold every file.
-  Converter(wendrel::output::Sink &data_file, wendrel::output::Sink &struct_file, const wendrel::options::Settings &settings, bool keeps, Deflater *deflater,
+  Converter(output::Sink &data_file, output::Sink &struct_file, const options::Settings &settings, bool keeps, Deflater *deflater,
             DeflatePrefetch *prefetch, RecordObserver *observer = nullptr);
 
   // Converts the file filename of the directory found.dir, its path from the
@@ -38,7 +40,7 @@ public:
   // found of it, its descriptor taken over. Every failure ends the run. The
   // file is read by FileReader, its checksum table made by ChecksumTable and
   // its raw data written by RawDataWriter.
-  void process_file(const std::string &qualifiedName, const char *filename, const wendrel::rules::FilePlan &plan, FoundFile &found);
+  void process_file(const std::string &qualifiedName, const char *filename, const rules::FilePlan &plan, FoundFile &found);
 
   // An extra record named name that serves file's data array (-alias:);
   // its array holds only the name. It joins the record chain like a file.
@@ -54,11 +56,11 @@ public:
   std::vector<ConvertedFile> &converted() { return converted_; }
 
 private:
-  wendrel::output::Sink &data_file_;
-  wendrel::output::Sink &struct_file_;
-  const wendrel::options::Settings &settings_;
+  output::Sink &data_file_;
+  output::Sink &struct_file_;
+  const options::Settings &settings_;
   // Chosen once, for every file.
-  const wendrel::encode::FormTraits &form_;
+  const encode::FormTraits &form_;
   bool keeps_;
   Deflater *deflater_;
   DeflatePrefetch *prefetch_;
@@ -70,8 +72,10 @@ private:
   int records_ = 0;
   // The spelling is deliberate: it is the counter's established name.
   int payload_alingment_dummy_counter = 0;
-  wendrel::encode::RawDataBuffer file_buffer_c;
+  encode::RawDataBuffer file_buffer_c;
   std::vector<ConvertedFile> converted_;
 };
+
+} // namespace wendrel::convert
 
 #endif

@@ -6,17 +6,19 @@
 #include <algorithm>
 #include <climits>
 
+namespace wendrel::convert {
+
 namespace {
 
 // Checked again on the open file: the entry can change after the first look.
-wendrel::sys::FileStatus info_of_opened(wendrel::sys::TreeFs &fs, const wendrel::sys::TreeHandle &file, const char *filename)
+sys::FileStatus info_of_opened(sys::TreeFs &fs, const sys::TreeHandle &file, const char *filename)
 {
-  std::optional<wendrel::sys::FileStatus> info;
+  std::optional<sys::FileStatus> info;
   if (file.ok()) {
     info = fs.status(file);
   }
-  if (!info || info->kind != wendrel::sys::FileKind::regular) {
-    wendrel::base::fail_file("open", filename);
+  if (!info || info->kind != sys::FileKind::regular) {
+    base::fail_file("open", filename);
   }
   return *info;
 }
@@ -27,21 +29,21 @@ FileReader::FileReader(const char *filename, Deflater *deflater, FoundFile &foun
                        bool whole)
     : fs_(found.fs)
 {
-  wendrel::sys::FileStatus info;
+  sys::FileStatus info;
   if (found.file.ok()) {
     file_ = std::move(found.file);
     info = *found.info;
   } else {
     // Opening some devices acts on them, so nothing but a regular file is
     // opened, and without waiting, so that a FIFO put in its place is refused.
-    if (found.info && found.info->kind == wendrel::sys::FileKind::regular) {
-      const wendrel::sys::TreeHandle here;
+    if (found.info && found.info->kind == sys::FileKind::regular) {
+      const sys::TreeHandle here;
       file_ = fs_->open_file_at(found.dir != nullptr ? *found.dir : here, filename);
     }
     info = info_of_opened(*fs_, file_, filename);
   }
   if (info.size > INT_MAX) {
-    wendrel::base::fail(wendrel::base::strprintf("File too large: \"%s\" (%lld bytes; the limit is %d bytes)\n", filename,
+    base::fail(base::strprintf("File too large: \"%s\" (%lld bytes; the limit is %d bytes)\n", filename,
                    static_cast<long long>(info.size), INT_MAX));
   }
   modified_ = info.modified;
@@ -60,7 +62,7 @@ FileReader::FileReader(const char *filename, Deflater *deflater, FoundFile &foun
   buffer_.reset(new unsigned char[capacity_]);
 }
 
-void FileReader::hold_whole(Deflater &deflater, const wendrel::sys::FileStatus &info, std::optional<PrefetchedFile> ahead)
+void FileReader::hold_whole(Deflater &deflater, const sys::FileStatus &info, std::optional<PrefetchedFile> ahead)
 {
   if (ahead && ahead->stamp == FileStamp::of(info)) {
     held_ = std::move(ahead->bytes);
@@ -80,7 +82,7 @@ void FileReader::hold_whole(Deflater &deflater, const wendrel::sys::FileStatus &
 void FileReader::read_into(unsigned char *buf, std::size_t len)
 {
   if (!fs_->read(file_, buf, len)) {
-    wendrel::base::fail_assertion(wendrel::base::kShortReadAssertion);
+    base::fail_assertion(base::kShortReadAssertion);
   }
 }
 
@@ -96,3 +98,5 @@ std::span<const unsigned char> FileReader::next_piece()
   done_ += len;
   return {buffer_.get(), len};
 }
+
+} // namespace wendrel::convert

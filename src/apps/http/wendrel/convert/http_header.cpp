@@ -14,18 +14,20 @@
 #include <optional>
 #include <string>
 
+namespace wendrel::convert {
+
 namespace {
 
 // One header section being written: the byte list's line counter and the
 // header bytes collected so far.
 class HeaderWriter {
 public:
-  HeaderWriter(wendrel::output::Sink &data_file, const wendrel::encode::FormTraits &form) : data_file_(data_file), form_(form) {}
+  HeaderWriter(output::Sink &data_file, const encode::FormTraits &form) : data_file_(data_file), form_(form) {}
 
   // A part shown whole in its comment, then as one run.
   void simple_part(std::string_view text)
   {
-    data_file_.write({"\r\n/* \"", wendrel::base::comment_safe(text), "\" (", std::to_string(text.size()), " bytes) */\r\n"});
+    data_file_.write({"\r\n/* \"", base::comment_safe(text), "\" (", std::to_string(text.size()), " bytes) */\r\n"});
     piece(text);
     end_run();
   }
@@ -38,12 +40,12 @@ public:
   }
 
   void end_run() { counter_ = 0; }
-  wendrel::output::Sink &data_file() { return data_file_; }
+  output::Sink &data_file() { return data_file_; }
   std::string take_collected() { return std::move(collected_); }
 
 private:
-  wendrel::output::Sink &data_file_;
-  const wendrel::encode::FormTraits &form_;
+  output::Sink &data_file_;
+  const encode::FormTraits &form_;
   int counter_ = 0;
   std::string collected_;
 };
@@ -51,7 +53,7 @@ private:
 void content_length_part(HeaderWriter &w, int file_size)
 {
   const char *label = vorn::http::g_psHTTPHeaderStrings[vorn::http::HTTP_HDR_CONTENT_LENGTH];
-  w.data_file().write(wendrel::base::strprintf("\r\n/* \"%s%d\r\n\" (%lu+ bytes) */\r\n", label, file_size,
+  w.data_file().write(base::strprintf("\r\n/* \"%s%d\r\n\" (%lu+ bytes) */\r\n", label, file_size,
                                 static_cast<unsigned long>(std::strlen(label) + 2)));
   w.piece(label);
   char intbuf[256] = {};
@@ -61,17 +63,17 @@ void content_length_part(HeaderWriter &w, int file_size)
   w.end_run();
 }
 
-void last_modified_part(HeaderWriter &w, wendrel::sys::FileTime modified)
+void last_modified_part(HeaderWriter &w, sys::FileTime modified)
 {
   char modbuf[256] = "Last-Modified: ";
   constexpr std::size_t kPrefix = 15;
-  const std::optional<std::tm> tm = wendrel::sys::utc_time(modified.sec);
+  const std::optional<std::tm> tm = sys::utc_time(modified.sec);
   if (!tm) {
-    wendrel::base::fail(wendrel::base::strprintf("gmtime() failed with error %d\n", errno));
+    base::fail(base::strprintf("gmtime() failed with error %d\n", errno));
   }
   // The tool never changes the locale, so the names are the POSIX ones.
   std::strftime(modbuf + kPrefix, sizeof modbuf - kPrefix, "%a, %d %b %Y %H:%M:%S GMT", &*tm);
-  w.data_file().write(wendrel::base::strprintf("\r\n/* \"%s\"\r\n\" (%lu+ bytes) */\r\n", modbuf,
+  w.data_file().write(base::strprintf("\r\n/* \"%s\"\r\n\" (%lu+ bytes) */\r\n", modbuf,
                                 static_cast<unsigned long>(std::strlen(modbuf) + 2)));
   w.piece(modbuf);
   w.piece("\r\n");
@@ -80,7 +82,7 @@ void last_modified_part(HeaderWriter &w, wendrel::sys::FileTime modified)
 
 } // namespace
 
-const char *status_line_for(const wendrel::options::Settings &settings, std::string_view filename)
+const char *status_line_for(const options::Settings &settings, std::string_view filename)
 {
   std::size_t row = vorn::http::HTTP_HDR_OK;
   if (filename.starts_with("404.")) {
@@ -93,13 +95,13 @@ const char *status_line_for(const wendrel::options::Settings &settings, std::str
   return vorn::http::g_psHTTPHeaderStrings[settings.useHttp11 ? row + vorn::http::kHttp11StatusOffset : row];
 }
 
-const char *content_type_for(const wendrel::options::Settings &settings, std::string_view filename, std::string_view path)
+const char *content_type_for(const options::Settings &settings, std::string_view filename, std::string_view path)
 {
   // A name without a dot is its own extension.
   const std::size_t dot = filename.rfind('.');
   const std::string ext(dot == std::string_view::npos ? filename : filename.substr(dot + 1));
   if (ext.empty()) {
-    wendrel::base::warn_about_file(path, "failed to get extension for file \"%.*s\", using default.\n",
+    base::warn_about_file(path, "failed to get extension for file \"%.*s\", using default.\n",
                     static_cast<int>(filename.size()), filename.data());
     return vorn::http::kDefaultContentType;
   }
@@ -111,11 +113,11 @@ const char *content_type_for(const wendrel::options::Settings &settings, std::st
       return row.content_type;
     }
   }
-  wendrel::base::warn_about_file(path, "failed to get file type for extension \"%s\", using default.\n", ext.c_str());
+  base::warn_about_file(path, "failed to get file type for extension \"%s\", using default.\n", ext.c_str());
   return vorn::http::kDefaultContentType;
 }
 
-std::string file_write_http_header(wendrel::output::Sink &data_file, const wendrel::options::Settings &settings, const wendrel::encode::FormTraits &form,
+std::string file_write_http_header(output::Sink &data_file, const options::Settings &settings, const encode::FormTraits &form,
                                    const char *filename, std::string_view path, const StoredFile &file,
                                    bool provide_content_len)
 {
@@ -151,8 +153,10 @@ std::string file_write_http_header(wendrel::output::Sink &data_file, const wendr
   std::string header = w.take_collected();
   if (header.size() > kMaxHeaderSize) {
     // By its path: the name alone is every folder's index.html.
-    wendrel::base::fail(wendrel::base::strprintf("HTTP header too large: \"%.*s\" (%zu bytes; the limit is %zu bytes)\n",
+    base::fail(base::strprintf("HTTP header too large: \"%.*s\" (%zu bytes; the limit is %zu bytes)\n",
                    static_cast<int>(path.size()), path.data(), header.size(), kMaxHeaderSize));
   }
   return header;
 }
+
+} // namespace wendrel::convert

@@ -2,7 +2,9 @@
 
 #include "apps/http/wendrel/base/text.h"
 
-void write_preamble(wendrel::output::Sink &data_file, const wendrel::encode::FormTraits &form)
+namespace wendrel::convert {
+
+void write_preamble(output::Sink &data_file, const encode::FormTraits &form)
 {
   data_file.write("#include \"vorn/apps/fs.h\"\r\n");
   data_file.write("#include \"vorn/def.h\"\r\n\r\n\r\n");
@@ -20,7 +22,7 @@ void write_preamble(wendrel::output::Sink &data_file, const wendrel::encode::For
   }
 }
 
-void write_trailer(wendrel::output::Sink &data_file, wendrel::output::Sink &struct_file, const wendrel::encode::FormTraits &form, const std::string &lastFileVar,
+void write_trailer(output::Sink &data_file, output::Sink &struct_file, const encode::FormTraits &form, const std::string &lastFileVar,
                    int filesProcessed)
 {
   if (!form.data_tail.empty()) {
@@ -28,5 +30,7 @@ void write_trailer(wendrel::output::Sink &data_file, wendrel::output::Sink &stru
   }
   data_file.write("\r\n\r\n");
   struct_file.write(
-      wendrel::base::strprintf("#define FS_ROOT file_%s\r\n#define FS_NUMFILES %d\r\n\r\n", lastFileVar.c_str(), filesProcessed));
+      base::strprintf("#define FS_ROOT file_%s\r\n#define FS_NUMFILES %d\r\n\r\n", lastFileVar.c_str(), filesProcessed));
 }
+
+} // namespace wendrel::convert

@@ -53,13 +53,13 @@ std::string number(long long n)
   return std::to_string(n);
 }
 
-std::string file_entry(const ConvertedFile &f)
+std::string file_entry(const wendrel::convert::ConvertedFile &f)
 {
   return wendrel::base::strprintf("  {\"name\": %s, \"size\": %lld, \"stored\": %lld, \"encoding\": %s, \"type\": %s, "
                    "\"ssi\": %s, \"header\": %lld, \"array\": %lld, \"checksums\": %lld}",
                    json_string(f.qualifiedName).c_str(), f.size, f.stored, json_string(f.encoding).c_str(),
                    f.type ? json_string(*f.type).c_str() : "null", f.ssi ? "true" : "false", f.header, f.array,
-                   f.chksum_rows * kChecksumRowBytes);
+                   f.chksum_rows * wendrel::convert::kChecksumRowBytes);
 }
 
 } // namespace
@@ -88,19 +88,19 @@ std::string json_string(std::string_view bytes)
   return out + "\"";
 }
 
-long long arrays_total(const std::vector<ConvertedFile> &files, const std::vector<ConvertedAlias> &aliases)
+long long arrays_total(const std::vector<wendrel::convert::ConvertedFile> &files, const std::vector<wendrel::convert::ConvertedAlias> &aliases)
 {
   long long total = 0;
-  for (const ConvertedFile &f : files) {
+  for (const wendrel::convert::ConvertedFile &f : files) {
     total += f.array;
   }
-  for (const ConvertedAlias &a : aliases) {
+  for (const wendrel::convert::ConvertedAlias &a : aliases) {
     total += a.array;
   }
   return total;
 }
 
-std::string report_text(const std::vector<ConvertedFile> &files, const std::vector<ConvertedAlias> &aliases)
+std::string report_text(const std::vector<wendrel::convert::ConvertedFile> &files, const std::vector<wendrel::convert::ConvertedAlias> &aliases)
 {
   std::string text = "{\"files\": [";
   long long size = 0;
@@ -146,25 +146,25 @@ void check_report_file(const std::string &report, const std::string &targetfile,
   }
 }
 
-void check_flash_budget(const std::vector<ConvertedFile> &files, const std::vector<ConvertedAlias> &aliases,
+void check_flash_budget(const std::vector<wendrel::convert::ConvertedFile> &files, const std::vector<wendrel::convert::ConvertedAlias> &aliases,
                         long long budget, const std::string &given)
 {
   const long long total = arrays_total(files, aliases);
   if (total <= budget) {
     return;
   }
-  std::vector<const ConvertedFile *> largest;
-  for (const ConvertedFile &f : files) {
+  std::vector<const wendrel::convert::ConvertedFile *> largest;
+  for (const wendrel::convert::ConvertedFile &f : files) {
     largest.push_back(&f);
   }
   // Equal arrays keep record order.
   std::stable_sort(largest.begin(), largest.end(),
-                   [](const ConvertedFile *a, const ConvertedFile *b) { return a->array > b->array; });
+                   [](const wendrel::convert::ConvertedFile *a, const wendrel::convert::ConvertedFile *b) { return a->array > b->array; });
   largest.resize(std::min<std::size_t>(largest.size(), 5));
   std::string message = wendrel::base::strprintf("Over the flash budget: the data arrays hold %lld bytes, more than the %lld "
                                   "bytes of -max:%s\nThe largest files (array bytes):\n",
                                   total, budget, given.c_str());
-  for (const ConvertedFile *f : largest) {
+  for (const wendrel::convert::ConvertedFile *f : largest) {
     message += wendrel::base::strprintf("  %lld %s\n", f->array, f->qualifiedName.c_str());
   }
   wendrel::base::fail(message);

@@ -15,11 +15,11 @@ wendrel::options::Settings runtime_header_settings(const wendrel::options::Setti
   return runtime;
 }
 
-std::string runtime_header(const wendrel::options::Settings &runtime, const std::string &name, const FinishedRecord &record)
+std::string runtime_header(const wendrel::options::Settings &runtime, const std::string &name, const wendrel::convert::FinishedRecord &record)
 {
   const std::string filename = name.substr(name.rfind('/') + 1);
   wendrel::output::DiscardSink nowhere;
-  const StoredFile stored{static_cast<int>(record.served.size()), nullptr, {}, {}, {}};
+  const wendrel::convert::StoredFile stored{static_cast<int>(record.served.size()), nullptr, {}, {}, {}};
   return file_write_http_header(nowhere, runtime, wendrel::encode::form_traits(runtime.form), filename.c_str(), name, stored,
                                 (record.flags & wendrel::rules::kFlagSsi) == 0);
 }
@@ -28,7 +28,7 @@ std::string runtime_header(const wendrel::options::Settings &runtime, const std:
 
 ServedRecords::ServedRecords(const wendrel::options::Settings &settings) : runtime_headers_(runtime_header_settings(settings)) {}
 
-void ServedRecords::on_record(FinishedRecord record)
+void ServedRecords::on_record(wendrel::convert::FinishedRecord record)
 {
   constexpr u8_t kKeepAlive = wendrel::rules::kFlagHeaderPersistent | wendrel::rules::kFlagHttp11;
   Record served;

@@ -18,11 +18,11 @@
 // record without a pre-built header ("-e") gets the header the server builds
 // at run time: from its own tables, so without "-mime:", "-svr:", "-m" or
 // "-etag", which only reach pre-built headers.
-class ServedRecords : public RecordObserver {
+class ServedRecords : public wendrel::convert::RecordObserver {
 public:
   explicit ServedRecords(const wendrel::options::Settings &settings);
 
-  void on_record(FinishedRecord record) override;
+  void on_record(wendrel::convert::FinishedRecord record) override;
   void on_alias(const std::string &name, const std::string &file) override;
 
   wendrel::sys::ServedReply answer(const HttpRequest &request) const;

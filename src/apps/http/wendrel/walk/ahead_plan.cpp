@@ -19,7 +19,7 @@ struct Planner : DirectoryVisitor {
 
   wendrel::sys::TreeFs &fs;
   const RunConfig &config;
-  AheadPlan plan;
+  wendrel::convert::AheadPlan plan;
   // As the walk keeps it: the path from the content directory, cut alike.
   std::string curSubdir;
   // The same directory as a path from the content directory for the
@@ -87,7 +87,7 @@ struct Planner : DirectoryVisitor {
 
 } // namespace
 
-AheadPlan plan_ahead(wendrel::sys::TreeFs &fs, const RunConfig &config, const wendrel::sys::TreeHandle &content)
+wendrel::convert::AheadPlan plan_ahead(wendrel::sys::TreeFs &fs, const RunConfig &config, const wendrel::sys::TreeHandle &content)
 {
   Planner planner(fs, config);
   planner.directory(content);

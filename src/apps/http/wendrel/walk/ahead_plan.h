@@ -9,6 +9,6 @@
 // will, and returns every file the walk will convert and may compress,
 // in its order, with the directories numbered as the walk lists them. What
 // cannot be listed or looked at is left out: the walk meets it itself.
-AheadPlan plan_ahead(wendrel::sys::TreeFs &fs, const RunConfig &config, const wendrel::sys::TreeHandle &content);
+wendrel::convert::AheadPlan plan_ahead(wendrel::sys::TreeFs &fs, const RunConfig &config, const wendrel::sys::TreeHandle &content);
 
 #endif

@@ -7,8 +7,8 @@ void start_compressors(RunState &state, const wendrel::options::Settings &settin
 {
   if (settings.deflate_level != 0) {
     state.deflater.emplace(settings.deflate_level, settings.coding);
-    if (const int cores = available_cores(); cores > 1) {
-      state.prefetch.emplace(settings.deflate_level, cores, DeflatePrefetch::kDefaultBudget, settings.coding);
+    if (const int cores = wendrel::convert::available_cores(); cores > 1) {
+      state.prefetch.emplace(settings.deflate_level, cores, wendrel::convert::DeflatePrefetch::kDefaultBudget, settings.coding);
     }
   }
 }

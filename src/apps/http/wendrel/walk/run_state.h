@@ -17,14 +17,14 @@ struct RunState {
   // With "-deps:": notes every directory listed and every file converted.
   ReadRecorder *deps = nullptr;
   // Set when "-defl" asks for compression (only in a build with libdeflate).
-  std::optional<Deflater> deflater;
+  std::optional<wendrel::convert::Deflater> deflater;
   // With the deflater on a machine of more than one core: compresses ahead.
-  std::optional<DeflatePrefetch> prefetch;
+  std::optional<wendrel::convert::DeflatePrefetch> prefetch;
   // With "-serve:": takes every finished record.
-  RecordObserver *observer = nullptr;
+  wendrel::convert::RecordObserver *observer = nullptr;
   // What the walk converted, in record order, for the budget and the report.
-  std::vector<ConvertedFile> converted;
-  std::vector<ConvertedAlias> aliases;
+  std::vector<wendrel::convert::ConvertedFile> converted;
+  std::vector<wendrel::convert::ConvertedAlias> aliases;
 };
 
 // Gives state the deflater, and the workers on a machine of more than one

@@ -39,7 +39,7 @@ bool is_own_output(const RunConfig &config, const std::optional<wendrel::sys::Fi
 // links not followed, its fstat standing in for a stat by name. Whatever
 // else it has become by now (a link, a FIFO, a device, gone) is looked at by
 // name as before, so that no device is opened and every message stays.
-void find_listed(const wendrel::sys::DirEntry &entry, FoundFile &found)
+void find_listed(const wendrel::sys::DirEntry &entry, wendrel::convert::FoundFile &found)
 {
   if (entry.is_reg) {
     found.file = found.fs->open_file_nofollow_at(*found.dir, entry.name);
@@ -58,10 +58,10 @@ void find_listed(const wendrel::sys::DirEntry &entry, FoundFile &found)
 // The aliases' records follow the walk's files, in the order given, so the
 // list from FS_ROOT meets them first. Every alias is checked before any is
 // written.
-std::vector<ConvertedAlias> add_aliases(Converter &converter, const std::vector<wendrel::options::Alias> &aliases)
+std::vector<wendrel::convert::ConvertedAlias> add_aliases(wendrel::convert::Converter &converter, const std::vector<wendrel::options::Alias> &aliases)
 {
-  std::map<std::string_view, const ConvertedFile *> by_name;
-  for (const ConvertedFile &file : converter.converted()) {
+  std::map<std::string_view, const wendrel::convert::ConvertedFile *> by_name;
+  for (const wendrel::convert::ConvertedFile &file : converter.converted()) {
     by_name.emplace(file.qualifiedName, &file);
   }
   for (const wendrel::options::Alias &alias : aliases) {
@@ -73,7 +73,7 @@ std::vector<ConvertedAlias> add_aliases(Converter &converter, const std::vector<
                      alias.file.c_str()));
     }
   }
-  std::vector<ConvertedAlias> added;
+  std::vector<wendrel::convert::ConvertedAlias> added;
   for (const wendrel::options::Alias &alias : aliases) {
     wendrel::base::info("aliasing %s to %s...\r\n", alias.name.c_str(), alias.file.c_str());
     added.push_back(converter.add_alias(alias.name, *by_name.at(alias.file)));
@@ -84,7 +84,7 @@ std::vector<ConvertedAlias> add_aliases(Converter &converter, const std::vector<
 // Where the walk stands, and what it hands each file to.
 class Walk : public DirectoryVisitor {
 public:
-  Walk(wendrel::sys::TreeFs &fs, const RunConfig &config, RunState &state, Converter &converter)
+  Walk(wendrel::sys::TreeFs &fs, const RunConfig &config, RunState &state, wendrel::convert::Converter &converter)
       : fs_(fs), config_(config), state_(state), converter_(converter)
   {
   }
@@ -114,7 +114,7 @@ private:
   wendrel::sys::TreeFs &fs_;
   const RunConfig &config_;
   RunState &state_;
-  Converter &converter_;
+  wendrel::convert::Converter &converter_;
   // The walked directory relative to the content directory: empty there,
   // else "/" and a name per level; at most kMaxSubdirLen characters.
   std::string curSubdir;
@@ -209,7 +209,7 @@ void Walk::excluded_file(const std::string &path, const std::string &pattern)
 bool Walk::convert(const wendrel::sys::DirEntry &entry, const wendrel::rules::StoredForms *stored)
 {
   const char *name = entry.name.c_str();
-  FoundFile found;
+  wendrel::convert::FoundFile found;
   found.fs = &fs_;
   found.dir = dir_;
   const wendrel::rules::FilePlan plan = wendrel::rules::plan_file(config_, curSubdir, name);
@@ -276,7 +276,7 @@ wendrel::sys::TreeHandle open_content_dir(wendrel::sys::TreeFs &fs, const RunCon
 int process_sub(wendrel::sys::TreeFs &fs, const wendrel::sys::TreeHandle &content, wendrel::output::Sink &data_file, wendrel::output::Sink &struct_file, const RunConfig &config,
                 RunState &state)
 {
-  Converter converter(data_file, struct_file, config.settings, config.keeps_converted,
+  wendrel::convert::Converter converter(data_file, struct_file, config.settings, config.keeps_converted,
                       state.deflater ? &*state.deflater : nullptr, state.prefetch ? &*state.prefetch : nullptr,
                       state.observer);
   converter.write_preamble();
