@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace wendrel::walk;
+
 namespace {
 
 // The planner must take the walk's paths: what it plans and the walk then

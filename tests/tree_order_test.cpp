@@ -9,6 +9,7 @@
 #include <vector>
 
 using namespace wendrel::sys;
+using namespace wendrel::walk;
 
 namespace {
 

@@ -18,6 +18,7 @@
 
 using namespace wendrel::base;
 using namespace wendrel::encode;
+using namespace wendrel::walk;
 
 namespace {
 

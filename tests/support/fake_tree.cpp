@@ -10,6 +10,7 @@
 
 using namespace wendrel::base;
 using namespace wendrel::options;
+using namespace wendrel::walk;
 
 void FakeTree::file(const std::string &path, std::string bytes, wendrel::sys::FileTime modified)
 {

@@ -17,6 +17,7 @@
 using namespace wendrel::base;
 using namespace wendrel::options;
 using namespace wendrel::convert;
+using namespace wendrel::walk;
 
 InDirectory::InDirectory(const std::string &dir)
 {

@@ -79,7 +79,7 @@ void refuse_rules_file_as_output(const wendrel::options::CommandLine &cl)
 
 // Walks the content directory into the two intermediate files; returns the
 // file count.
-int generate(const RunConfig &config, RunState &state, wendrel::output::IntermediateFiles &files)
+int generate(const wendrel::walk::RunConfig &config, wendrel::walk::RunState &state, wendrel::output::IntermediateFiles &files)
 {
   wendrel::sys::TreeFs &tree = wendrel::sys::system_tree();
   const wendrel::sys::TreeHandle content = open_content_dir(tree, config);
@@ -145,7 +145,7 @@ int run_checked(int argc, const char *const *argv)
   refuse_unfit_outputs(cl.targetfile, cl.deps_file);
   refuse_outputs_in_tree(cl.path, cl.targetfile, cl.deps_file, cl.given_ssi_lists);
   refuse_rules_file_as_output(cl);
-  RunState state;
+  wendrel::walk::RunState state;
   std::optional<DepsRecorder> deps;
   std::optional<DepsLinks> links;
   if (cl.deps_file) {
@@ -157,7 +157,7 @@ int run_checked(int argc, const char *const *argv)
     refuse_report_in_tree(cl.path, *cl.report_file, run_inputs(cl));
   }
   start_compressors(state, settings);
-  RunConfig config(cl.config);
+  wendrel::walk::RunConfig config(cl.config);
   config.content_dir = cl.path;
   config.keeps_converted = cl.report_file || cl.max_bytes || !config.aliases.empty();
   config.own_outputs = existing_outputs(cl.targetfile, cl.deps_file);

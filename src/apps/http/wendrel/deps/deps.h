@@ -22,7 +22,7 @@ std::string deps_text(std::string_view target, const std::vector<std::string> &i
 // Collects what a run reads, as paths that work from the start directory,
 // for the dependency file. A path that a dependency file cannot hold ends
 // the run when it is met.
-class DepsRecorder : public ReadRecorder {
+class DepsRecorder : public wendrel::walk::ReadRecorder {
 public:
   // root: the content directory as the run uses it. linked: as for
   // check_deps_name.

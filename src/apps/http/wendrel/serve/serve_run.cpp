@@ -24,10 +24,10 @@ constexpr std::chrono::milliseconds kIdleLook{1000};
 
 // The walk's conversion of the content directory, its text thrown away, and
 // the flash budget of -max: checked.
-std::shared_ptr<const ServedRecords> convert_tree(const wendrel::options::CommandLine &cl, const RunConfig &config)
+std::shared_ptr<const ServedRecords> convert_tree(const wendrel::options::CommandLine &cl, const wendrel::walk::RunConfig &config)
 {
   auto records = std::make_shared<ServedRecords>(config.settings);
-  RunState state;
+  wendrel::walk::RunState state;
   state.observer = records.get();
   start_compressors(state, config.settings);
   wendrel::sys::TreeFs &tree = wendrel::sys::system_tree();
@@ -54,7 +54,7 @@ public:
   QuietConversion(const QuietConversion &) = delete;
   QuietConversion &operator=(const QuietConversion &) = delete;
 
-  std::shared_ptr<const ServedRecords> convert(const wendrel::options::CommandLine &cl, const RunConfig &config) const
+  std::shared_ptr<const ServedRecords> convert(const wendrel::options::CommandLine &cl, const wendrel::walk::RunConfig &config) const
   {
     return convert_tree(cl, config);
   }
@@ -65,7 +65,7 @@ private:
 
 class TreeServer {
 public:
-  TreeServer(const wendrel::options::CommandLine &cl, const RunConfig &config) : cl_(cl), config_(config)
+  TreeServer(const wendrel::options::CommandLine &cl, const wendrel::walk::RunConfig &config) : cl_(cl), config_(config)
   {
     look();
     records_ = convert_tree(cl_, config_);
@@ -111,7 +111,7 @@ private:
   }
 
   const wendrel::options::CommandLine &cl_;
-  const RunConfig &config_;
+  const wendrel::walk::RunConfig &config_;
   std::string fingerprint_;
   wendrel::sys::SteadyTime looked_;
   std::shared_ptr<const ServedRecords> records_;
@@ -121,7 +121,7 @@ private:
 
 int serve_tree(wendrel::options::CommandLine &cl)
 {
-  RunConfig config(cl.config);
+  wendrel::walk::RunConfig config(cl.config);
   config.content_dir = cl.path;
   config.keeps_converted = cl.max_bytes || !config.aliases.empty();
   std::string error;

@@ -129,9 +129,9 @@ void refuse_report_in_tree(const std::string &content_dir, const std::string &re
   }
 }
 
-std::vector<OwnOutput> existing_outputs(const std::string &targetfile, const std::optional<std::string> &depfile)
+std::vector<wendrel::walk::OwnOutput> existing_outputs(const std::string &targetfile, const std::optional<std::string> &depfile)
 {
-  std::vector<OwnOutput> found;
+  std::vector<wendrel::walk::OwnOutput> found;
   // Only a regular file is read for its first line: opening a FIFO or a device has effects.
   const auto add = [&found](const std::string &path, const char *what, const auto &earlier) {
     if (const std::optional<wendrel::sys::FileStatus> st = wendrel::sys::file_status(path); st && st->kind == wendrel::sys::FileKind::regular) {

@@ -32,6 +32,6 @@ void refuse_report_in_tree(const std::string &content_dir, const std::string &re
 // The target and the dependency file that stand as regular files at start
 // (links followed), each with the refusal the walk gives on meeting it when
 // it is no earlier output.
-std::vector<OwnOutput> existing_outputs(const std::string &targetfile, const std::optional<std::string> &depfile);
+std::vector<wendrel::walk::OwnOutput> existing_outputs(const std::string &targetfile, const std::optional<std::string> &depfile);
 
 #endif

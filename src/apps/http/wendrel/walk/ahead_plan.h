@@ -5,10 +5,14 @@
 #include "apps/http/wendrel/sys/tree_fs.h"
 #include "apps/http/wendrel/walk/run_config.h"
 
+namespace wendrel::walk {
+
 // Lists the tree fs below the content directory, open as content, as the walk
 // will, and returns every file the walk will convert and may compress,
 // in its order, with the directories numbered as the walk lists them. What
 // cannot be listed or looked at is left out: the walk meets it itself.
-wendrel::convert::AheadPlan plan_ahead(wendrel::sys::TreeFs &fs, const RunConfig &config, const wendrel::sys::TreeHandle &content);
+convert::AheadPlan plan_ahead(sys::TreeFs &fs, const RunConfig &config, const sys::TreeHandle &content);
+
+} // namespace wendrel::walk
 
 #endif

@@ -15,11 +15,13 @@
 #include <optional>
 #include <string>
 
+namespace wendrel::walk {
+
 namespace {
 
 // Whether the file is an earlier output of the run, to be passed over; any
 // other of the run's outputs met here is a content file and ends the run.
-bool is_own_output(const RunConfig &config, const std::optional<wendrel::sys::FileStatus> &info)
+bool is_own_output(const RunConfig &config, const std::optional<sys::FileStatus> &info)
 {
   if (!info) {
     return false;
@@ -27,7 +29,7 @@ bool is_own_output(const RunConfig &config, const std::optional<wendrel::sys::Fi
   for (const OwnOutput &output : config.own_outputs) {
     if (output.id == info->id) {
       if (!output.refusal.empty()) {
-        wendrel::base::fail(output.refusal);
+        base::fail(output.refusal);
       }
       return true;
     }
@@ -39,13 +41,13 @@ bool is_own_output(const RunConfig &config, const std::optional<wendrel::sys::Fi
 // links not followed, its fstat standing in for a stat by name. Whatever
 // else it has become by now (a link, a FIFO, a device, gone) is looked at by
 // name as before, so that no device is opened and every message stays.
-void find_listed(const wendrel::sys::DirEntry &entry, wendrel::convert::FoundFile &found)
+void find_listed(const sys::DirEntry &entry, convert::FoundFile &found)
 {
   if (entry.is_reg) {
     found.file = found.fs->open_file_nofollow_at(*found.dir, entry.name);
     if (found.file.ok()) {
       found.info = found.fs->status(found.file);
-      if (found.info && found.info->kind == wendrel::sys::FileKind::regular) {
+      if (found.info && found.info->kind == sys::FileKind::regular) {
         return;
       }
     }
@@ -58,24 +60,24 @@ void find_listed(const wendrel::sys::DirEntry &entry, wendrel::convert::FoundFil
 // The aliases' records follow the walk's files, in the order given, so the
 // list from FS_ROOT meets them first. Every alias is checked before any is
 // written.
-std::vector<wendrel::convert::ConvertedAlias> add_aliases(wendrel::convert::Converter &converter, const std::vector<wendrel::options::Alias> &aliases)
+std::vector<convert::ConvertedAlias> add_aliases(convert::Converter &converter, const std::vector<options::Alias> &aliases)
 {
-  std::map<std::string_view, const wendrel::convert::ConvertedFile *> by_name;
-  for (const wendrel::convert::ConvertedFile &file : converter.converted()) {
+  std::map<std::string_view, const convert::ConvertedFile *> by_name;
+  for (const convert::ConvertedFile &file : converter.converted()) {
     by_name.emplace(file.qualifiedName, &file);
   }
-  for (const wendrel::options::Alias &alias : aliases) {
+  for (const options::Alias &alias : aliases) {
     if (by_name.count(alias.name) != 0) {
-      wendrel::base::fail(wendrel::base::strprintf("Refused -alias: \"%s\": a file of the tree has that name\n", alias.name.c_str()));
+      base::fail(base::strprintf("Refused -alias: \"%s\": a file of the tree has that name\n", alias.name.c_str()));
     }
     if (by_name.count(alias.file) == 0) {
-      wendrel::base::fail(wendrel::base::strprintf("Refused -alias: \"%s\": the run converts no file \"%s\"\n", alias.name.c_str(),
+      base::fail(base::strprintf("Refused -alias: \"%s\": the run converts no file \"%s\"\n", alias.name.c_str(),
                      alias.file.c_str()));
     }
   }
-  std::vector<wendrel::convert::ConvertedAlias> added;
-  for (const wendrel::options::Alias &alias : aliases) {
-    wendrel::base::info("aliasing %s to %s...\r\n", alias.name.c_str(), alias.file.c_str());
+  std::vector<convert::ConvertedAlias> added;
+  for (const options::Alias &alias : aliases) {
+    base::info("aliasing %s to %s...\r\n", alias.name.c_str(), alias.file.c_str());
     added.push_back(converter.add_alias(alias.name, *by_name.at(alias.file)));
   }
   return added;
@@ -84,42 +86,42 @@ std::vector<wendrel::convert::ConvertedAlias> add_aliases(wendrel::convert::Conv
 // Where the walk stands, and what it hands each file to.
 class Walk : public DirectoryVisitor {
 public:
-  Walk(wendrel::sys::TreeFs &fs, const RunConfig &config, RunState &state, wendrel::convert::Converter &converter)
+  Walk(sys::TreeFs &fs, const RunConfig &config, RunState &state, convert::Converter &converter)
       : fs_(fs), config_(config), state_(state), converter_(converter)
   {
   }
 
   // The directory open as dir (curSubdir relative to the content
   // directory), in the order of visit_directory (walk/tree_order.cpp).
-  void directory(const wendrel::sys::TreeHandle &dir);
+  void directory(const sys::TreeHandle &dir);
   // The files converted so far.
   int files() const { return files_; }
 
-  void subdirectory(const wendrel::sys::DirEntry &entry) override;
+  void subdirectory(const sys::DirEntry &entry) override;
   void excluded_subdirectory(const std::string &path, const std::string &pattern) override;
   void file_pass() override;
-  void file(const wendrel::sys::DirEntry &entry, const wendrel::rules::StoredForms *stored) override;
+  void file(const sys::DirEntry &entry, const rules::StoredForms *stored) override;
   void excluded_file(const std::string &path, const std::string &pattern) override;
 
 private:
   [[noreturn]] void fail_changed(const char *name) const
   {
-    wendrel::base::fail(wendrel::base::strprintf("Directory changed during the run: \"%s\"\n", wendrel::base::walk_path(curSubdir, name).c_str()));
+    base::fail(base::strprintf("Directory changed during the run: \"%s\"\n", base::walk_path(curSubdir, name).c_str()));
   }
 
-  wendrel::sys::TreeHandle open_listed(const wendrel::sys::DirEntry &entry) const;
+  sys::TreeHandle open_listed(const sys::DirEntry &entry) const;
   // Whether the file was converted.
-  bool convert(const wendrel::sys::DirEntry &entry, const wendrel::rules::StoredForms *stored);
+  bool convert(const sys::DirEntry &entry, const rules::StoredForms *stored);
 
-  wendrel::sys::TreeFs &fs_;
+  sys::TreeFs &fs_;
   const RunConfig &config_;
   RunState &state_;
-  wendrel::convert::Converter &converter_;
+  convert::Converter &converter_;
   // The walked directory relative to the content directory: empty there,
   // else "/" and a name per level; at most kMaxSubdirLen characters.
   std::string curSubdir;
   // The walked directory, open.
-  const wendrel::sys::TreeHandle *dir_ = nullptr;
+  const sys::TreeHandle *dir_ = nullptr;
   int files_ = 0;
   // The walked directory's number for the workers.
   int ahead_directory_ = 0;
@@ -128,46 +130,46 @@ private:
 // Opens the listed subdirectory entry without following what the tree holds
 // now: a link, or another directory moved into its place, would lead the
 // walk out of the content tree.
-wendrel::sys::TreeHandle Walk::open_listed(const wendrel::sys::DirEntry &entry) const
+sys::TreeHandle Walk::open_listed(const sys::DirEntry &entry) const
 {
   const char *name = entry.name.c_str();
   bool not_a_directory = false;
-  wendrel::sys::TreeHandle dir = fs_.open_directory_at(*dir_, entry.name, not_a_directory);
+  sys::TreeHandle dir = fs_.open_directory_at(*dir_, entry.name, not_a_directory);
   if (!dir.ok()) {
     if (not_a_directory) {
       fail_changed(name);
     }
-    wendrel::base::fail_invalid_path(name);
+    base::fail_invalid_path(name);
   }
-  const std::optional<wendrel::sys::FileStatus> info = fs_.status(dir);
+  const std::optional<sys::FileStatus> info = fs_.status(dir);
   if (!info) {
-    wendrel::base::fail_invalid_path(name);
+    base::fail_invalid_path(name);
   }
   if (info->id != entry.id) {
     fail_changed(name);
   }
   if (!fs_.may_search(dir)) {
-    wendrel::base::fail_invalid_path(name);
+    base::fail_invalid_path(name);
   }
   return dir;
 }
 
-void Walk::subdirectory(const wendrel::sys::DirEntry &entry)
+void Walk::subdirectory(const sys::DirEntry &entry)
 {
   const char *name = entry.name.c_str();
   const std::size_t sublen = curSubdir.size();
-  if (sublen == wendrel::base::kMaxSubdirLen) {
+  if (sublen == base::kMaxSubdirLen) {
     // A directory left out would make the run report success without its files.
-    wendrel::base::fail(wendrel::base::strprintf("WARNING: cannot process sub due to path length restrictions: \"%s\"\n",
-                   wendrel::base::walk_path(curSubdir, name).c_str()));
+    base::fail(base::strprintf("WARNING: cannot process sub due to path length restrictions: \"%s\"\n",
+                   base::walk_path(curSubdir, name).c_str()));
   }
-  const wendrel::sys::TreeHandle sub = open_listed(entry);
-  curSubdir = wendrel::base::walk_path(curSubdir, name, wendrel::base::kMaxSubdirLen);
-  wendrel::base::info("processing subdirectory %s/...\r\n", curSubdir.c_str());
+  const sys::TreeHandle sub = open_listed(entry);
+  curSubdir = base::walk_path(curSubdir, name, base::kMaxSubdirLen);
+  base::info("processing subdirectory %s/...\r\n", curSubdir.c_str());
   if (state_.deps != nullptr) {
     state_.deps->enter_dir(name);
   }
-  const wendrel::sys::TreeHandle *parent = dir_;
+  const sys::TreeHandle *parent = dir_;
   const int ahead_directory = ahead_directory_;
   directory(sub);
   dir_ = parent;
@@ -180,7 +182,7 @@ void Walk::subdirectory(const wendrel::sys::DirEntry &entry)
 
 void Walk::excluded_subdirectory(const std::string &path, const std::string &pattern)
 {
-  wendrel::base::info("skipping %s/ by exclude pattern \"%s\" (-exclude: option)...\r\n", path.c_str(), pattern.c_str());
+  base::info("skipping %s/ by exclude pattern \"%s\" (-exclude: option)...\r\n", path.c_str(), pattern.c_str());
 }
 
 void Walk::file_pass()
@@ -190,7 +192,7 @@ void Walk::file_pass()
   }
 }
 
-void Walk::file(const wendrel::sys::DirEntry &entry, const wendrel::rules::StoredForms *stored)
+void Walk::file(const sys::DirEntry &entry, const rules::StoredForms *stored)
 {
   if (convert(entry, stored)) {
     ++files_;
@@ -199,20 +201,20 @@ void Walk::file(const wendrel::sys::DirEntry &entry, const wendrel::rules::Store
 
 void Walk::excluded_file(const std::string &path, const std::string &pattern)
 {
-  wendrel::base::info("skipping %s by exclude pattern \"%s\" (-exclude: option)...\r\n", path.c_str(), pattern.c_str());
+  base::info("skipping %s by exclude pattern \"%s\" (-exclude: option)...\r\n", path.c_str(), pattern.c_str());
 }
 
 // Converts the listed file unless it is a previous output, which is passed
 // over silently, excluded or not, or excluded, which is never opened, or
 // gives way to a stored form (stored, with "-precompressed:").
 // Returns whether it was converted.
-bool Walk::convert(const wendrel::sys::DirEntry &entry, const wendrel::rules::StoredForms *stored)
+bool Walk::convert(const sys::DirEntry &entry, const rules::StoredForms *stored)
 {
   const char *name = entry.name.c_str();
-  wendrel::convert::FoundFile found;
+  convert::FoundFile found;
   found.fs = &fs_;
   found.dir = dir_;
-  const wendrel::rules::FilePlan plan = wendrel::rules::plan_file(config_, curSubdir, name);
+  const rules::FilePlan plan = rules::plan_file(config_, curSubdir, name);
   if (plan.excluded) {
     found.info = fs_.status_at(*dir_, entry.name);
   } else {
@@ -222,7 +224,7 @@ bool Walk::convert(const wendrel::sys::DirEntry &entry, const wendrel::rules::St
     return false;
   }
   if (plan.excluded) {
-    wendrel::base::info("skipping %s by exclude list (-x option)...\r\n", wendrel::base::walk_path(curSubdir, name).c_str());
+    base::info("skipping %s by exclude list (-x option)...\r\n", base::walk_path(curSubdir, name).c_str());
     return false;
   }
   if (state_.deps != nullptr) {
@@ -230,53 +232,53 @@ bool Walk::convert(const wendrel::sys::DirEntry &entry, const wendrel::rules::St
   }
   if (stored != nullptr) {
     if (const auto replacement = stored->replacement(entry.name)) {
-      wendrel::base::info("skipping %s, as %s stands for %s (-precompressed option)...\r\n", wendrel::base::walk_path(curSubdir, name).c_str(),
+      base::info("skipping %s, as %s stands for %s (-precompressed option)...\r\n", base::walk_path(curSubdir, name).c_str(),
            replacement->by.c_str(), replacement->stands_for.c_str());
       return false;
     }
   }
   if (!plan.stored_form_of.empty()) {
-    wendrel::base::info("processing %s as %s...\r\n", wendrel::base::walk_path(curSubdir, name).c_str(),
-         wendrel::base::walk_path(curSubdir, plan.stored_form_of).c_str());
-    converter_.process_file(wendrel::base::walk_path(curSubdir, plan.stored_form_of, wendrel::base::kPathBufferSize - 1), name, plan, found);
+    base::info("processing %s as %s...\r\n", base::walk_path(curSubdir, name).c_str(),
+         base::walk_path(curSubdir, plan.stored_form_of).c_str());
+    converter_.process_file(base::walk_path(curSubdir, plan.stored_form_of, base::kPathBufferSize - 1), name, plan, found);
     return true;
   }
-  wendrel::base::info("processing %s...\r\n", wendrel::base::walk_path(curSubdir, name).c_str());
-  converter_.process_file(wendrel::base::walk_path(curSubdir, name, wendrel::base::kPathBufferSize - 1), name, plan, found);
+  base::info("processing %s...\r\n", base::walk_path(curSubdir, name).c_str());
+  converter_.process_file(base::walk_path(curSubdir, name, base::kPathBufferSize - 1), name, plan, found);
   return true;
 }
 
-void Walk::directory(const wendrel::sys::TreeHandle &dir)
+void Walk::directory(const sys::TreeHandle &dir)
 {
   dir_ = &dir;
   // One listing serves both passes; the directory does not change between them.
-  const wendrel::sys::DirListing listing = list_directory(fs_, dir);
+  const sys::DirListing listing = list_directory(fs_, dir);
   ahead_directory_ = state_.prefetch ? state_.prefetch->directory_listed() : 0;
   if (state_.deps != nullptr) {
     state_.deps->add_current_dir();
   }
   if (!listing.ok()) {
     // Left out, its files would be missing from a run that reports success.
-    wendrel::base::fail(wendrel::base::strprintf("Failed to list directory \"%s%s\"\n", config_.content_dir.c_str(), curSubdir.c_str()));
+    base::fail(base::strprintf("Failed to list directory \"%s%s\"\n", config_.content_dir.c_str(), curSubdir.c_str()));
   }
   visit_directory(config_, curSubdir, listing, *this);
 }
 
 } // namespace
 
-wendrel::sys::TreeHandle open_content_dir(wendrel::sys::TreeFs &fs, const RunConfig &config)
+sys::TreeHandle open_content_dir(sys::TreeFs &fs, const RunConfig &config)
 {
-  wendrel::sys::TreeHandle content = fs.open_directory(config.content_dir);
+  sys::TreeHandle content = fs.open_directory(config.content_dir);
   if (!content.ok()) {
-    wendrel::base::fail_invalid_path(config.content_dir);
+    base::fail_invalid_path(config.content_dir);
   }
   return content;
 }
 
-int process_sub(wendrel::sys::TreeFs &fs, const wendrel::sys::TreeHandle &content, wendrel::output::Sink &data_file, wendrel::output::Sink &struct_file, const RunConfig &config,
+int process_sub(sys::TreeFs &fs, const sys::TreeHandle &content, output::Sink &data_file, output::Sink &struct_file, const RunConfig &config,
                 RunState &state)
 {
-  wendrel::convert::Converter converter(data_file, struct_file, config.settings, config.keeps_converted,
+  convert::Converter converter(data_file, struct_file, config.settings, config.keeps_converted,
                       state.deflater ? &*state.deflater : nullptr, state.prefetch ? &*state.prefetch : nullptr,
                       state.observer);
   converter.write_preamble();
@@ -288,3 +290,5 @@ int process_sub(wendrel::sys::TreeFs &fs, const wendrel::sys::TreeHandle &conten
   state.converted = std::move(converter.converted());
   return files;
 }
+
+} // namespace wendrel::walk
