@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace wendrel::deps;
+
 namespace {
 
 TEST(Deps, MakeEscape)

@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace wendrel::deps;
+
 namespace {
 
 // Sets SOURCE_DATE_EPOCH for the runs of its lifetime.

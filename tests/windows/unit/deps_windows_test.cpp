@@ -12,6 +12,7 @@
 #include <vector>
 
 using namespace wendrel::sys;
+using namespace wendrel::deps;
 
 TEST(WindowsDeps, BackslashesAreSeparators)
 {

@@ -67,11 +67,11 @@ void refuse_rules_file_as_output(const wendrel::options::CommandLine &cl)
   if (!rules) {
     return;
   }
-  if (same_place(cl.targetfile, *rules)) {
+  if (wendrel::deps::same_place(cl.targetfile, *rules)) {
     wendrel::base::fail(wendrel::base::strprintf("Target file \"%s\" is the header rules file of this run; choose another name\n",
                    cl.targetfile.c_str()));
   }
-  if (cl.deps_file && same_place(*cl.deps_file, *rules)) {
+  if (cl.deps_file && wendrel::deps::same_place(*cl.deps_file, *rules)) {
     wendrel::base::fail(wendrel::base::strprintf("Dependency file \"%s\" is the header rules file of this run; choose another name\n",
                    cl.deps_file->c_str()));
   }
@@ -104,9 +104,9 @@ std::vector<std::string> run_inputs(const wendrel::options::CommandLine &cl)
 
 // Before anything is made: checks the dependency file and the links folder,
 // and starts recording what the run reads (the inputs that decide it first).
-void start_deps(const wendrel::options::CommandLine &cl, std::optional<DepsRecorder> &deps, std::optional<DepsLinks> &links)
+void start_deps(const wendrel::options::CommandLine &cl, std::optional<wendrel::deps::DepsRecorder> &deps, std::optional<wendrel::deps::DepsLinks> &links)
 {
-  check_deps_file(*cl.deps_file, cl.targetfile, cl.given_ssi_lists, cl.deps_links.has_value());
+  wendrel::deps::check_deps_file(*cl.deps_file, cl.targetfile, cl.given_ssi_lists, cl.deps_links.has_value());
   if (cl.deps_links) {
     std::vector<std::string> run_files{cl.targetfile, *cl.deps_file, wendrel::output::kDataFile, wendrel::output::kStructFile};
     run_files.insert(run_files.end(), cl.given_ssi_lists.begin(), cl.given_ssi_lists.end());
@@ -146,8 +146,8 @@ int run_checked(int argc, const char *const *argv)
   refuse_outputs_in_tree(cl.path, cl.targetfile, cl.deps_file, cl.given_ssi_lists);
   refuse_rules_file_as_output(cl);
   wendrel::walk::RunState state;
-  std::optional<DepsRecorder> deps;
-  std::optional<DepsLinks> links;
+  std::optional<wendrel::deps::DepsRecorder> deps;
+  std::optional<wendrel::deps::DepsLinks> links;
   if (cl.deps_file) {
     start_deps(cl, deps, links);
     state.deps = &*deps;
@@ -179,7 +179,7 @@ int run_checked(int argc, const char *const *argv)
   date_output(cl.targetfile, outputs_dated);
   if (deps) {
     // The links folder stays locked until the file naming its links is in place.
-    write_deps_file(*cl.deps_file, cl.targetfile, links ? links->link(deps->inputs(), appPath) : deps->inputs());
+    wendrel::deps::write_deps_file(*cl.deps_file, cl.targetfile, links ? links->link(deps->inputs(), appPath) : deps->inputs());
     date_output(*cl.deps_file, outputs_dated);
   }
   if (cl.report_file) {

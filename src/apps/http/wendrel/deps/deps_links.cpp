@@ -18,13 +18,15 @@
 #include <string_view>
 #include <utility>
 
+namespace wendrel::deps {
+
 bool needs_deps_link(const std::string &path)
 {
   // CMake 3.25 also reads "\:" as "/:", and writes a colon unescaped for
   // Make and "#" for Ninja. Where no link can stand in (Windows), a name that
   // never exists would rerun every build for them, and a colon is only ever
   // a drive letter's.
-  const char *bent = wendrel::sys::build_tools_follow_links() ? "$;\\:#" : "$;\\";
+  const char *bent = sys::build_tools_follow_links() ? "$;\\:#" : "$;\\";
   return deps_form(path).find_first_of(bent) != std::string::npos || !deps_name_fault(path).empty();
 }
 
@@ -50,11 +52,11 @@ std::pair<std::string, std::string> split_path(std::string path)
 // only when path does not exist; none when its directory does not exist.
 std::optional<std::string> resolved(const std::string &path)
 {
-  if (std::optional<std::string> real = wendrel::sys::real_path(path)) {
+  if (std::optional<std::string> real = sys::real_path(path)) {
     return real;
   }
   const auto [dir, name] = split_path(path);
-  const std::optional<std::string> real_dir = wendrel::sys::real_path(dir);
+  const std::optional<std::string> real_dir = sys::real_path(dir);
   if (!real_dir) {
     return std::nullopt;
   }
@@ -90,13 +92,13 @@ bool is_link_name(std::string_view name)
 // second name is another file, which writing the marker would change.
 std::optional<std::string> marker_text(const std::string &path)
 {
-  const std::optional<wendrel::sys::FileStatus> st = wendrel::sys::link_status(path);
-  if (!st || st->kind != wendrel::sys::FileKind::regular || st->links != 1 || st->size > 65536) {
+  const std::optional<sys::FileStatus> st = sys::link_status(path);
+  if (!st || st->kind != sys::FileKind::regular || st->links != 1 || st->size > 65536) {
     return std::nullopt;
   }
-  wendrel::sys::Fd fd(wendrel::sys::open_read_nonblocking(path.c_str()));
+  sys::Fd fd(sys::open_read_nonblocking(path.c_str()));
   std::string text(static_cast<std::size_t>(st->size), '\0');
-  if (!fd.ok() || !wendrel::sys::read_all(fd.get(), reinterpret_cast<unsigned char *>(text.data()), text.size())) {
+  if (!fd.ok() || !sys::read_all(fd.get(), reinterpret_cast<unsigned char *>(text.data()), text.size())) {
     return std::nullopt;
   }
   if (!text.empty() && !(text.starts_with(kMarkerHead) && text.ends_with('\n'))) {
@@ -109,20 +111,20 @@ std::optional<std::string> marker_text(const std::string &path)
 // wendrel made there for the dependency file that mine names.
 std::vector<std::string> own_links(const std::string &dir, const std::string &mine)
 {
-  std::vector<wendrel::sys::DirEntry> entries;
+  std::vector<sys::DirEntry> entries;
   if (!read_dir_entries(dir.c_str(), entries)) {
-    wendrel::base::fail_file("read", dir);
+    base::fail_file("read", dir);
   }
   // Sorted, so that the entry a refusal names is the same on every machine.
-  std::sort(entries.begin(), entries.end(), [](const wendrel::sys::DirEntry &a, const wendrel::sys::DirEntry &b) { return a.name < b.name; });
+  std::sort(entries.begin(), entries.end(), [](const sys::DirEntry &a, const sys::DirEntry &b) { return a.name < b.name; });
   const std::optional<std::string> marker = marker_text(dir + '/' + kLinksMarker);
   std::vector<std::string> links;
-  for (const wendrel::sys::DirEntry &entry : entries) {
-    if (entry.name == "." || entry.name == ".." || (marker && wendrel::sys::same_name(entry.name, kLinksMarker))) {
+  for (const sys::DirEntry &entry : entries) {
+    if (entry.name == "." || entry.name == ".." || (marker && sys::same_name(entry.name, kLinksMarker))) {
       continue;
     }
-    if (!marker || !is_link_name(entry.name) || !wendrel::sys::is_symbolic_link(dir + '/' + entry.name)) {
-      wendrel::base::fail(wendrel::base::strprintf("Links folder \"%s\" holds \"%s\", which wendrel did not make; choose another folder\n",
+    if (!marker || !is_link_name(entry.name) || !sys::is_symbolic_link(dir + '/' + entry.name)) {
+      base::fail(base::strprintf("Links folder \"%s\" holds \"%s\", which wendrel did not make; choose another folder\n",
                      dir.c_str(), entry.name.c_str()));
     }
     links.push_back(entry.name);
@@ -130,8 +132,8 @@ std::vector<std::string> own_links(const std::string &dir, const std::string &mi
   // Its links are what that file names: replaced, they would show its build other files.
   if (marker && !marker->empty() && *marker != mine) {
     const std::string other = marker->substr(kMarkerHead.size(), marker->size() - kMarkerHead.size() - 1);
-    if (wendrel::sys::file_status(other)) {
-      wendrel::base::fail(wendrel::base::strprintf("Links folder \"%s\" holds the links of dependency file \"%s\"; give each dependency file "
+    if (sys::file_status(other)) {
+      base::fail(base::strprintf("Links folder \"%s\" holds the links of dependency file \"%s\"; give each dependency file "
                      "its own folder\n",
                      dir.c_str(), other.c_str()));
     }
@@ -146,23 +148,23 @@ DepsLinks::DepsLinks(std::string dir, const std::string &depfile, const std::str
     : dir_(std::move(dir))
 {
   check_deps_name(dir_, true);
-  const std::optional<wendrel::sys::FileStatus> st = wendrel::sys::file_status(dir_);
+  const std::optional<sys::FileStatus> st = sys::file_status(dir_);
   // A dangling link (st empty) passed here and failed only once the target was made.
-  if (dir_.empty() || (st ? st->kind != wendrel::sys::FileKind::directory : wendrel::sys::link_status(dir_).has_value()) ||
-      !may_write(st ? dir_ : split_path(dir_).first, true, wendrel::sys::Ids::real)) {
-    wendrel::base::fail_file("create", dir_);
+  if (dir_.empty() || (st ? st->kind != sys::FileKind::directory : sys::link_status(dir_).has_value()) ||
+      !may_write(st ? dir_ : split_path(dir_).first, true, sys::Ids::real)) {
+    base::fail_file("create", dir_);
   }
   const std::optional<std::string> real = resolved(dir_);
   if (!real) {
-    wendrel::base::fail_file("create", dir_);
+    base::fail_file("create", dir_);
   }
   // The walk would read the links as content, and making them would replace content files.
-  if (const std::optional<std::string> root = wendrel::sys::real_path(content_dir); root && within(*root, *real)) {
-    wendrel::base::fail(wendrel::base::strprintf("Links folder \"%s\" lies inside the content tree; choose another folder\n", dir_.c_str()));
+  if (const std::optional<std::string> root = sys::real_path(content_dir); root && within(*root, *real)) {
+    base::fail(base::strprintf("Links folder \"%s\" lies inside the content tree; choose another folder\n", dir_.c_str()));
   }
   for (const std::string &file : run_files) {
     if (const std::optional<std::string> at = resolved(file); at && split_path(*at).first == *real) {
-      wendrel::base::fail(wendrel::base::strprintf("Links folder \"%s\" would hold \"%s\", a file of this run; choose another folder\n", dir_.c_str(),
+      base::fail(base::strprintf("Links folder \"%s\" would hold \"%s\", a file of this run; choose another folder\n", dir_.c_str(),
                      file.c_str()));
     }
   }
@@ -177,38 +179,38 @@ namespace {
 // Made beside its place and renamed over it, so that no build sees it missing.
 void renew_link(const std::string &target, const std::string &link)
 {
-  const std::string temp = wendrel::base::strprintf("%s.%ld.tmp", link.c_str(), wendrel::sys::process_id());
-  wendrel::sys::remove_name(temp);
-  if (!wendrel::sys::make_symlink(target, temp) || !wendrel::sys::rename_replacing(temp, link)) {
-    wendrel::sys::remove_name(temp);
-    wendrel::base::fail_file("create", link);
+  const std::string temp = base::strprintf("%s.%ld.tmp", link.c_str(), sys::process_id());
+  sys::remove_name(temp);
+  if (!sys::make_symlink(target, temp) || !sys::rename_replacing(temp, link)) {
+    sys::remove_name(temp);
+    base::fail_file("create", link);
   }
 }
 
 // The marker, open and locked.
-wendrel::sys::Fd lock_marker(const std::string &dir)
+sys::Fd lock_marker(const std::string &dir)
 {
   const std::string path = dir + '/' + kLinksMarker;
-  wendrel::sys::Fd fd(wendrel::sys::create_nofollow(path.c_str(), {true, false, false}).fd);
+  sys::Fd fd(sys::create_nofollow(path.c_str(), {true, false, false}).fd);
   if (!fd.ok()) {
-    wendrel::base::fail_file("create", path);
+    base::fail_file("create", path);
   }
-  const wendrel::sys::LockTry tried = wendrel::sys::try_lock_exclusive(fd.get());
-  if (tried == wendrel::sys::LockTry::busy) {
+  const sys::LockTry tried = sys::try_lock_exclusive(fd.get());
+  if (tried == sys::LockTry::busy) {
     // Not through info(): a build that waits must say why, quiet or not.
     std::printf("Waiting for another wendrel run with links folder \"%s\" to finish...\n", dir.c_str());
     std::fflush(stdout);
   }
-  if (tried != wendrel::sys::LockTry::taken && !wendrel::sys::lock_exclusive(fd.get())) {
-    wendrel::base::fail(wendrel::base::strprintf("Failed to lock file \"%s\"\n", path.c_str()));
+  if (tried != sys::LockTry::taken && !sys::lock_exclusive(fd.get())) {
+    base::fail(base::strprintf("Failed to lock file \"%s\"\n", path.c_str()));
   }
   return fd;
 }
 
 void write_marker(int fd, const std::string &text, const std::string &dir)
 {
-  if (!wendrel::sys::truncate_fd(fd, 0) || !wendrel::sys::seek_to(fd, 0) || !wendrel::sys::write_all(fd, text.data(), text.size())) {
-    wendrel::base::fail_file("write", dir + '/' + kLinksMarker);
+  if (!sys::truncate_fd(fd, 0) || !sys::seek_to(fd, 0) || !sys::write_all(fd, text.data(), text.size())) {
+    base::fail_file("write", dir + '/' + kLinksMarker);
   }
 }
 
@@ -216,8 +218,8 @@ void write_marker(int fd, const std::string &text, const std::string &dir)
 
 std::vector<std::string> DepsLinks::link(const std::vector<std::string> &inputs, const std::string &startDir)
 {
-  if (!wendrel::sys::make_dir(dir_)) {
-    wendrel::base::fail_file("create", dir_);
+  if (!sys::make_dir(dir_)) {
+    base::fail_file("create", dir_);
   }
   lock_.reset(lock_marker(dir_).release());
   // Checked again under the lock: another run may have changed it since the start.
@@ -235,16 +237,18 @@ std::vector<std::string> DepsLinks::link(const std::vector<std::string> &inputs,
     const std::string name = std::to_string(++links);
     // No link would show the build tool a change: a name that never exists
     // has it run wendrel again at every build instead.
-    if (wendrel::sys::build_tools_follow_links()) {
+    if (sys::build_tools_follow_links()) {
       renew_link(input.starts_with('/') ? input : startDir + '/' + input, dir_ + '/' + name);
       made.insert(name);
     }
     named.push_back(dir_ + '/' + name);
   }
   for (const std::string &name : old) {
-    if (!made.contains(name) && !wendrel::sys::remove_name(dir_ + '/' + name)) {
-      wendrel::base::fail_file("remove", dir_ + '/' + name);
+    if (!made.contains(name) && !sys::remove_name(dir_ + '/' + name)) {
+      base::fail_file("remove", dir_ + '/' + name);
     }
   }
   return named;
 }
+
+} // namespace wendrel::deps

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace wendrel::deps {
+
 // For a build tool that reads the dependency file on its own terms (CMake
 // splits its paths at ";", writes "$" and "#" unescaped and bends
 // backslashes and colons): every input that such a reading or Make and
@@ -42,7 +44,9 @@ private:
   std::string dir_;
   // The marker's text, which names the dependency file by its absolute path.
   std::string marker_text_;
-  wendrel::sys::Fd lock_;
+  sys::Fd lock_;
 };
+
+} // namespace wendrel::deps
 
 #endif

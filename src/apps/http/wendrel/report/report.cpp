@@ -128,8 +128,8 @@ std::string report_text(const std::vector<wendrel::convert::ConvertedFile> &file
 void check_report_file(const std::string &report, const std::string &targetfile,
                        const std::optional<std::string> &depfile)
 {
-  if (report.empty() || same_place(report, targetfile) || (depfile && same_place(report, *depfile)) ||
-      same_place(report, wendrel::output::kDataFile) || same_place(report, wendrel::output::kStructFile)) {
+  if (report.empty() || wendrel::deps::same_place(report, targetfile) || (depfile && wendrel::deps::same_place(report, *depfile)) ||
+      wendrel::deps::same_place(report, wendrel::output::kDataFile) || wendrel::deps::same_place(report, wendrel::output::kStructFile)) {
     wendrel::base::fail(wendrel::base::strprintf("Refused -report: file \"%s\": give a file that is not the target, the dependency file "
                    "or an intermediate file\n",
                    report.c_str()));

@@ -22,7 +22,7 @@ bool regular_file_in(const std::string &root, const std::string &path)
     return false;
   }
   const std::optional<std::string> real = wendrel::sys::real_path(path);
-  return real && within(root, *real);
+  return real && wendrel::deps::within(root, *real);
 }
 
 // Whether the file's first bytes are head; a file that cannot be read counts as not.
@@ -43,7 +43,7 @@ bool earlier_target(const std::string &targetfile)
 
 bool earlier_deps_file(const std::string &depfile, const std::string &targetfile)
 {
-  return begins_with(depfile, make_escape(targetfile) + ":");
+  return begins_with(depfile, wendrel::deps::make_escape(targetfile) + ":");
 }
 
 std::string tree_refusal(const char *what, const std::string &path)
@@ -101,13 +101,13 @@ void refuse_outputs_in_tree(const std::string &content_dir, const std::string &t
     wendrel::base::fail(tree_refusal("Target file", targetfile));
   }
   // The target's second name is refused as the target, by check_deps_file.
-  if (depfile && !same_place(*depfile, targetfile) && maybe_content(root, *depfile) &&
+  if (depfile && !wendrel::deps::same_place(*depfile, targetfile) && maybe_content(root, *depfile) &&
       !earlier_deps_file(*depfile, targetfile)) {
     wendrel::base::fail(tree_refusal("Dependency file", *depfile));
   }
   // Replaced, the list would be read as the next run's SSI list.
   for (const std::string &list : ssi_lists) {
-    if (same_place(targetfile, list)) {
+    if (wendrel::deps::same_place(targetfile, list)) {
       wendrel::base::fail(wendrel::base::strprintf("Target file \"%s\" is an SSI list file of this run; choose another name\n", targetfile.c_str()));
     }
   }
@@ -118,11 +118,11 @@ void refuse_report_in_tree(const std::string &content_dir, const std::string &re
 {
   const std::optional<std::string> root = wendrel::sys::real_path(content_dir);
   const std::optional<std::string> dir = wendrel::sys::real_path(wendrel::sys::parent_of(report));
-  if (maybe_content(root, report) || (root && dir && within(*root, *dir))) {
+  if (maybe_content(root, report) || (root && dir && wendrel::deps::within(*root, *dir))) {
     wendrel::base::fail(wendrel::base::strprintf("Refused -report: file \"%s\": it lies in the content tree; choose another name\n", report.c_str()));
   }
   for (const std::string &input : inputs) {
-    if (same_place(report, input)) {
+    if (wendrel::deps::same_place(report, input)) {
       wendrel::base::fail(
           wendrel::base::strprintf("Refused -report: file \"%s\": it is an input of this run; choose another name\n", report.c_str()));
     }
