@@ -11,6 +11,7 @@
 #include <tuple>
 
 using namespace wendrel::sys;
+using namespace wendrel::target_file;
 
 namespace {
 

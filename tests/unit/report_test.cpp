@@ -8,6 +8,7 @@
 #include <vector>
 
 using namespace wendrel::base;
+using namespace wendrel::report;
 
 namespace {
 

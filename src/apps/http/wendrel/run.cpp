@@ -142,8 +142,8 @@ int run_checked(int argc, const char *const *argv)
   if (cl.serve_port) {
     return serve_tree(cl);
   }
-  refuse_unfit_outputs(cl.targetfile, cl.deps_file);
-  refuse_outputs_in_tree(cl.path, cl.targetfile, cl.deps_file, cl.given_ssi_lists);
+  wendrel::target_file::refuse_unfit_outputs(cl.targetfile, cl.deps_file);
+  wendrel::target_file::refuse_outputs_in_tree(cl.path, cl.targetfile, cl.deps_file, cl.given_ssi_lists);
   refuse_rules_file_as_output(cl);
   wendrel::walk::RunState state;
   std::optional<wendrel::deps::DepsRecorder> deps;
@@ -153,16 +153,16 @@ int run_checked(int argc, const char *const *argv)
     state.deps = &*deps;
   }
   if (cl.report_file) {
-    check_report_file(*cl.report_file, cl.targetfile, cl.deps_file);
-    refuse_report_in_tree(cl.path, *cl.report_file, run_inputs(cl));
+    wendrel::report::check_report_file(*cl.report_file, cl.targetfile, cl.deps_file);
+    wendrel::target_file::refuse_report_in_tree(cl.path, *cl.report_file, run_inputs(cl));
   }
   start_compressors(state, settings);
   wendrel::walk::RunConfig config(cl.config);
   config.content_dir = cl.path;
   config.keeps_converted = cl.report_file || cl.max_bytes || !config.aliases.empty();
-  config.own_outputs = existing_outputs(cl.targetfile, cl.deps_file);
+  config.own_outputs = wendrel::target_file::existing_outputs(cl.targetfile, cl.deps_file);
   wendrel::output::IntermediateFiles files;
-  const std::optional<wendrel::sys::ClockTime> outputs_dated = outputs_time(files.data_fd());
+  const std::optional<wendrel::sys::ClockTime> outputs_dated = wendrel::target_file::outputs_time(files.data_fd());
   const int filesProcessed = generate(config, state, files);
   if (config.settings.header_rules_file) {
     warn_unmatched_rules(config.settings.header_rules, *config.settings.header_rules_file);
@@ -172,18 +172,18 @@ int run_checked(int argc, const char *const *argv)
   report_compression(state, config.settings, filesProcessed);
 
   if (cl.max_bytes) {
-    check_flash_budget(state.converted, state.aliases, *cl.max_bytes, cl.max_given);
+    wendrel::report::check_flash_budget(state.converted, state.aliases, *cl.max_bytes, cl.max_given);
   }
   wendrel::base::info_line("\r\nCreating target file...\r\n\r");
-  make_target(files, cl.targetfile, cl.path);
-  date_output(cl.targetfile, outputs_dated);
+  wendrel::target_file::make_target(files, cl.targetfile, cl.path);
+  wendrel::target_file::date_output(cl.targetfile, outputs_dated);
   if (deps) {
     // The links folder stays locked until the file naming its links is in place.
     wendrel::deps::write_deps_file(*cl.deps_file, cl.targetfile, links ? links->link(deps->inputs(), appPath) : deps->inputs());
-    date_output(*cl.deps_file, outputs_dated);
+    wendrel::target_file::date_output(*cl.deps_file, outputs_dated);
   }
   if (cl.report_file) {
-    wendrel::output::write_whole_file(*cl.report_file, report_text(state.converted, state.aliases));
+    wendrel::output::write_whole_file(*cl.report_file, wendrel::report::report_text(state.converted, state.aliases));
   }
   wendrel::base::info("\r\nProcessed %d files - done.\r\n", filesProcessed);
   wendrel::base::info_line("\r");

@@ -40,7 +40,7 @@ std::shared_ptr<const ServedRecords> convert_tree(const wendrel::options::Comman
   const int files = process_sub(tree, content, data, structs, config, state);
   report_compression(state, config.settings, files);
   if (cl.max_bytes) {
-    check_flash_budget(state.converted, state.aliases, *cl.max_bytes, cl.max_given);
+    wendrel::report::check_flash_budget(state.converted, state.aliases, *cl.max_bytes, cl.max_given);
   }
   wendrel::base::info("\r\nProcessed %d files.\r\n", files);
   return records;

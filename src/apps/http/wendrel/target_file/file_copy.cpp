@@ -10,6 +10,8 @@
 #include <memory>
 #include <new>
 
+namespace wendrel::target_file {
+
 namespace {
 
 constexpr std::size_t kBlockSize = 1024 * 1024;
@@ -20,34 +22,36 @@ void block_copy(const char *filename_in, int in, int out, const std::string &out
 {
   std::unique_ptr<char[]> block(new (std::nothrow) char[kBlockSize]);
   if (!block) {
-    wendrel::base::fail("Failed to allocate the 1 MiB copy buffer\n");
+    base::fail("Failed to allocate the 1 MiB copy buffer\n");
   }
   for (;;) {
-    const std::int64_t n = wendrel::sys::read_some(in, block.get(), kBlockSize);
+    const std::int64_t n = sys::read_some(in, block.get(), kBlockSize);
     if (n < 0) {
-      wendrel::base::fail_file("read", filename_in);
+      base::fail_file("read", filename_in);
     }
     if (n == 0) {
       return;
     }
-    if (!wendrel::sys::write_all(out, block.get(), static_cast<std::size_t>(n))) {
-      wendrel::base::fail_file("write", out_name);
+    if (!sys::write_all(out, block.get(), static_cast<std::size_t>(n))) {
+      base::fail_file("write", out_name);
     }
   }
 }
 
 void copy_file(const char *filename_in, int fout, const std::string &fout_name)
 {
-  const wendrel::sys::Fd in(wendrel::sys::open_read(filename_in));
+  const sys::Fd in(sys::open_read(filename_in));
   if (in.get() < 0) {
-    wendrel::base::fail_file("open", filename_in);
+    base::fail_file("open", filename_in);
   }
-  if (!wendrel::sys::kernel_copy(in.get(), fout)) {
+  if (!sys::kernel_copy(in.get(), fout)) {
     block_copy(filename_in, in.get(), fout, fout_name);
   }
 }
 
 bool put_in_place(const std::string &written, const std::string &place)
 {
-  return written == place || wendrel::sys::rename_replacing(written, place);
+  return written == place || sys::rename_replacing(written, place);
 }
+
+} // namespace wendrel::target_file

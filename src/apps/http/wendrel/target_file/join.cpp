@@ -15,6 +15,8 @@
 
 #include <cstdio>
 
+namespace wendrel::target_file {
+
 namespace {
 
 // The file to remove for a half-written target: the regular file that path
@@ -22,17 +24,17 @@ namespace {
 // the half-written file, not the link); empty when it is no regular file.
 std::string removal_path(const std::string &path)
 {
-  if (!wendrel::sys::is_regular_file(path)) {
+  if (!sys::is_regular_file(path)) {
     return {};
   }
-  return wendrel::sys::real_path(path).value_or(path);
+  return sys::real_path(path).value_or(path);
 }
 
 void remove_if_regular(const std::string &path)
 {
   const std::string doomed = removal_path(path);
   if (!doomed.empty()) {
-    wendrel::sys::remove_name(doomed);
+    sys::remove_name(doomed);
   }
 }
 
@@ -50,11 +52,11 @@ public:
 private:
   static bool regular_or_new(const std::string &targetfile)
   {
-    const std::optional<wendrel::sys::FileStatus> st = wendrel::sys::file_status(targetfile);
-    return !st || st->kind == wendrel::sys::FileKind::regular;
+    const std::optional<sys::FileStatus> st = sys::file_status(targetfile);
+    return !st || st->kind == sys::FileKind::regular;
   }
 
-  wendrel::sys::RemoveFileOnSignal on_signal_;
+  sys::RemoveFileOnSignal on_signal_;
 };
 
 } // namespace
@@ -62,9 +64,9 @@ private:
 void concat_files(const char *file1, const char *file2, const std::string &targetfile)
 {
   RemoveOnSignal on_signal(targetfile);
-  wendrel::sys::Fd target(wendrel::sys::create_truncated(targetfile.c_str()));
+  sys::Fd target(sys::create_truncated(targetfile.c_str()));
   if (target.get() < 0) {
-    wendrel::base::fail_file("open", targetfile);
+    base::fail_file("open", targetfile);
   }
   on_signal.arm(targetfile);
   try {
@@ -73,23 +75,25 @@ void concat_files(const char *file1, const char *file2, const std::string &targe
     // Whole now, and where it belongs: there is nothing to rename.
     put_in_place(targetfile, targetfile);
     if (!target.close()) {
-      wendrel::base::fail_file("close", targetfile);
+      base::fail_file("close", targetfile);
     }
-  } catch (const wendrel::base::Fatal &) {
+  } catch (const base::Fatal &) {
     remove_if_regular(targetfile);
     throw;
   }
 }
 
-void make_target(wendrel::output::IntermediateFiles &files, const std::string &targetfile, const std::string &content_dir)
+void make_target(output::IntermediateFiles &files, const std::string &targetfile, const std::string &content_dir)
 {
   // Creating such a target would empty the input it is made from.
-  if (wendrel::sys::same_file(targetfile.c_str(), wendrel::output::kDataFile) || wendrel::sys::same_file(targetfile.c_str(), wendrel::output::kStructFile)) {
-    wendrel::base::fail(wendrel::base::strprintf("Target file \"%s\" is an intermediate file of this run; choose another target\n",
+  if (sys::same_file(targetfile.c_str(), output::kDataFile) || sys::same_file(targetfile.c_str(), output::kStructFile)) {
+    base::fail(base::strprintf("Target file \"%s\" is an intermediate file of this run; choose another target\n",
                    targetfile.c_str()));
   }
   if (!replace_target(files, targetfile, content_dir)) {
-    concat_files(wendrel::output::kDataFile, wendrel::output::kStructFile, targetfile);
+    concat_files(output::kDataFile, output::kStructFile, targetfile);
     files.remove();
   }
 }
+
+} // namespace wendrel::target_file

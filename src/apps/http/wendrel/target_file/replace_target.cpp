@@ -15,6 +15,8 @@
 
 #include <optional>
 
+namespace wendrel::target_file {
+
 namespace {
 
 // Where the new target goes when it can replace the old one whole.
@@ -22,7 +24,7 @@ struct Replacement {
   // The target's own path, or the file its link names (the link stays).
   std::string path;
   // The mode and group the new file must end with.
-  wendrel::sys::FileStatus attributes;
+  sys::FileStatus attributes;
   // On the file system of fsdata.tmp, which is then renamed there itself.
   bool on_data_file_system;
 };
@@ -30,8 +32,8 @@ struct Replacement {
 // Whether the directory dir lies in the content tree (or is its top).
 bool in_content_tree(const std::string &dir, const std::string &content_dir)
 {
-  const std::optional<std::string> root = wendrel::sys::real_path(content_dir);
-  const std::optional<std::string> real = wendrel::sys::real_path(dir);
+  const std::optional<std::string> root = sys::real_path(content_dir);
+  const std::optional<std::string> real = sys::real_path(dir);
   if (!root || !real) {
     return false;
   }
@@ -55,34 +57,34 @@ std::optional<Replacement> beside_ok(Replacement r, const std::string &parent, c
 // content tree, where a file that SIGKILL left would be content to the
 // next run.
 std::optional<Replacement> replacement(const std::string &targetfile, const std::string &content_dir,
-                                       const wendrel::sys::FileStatus &data)
+                                       const sys::FileStatus &data)
 {
   std::string path = targetfile;
-  wendrel::sys::LinkStatus found = wendrel::sys::link_status_or_absent(targetfile);
-  if (found.status && found.status->kind == wendrel::sys::FileKind::other && wendrel::sys::is_regular_file(targetfile)) {
-    std::optional<std::string> named = wendrel::sys::real_path(targetfile);
+  sys::LinkStatus found = sys::link_status_or_absent(targetfile);
+  if (found.status && found.status->kind == sys::FileKind::other && sys::is_regular_file(targetfile)) {
+    std::optional<std::string> named = sys::real_path(targetfile);
     if (!named) {
       return std::nullopt;
     }
     path = std::move(*named);
-    found = wendrel::sys::link_status_or_absent(path);
+    found = sys::link_status_or_absent(path);
   }
-  const std::string parent = wendrel::sys::parent_of(path);
-  const std::optional<wendrel::sys::FileStatus> dir = wendrel::sys::file_status(parent);
-  if (!dir || dir->kind != wendrel::sys::FileKind::directory || !may_write(parent, true, wendrel::sys::Ids::effective)) {
+  const std::string parent = sys::parent_of(path);
+  const std::optional<sys::FileStatus> dir = sys::file_status(parent);
+  if (!dir || dir->kind != sys::FileKind::directory || !may_write(parent, true, sys::Ids::effective)) {
     return std::nullopt;
   }
   if (found.absent) {
     // As a newly created file would be.
-    wendrel::sys::FileStatus st = data;
-    st.kind = wendrel::sys::FileKind::regular;
-    st.perms = wendrel::sys::creation_perms();
-    st.gid = (dir->perms & wendrel::sys::kSetGroupIdBit) != 0 ? dir->gid : wendrel::sys::effective_gid();
+    sys::FileStatus st = data;
+    st.kind = sys::FileKind::regular;
+    st.perms = sys::creation_perms();
+    st.gid = (dir->perms & sys::kSetGroupIdBit) != 0 ? dir->gid : sys::effective_gid();
     return beside_ok(Replacement{path, st, dir->id.dev == data.id.dev}, parent, content_dir);
   }
-  const std::optional<wendrel::sys::FileStatus> &st = found.status;
-  if (!st || st->kind != wendrel::sys::FileKind::regular || st->uid != wendrel::sys::effective_uid() || st->links != 1 ||
-      !may_write(path, false, wendrel::sys::Ids::effective)) {
+  const std::optional<sys::FileStatus> &st = found.status;
+  if (!st || st->kind != sys::FileKind::regular || st->uid != sys::effective_uid() || st->links != 1 ||
+      !may_write(path, false, sys::Ids::effective)) {
     return std::nullopt;
   }
   return beside_ok(Replacement{path, *st, st->id.dev == data.id.dev}, parent, content_dir);
@@ -91,16 +93,16 @@ std::optional<Replacement> replacement(const std::string &targetfile, const std:
 // Cuts fsdata.tmp back to the data stream; false when that fails.
 bool cut_back(int fd, std::int64_t data_len)
 {
-  return wendrel::sys::truncate_fd(fd, data_len);
+  return sys::truncate_fd(fd, data_len);
 }
 
 // Gives fd the target's group and mode; false when the group cannot be had.
-bool take_over_attributes(int fd, const wendrel::sys::FileStatus &data, const wendrel::sys::FileStatus &target)
+bool take_over_attributes(int fd, const sys::FileStatus &data, const sys::FileStatus &target)
 {
-  if (target.gid != data.gid && !wendrel::sys::set_fd_group(fd, target.gid)) {
+  if (target.gid != data.gid && !sys::set_fd_group(fd, target.gid)) {
     return false;
   }
-  return wendrel::sys::set_fd_perms(fd, target.perms);
+  return sys::set_fd_perms(fd, target.perms);
 }
 
 // Puts the struct stream back into fshdr.tmp and cuts fsdata.tmp to the
@@ -108,20 +110,20 @@ bool take_over_attributes(int fd, const wendrel::sys::FileStatus &data, const we
 // have made a fshdr.tmp meanwhile: fsdata.tmp is still named and locked.
 void restore_struct_file(int fd, std::int64_t data_len)
 {
-  const wendrel::sys::Fd struct_file(wendrel::sys::create_nofollow(wendrel::output::kStructFile, {false, true, false}).fd);
+  const sys::Fd struct_file(sys::create_nofollow(output::kStructFile, {false, true, false}).fd);
   if (!struct_file.ok()) {
-    wendrel::base::fail_file("create", wendrel::output::kStructFile);
+    base::fail_file("create", output::kStructFile);
   }
   std::int64_t from = data_len;
-  if (!wendrel::sys::kernel_copy_from(fd, from, struct_file.get())) {
+  if (!sys::kernel_copy_from(fd, from, struct_file.get())) {
     // From where the kernel stopped, or from the start where it copies nothing.
-    if (!wendrel::sys::seek_to(fd, from)) {
-      wendrel::base::fail_file("write", wendrel::output::kStructFile);
+    if (!sys::seek_to(fd, from)) {
+      base::fail_file("write", output::kStructFile);
     }
-    block_copy(wendrel::output::kDataFile, fd, struct_file.get(), wendrel::output::kStructFile);
+    block_copy(output::kDataFile, fd, struct_file.get(), output::kStructFile);
   }
   if (!cut_back(fd, data_len)) {
-    wendrel::base::fail_file("write", wendrel::output::kDataFile);
+    base::fail_file("write", output::kDataFile);
   }
 }
 
@@ -132,31 +134,31 @@ void restore_struct_file(int fd, std::int64_t data_len)
 // target's group.
 bool write_beside(const Replacement &r, const std::string &targetfile)
 {
-  wendrel::sys::RemoveFileOnSignal on_signal(true);
-  std::optional<wendrel::output::BesideFile> beside = wendrel::output::create_beside(r.path);
+  sys::RemoveFileOnSignal on_signal(true);
+  std::optional<output::BesideFile> beside = output::create_beside(r.path);
   if (!beside) {
-    wendrel::base::fail_file("create", wendrel::base::strprintf("%s.%ld.tmp", r.path.c_str(), wendrel::sys::process_id()));
+    base::fail_file("create", base::strprintf("%s.%ld.tmp", r.path.c_str(), sys::process_id()));
   }
-  wendrel::sys::Fd &out = beside->fd;
+  sys::Fd &out = beside->fd;
   const std::string &temp = beside->name;
   on_signal.arm(temp);
   try {
-    const std::optional<wendrel::sys::FileStatus> made = wendrel::sys::fd_status(out.get());
+    const std::optional<sys::FileStatus> made = sys::fd_status(out.get());
     if (!made || !take_over_attributes(out.get(), *made, r.attributes)) {
       out.close();
-      wendrel::sys::remove_name(temp);
+      sys::remove_name(temp);
       return false;
     }
-    copy_file(wendrel::output::kDataFile, out.get(), targetfile);
-    copy_file(wendrel::output::kStructFile, out.get(), targetfile);
+    copy_file(output::kDataFile, out.get(), targetfile);
+    copy_file(output::kStructFile, out.get(), targetfile);
     if (!out.close()) {
-      wendrel::base::fail_file("close", targetfile);
+      base::fail_file("close", targetfile);
     }
     if (!put_in_place(temp, r.path)) {
-      wendrel::base::fail_file("write", targetfile);
+      base::fail_file("write", targetfile);
     }
-  } catch (const wendrel::base::Fatal &) {
-    wendrel::sys::remove_name(temp);
+  } catch (const base::Fatal &) {
+    sys::remove_name(temp);
     throw;
   }
   return true;
@@ -164,10 +166,10 @@ bool write_beside(const Replacement &r, const std::string &targetfile)
 
 } // namespace
 
-bool replace_target(wendrel::output::IntermediateFiles &files, const std::string &targetfile, const std::string &content_dir)
+bool replace_target(output::IntermediateFiles &files, const std::string &targetfile, const std::string &content_dir)
 {
   const int fd = files.data_fd();
-  const std::optional<wendrel::sys::FileStatus> data = wendrel::sys::fd_status(fd);
+  const std::optional<sys::FileStatus> data = sys::fd_status(fd);
   if (!data) {
     return false;
   }
@@ -182,13 +184,13 @@ bool replace_target(wendrel::output::IntermediateFiles &files, const std::string
     files.remove();
     return true;
   }
-  const std::int64_t data_len = wendrel::sys::seek_end(fd);
+  const std::int64_t data_len = sys::seek_end(fd);
   if (data_len < 0) {
     return false;
   }
   try {
-    copy_file(wendrel::output::kStructFile, fd, targetfile);
-  } catch (const wendrel::base::Fatal &) {
+    copy_file(output::kStructFile, fd, targetfile);
+  } catch (const base::Fatal &) {
     // The earlier target stays untouched; the run ends with the write's
     // message whether or not the data stream could be cut back.
     cut_back(fd, data_len);
@@ -196,22 +198,24 @@ bool replace_target(wendrel::output::IntermediateFiles &files, const std::string
   }
   if (!take_over_attributes(fd, *data, r->attributes)) {
     if (!cut_back(fd, data_len)) {
-      wendrel::base::fail_file("write", wendrel::output::kDataFile);
+      base::fail_file("write", output::kDataFile);
     }
     return false;
   }
   // Deleted before the rename: once fsdata.tmp is gone another run may
   // start and create its own fshdr.tmp, which must not be deleted here.
-  if (!wendrel::sys::remove_name(wendrel::output::kStructFile)) {
+  if (!sys::remove_name(output::kStructFile)) {
     if (!cut_back(fd, data_len)) {
-      wendrel::base::fail_file("write", wendrel::output::kDataFile);
+      base::fail_file("write", output::kDataFile);
     }
     return false;
   }
-  if (!put_in_place(wendrel::output::kDataFile, r->path)) {
+  if (!put_in_place(output::kDataFile, r->path)) {
     restore_struct_file(fd, data_len);
     return false;
   }
   files.release();
   return true;
 }
+
+} // namespace wendrel::target_file

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace wendrel::target_file {
+
 // Makes targetfile whole and renames it into place, which leaves an earlier
 // target untouched until the new one is whole: by appending fshdr.tmp to
 // fsdata.tmp and renaming that, where the target lies on its file system,
@@ -18,6 +20,8 @@
 // files whole; then they are still to be joined by copying. On success both
 // are gone and the lock is released. A failed copy ends the run as a
 // failed write of the target would.
-bool replace_target(wendrel::output::IntermediateFiles &files, const std::string &targetfile, const std::string &content_dir);
+bool replace_target(output::IntermediateFiles &files, const std::string &targetfile, const std::string &content_dir);
+
+} // namespace wendrel::target_file
 
 #endif
