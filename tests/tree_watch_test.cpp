@@ -8,6 +8,8 @@
 #include <string>
 #include <utime.h>
 
+using namespace wendrel::serve;
+
 namespace {
 
 void set_mtime(const std::string &path, long long sec)

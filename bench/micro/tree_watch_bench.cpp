@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+using namespace wendrel::serve;
+
 namespace {
 
 std::filesystem::path make_tree()

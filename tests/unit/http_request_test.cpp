@@ -5,6 +5,8 @@
 
 #include <string>
 
+using namespace wendrel::serve;
+
 namespace {
 
 TEST(HttpRequest, PathAndVersionOfAGet)

@@ -8,6 +8,7 @@
 #include <string>
 
 using namespace wendrel::rules;
+using namespace wendrel::serve;
 
 namespace {
 

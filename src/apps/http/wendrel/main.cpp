@@ -34,5 +34,5 @@ int main(int argc, char **argv)
     utf8_argv.push_back(arg.c_str());
   }
   utf8_argv.push_back(nullptr);
-  return run(static_cast<int>(args->size()), utf8_argv.data()) & kFailed;
+  return wendrel::run(static_cast<int>(args->size()), utf8_argv.data()) & kFailed;
 }

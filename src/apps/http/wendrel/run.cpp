@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace wendrel {
+
 namespace {
 
 // Returns the start directory. Both it (by the path returned, which the
@@ -36,53 +38,53 @@ namespace {
 // directories that names may be opened from.
 std::string startup_checks(std::string &path)
 {
-  if (!wendrel::options::check_path(path, wendrel::base::kPathBufferSize)) {
-    wendrel::base::fail_invalid_path(path);
+  if (!options::check_path(path, base::kPathBufferSize)) {
+    base::fail_invalid_path(path);
   }
-  const std::optional<std::string> appPath = wendrel::sys::current_dir(wendrel::base::kPathBufferSize);
+  const std::optional<std::string> appPath = sys::current_dir(base::kPathBufferSize);
   if (!appPath) {
-    wendrel::base::fail("Unable to get current dir.\r\n");
+    base::fail("Unable to get current dir.\r\n");
   }
-  if (!wendrel::sys::open_directory(path.c_str()).ok()) {
-    wendrel::base::fail(wendrel::base::strprintf(" Failed to open directory \"%s\".\r\n\r\n", path.c_str()) + wendrel::options::usage_text());
+  if (!sys::open_directory(path.c_str()).ok()) {
+    base::fail(base::strprintf(" Failed to open directory \"%s\".\r\n\r\n", path.c_str()) + options::usage_text());
   }
-  if (!wendrel::sys::open_directory(appPath->c_str()).ok()) {
-    wendrel::base::fail_invalid_path(*appPath);
+  if (!sys::open_directory(appPath->c_str()).ok()) {
+    base::fail_invalid_path(*appPath);
   }
   return *appPath;
 }
 
-void announce(const wendrel::options::Settings &s, const std::string &path)
+void announce(const options::Settings &s, const std::string &path)
 {
   const char *version = !s.includeHttpHeader ? "" : s.useHttp11 ? "1.1 " : "1.0 ";
-  wendrel::base::info("HTTP %sheader will %s statically included.\r\n", version, s.includeHttpHeader ? "be" : "not be");
-  wendrel::base::info("  Processing all files in directory %s", path.c_str());
-  wendrel::base::info_line(s.processSubs ? " and subdirectories...\r\n\r" : "...\r\n\r");
+  base::info("HTTP %sheader will %s statically included.\r\n", version, s.includeHttpHeader ? "be" : "not be");
+  base::info("  Processing all files in directory %s", path.c_str());
+  base::info_line(s.processSubs ? " and subdirectories...\r\n\r" : "...\r\n\r");
 }
 
 // Written over, the rules file would be gone for the next run.
-void refuse_rules_file_as_output(const wendrel::options::CommandLine &cl)
+void refuse_rules_file_as_output(const options::CommandLine &cl)
 {
   const std::optional<std::string> &rules = cl.config.settings.header_rules_file;
   if (!rules) {
     return;
   }
-  if (wendrel::deps::same_place(cl.targetfile, *rules)) {
-    wendrel::base::fail(wendrel::base::strprintf("Target file \"%s\" is the header rules file of this run; choose another name\n",
+  if (deps::same_place(cl.targetfile, *rules)) {
+    base::fail(base::strprintf("Target file \"%s\" is the header rules file of this run; choose another name\n",
                    cl.targetfile.c_str()));
   }
-  if (cl.deps_file && wendrel::deps::same_place(*cl.deps_file, *rules)) {
-    wendrel::base::fail(wendrel::base::strprintf("Dependency file \"%s\" is the header rules file of this run; choose another name\n",
+  if (cl.deps_file && deps::same_place(*cl.deps_file, *rules)) {
+    base::fail(base::strprintf("Dependency file \"%s\" is the header rules file of this run; choose another name\n",
                    cl.deps_file->c_str()));
   }
 }
 
 // Walks the content directory into the two intermediate files; returns the
 // file count.
-int generate(const wendrel::walk::RunConfig &config, wendrel::walk::RunState &state, wendrel::output::IntermediateFiles &files)
+int generate(const walk::RunConfig &config, walk::RunState &state, output::IntermediateFiles &files)
 {
-  wendrel::sys::TreeFs &tree = wendrel::sys::system_tree();
-  const wendrel::sys::TreeHandle content = open_content_dir(tree, config);
+  sys::TreeFs &tree = sys::system_tree();
+  const sys::TreeHandle content = open_content_dir(tree, config);
   if (state.prefetch) {
     state.prefetch->queue_tree(config.content_dir.c_str(), plan_ahead(tree, config, content));
   }
@@ -93,7 +95,7 @@ int generate(const wendrel::walk::RunConfig &config, wendrel::walk::RunState &st
 
 // The files the run reads besides the tree: the SSI lists given and the
 // header rules file.
-std::vector<std::string> run_inputs(const wendrel::options::CommandLine &cl)
+std::vector<std::string> run_inputs(const options::CommandLine &cl)
 {
   std::vector<std::string> inputs = cl.given_ssi_lists;
   if (cl.config.settings.header_rules_file) {
@@ -104,11 +106,11 @@ std::vector<std::string> run_inputs(const wendrel::options::CommandLine &cl)
 
 // Before anything is made: checks the dependency file and the links folder,
 // and starts recording what the run reads (the inputs that decide it first).
-void start_deps(const wendrel::options::CommandLine &cl, std::optional<wendrel::deps::DepsRecorder> &deps, std::optional<wendrel::deps::DepsLinks> &links)
+void start_deps(const options::CommandLine &cl, std::optional<deps::DepsRecorder> &deps, std::optional<deps::DepsLinks> &links)
 {
-  wendrel::deps::check_deps_file(*cl.deps_file, cl.targetfile, cl.given_ssi_lists, cl.deps_links.has_value());
+  deps::check_deps_file(*cl.deps_file, cl.targetfile, cl.given_ssi_lists, cl.deps_links.has_value());
   if (cl.deps_links) {
-    std::vector<std::string> run_files{cl.targetfile, *cl.deps_file, wendrel::output::kDataFile, wendrel::output::kStructFile};
+    std::vector<std::string> run_files{cl.targetfile, *cl.deps_file, output::kDataFile, output::kStructFile};
     run_files.insert(run_files.end(), cl.given_ssi_lists.begin(), cl.given_ssi_lists.end());
     if (cl.report_file) {
       run_files.push_back(*cl.report_file);
@@ -126,43 +128,43 @@ void start_deps(const wendrel::options::CommandLine &cl, std::optional<wendrel::
 
 int run_checked(int argc, const char *const *argv)
 {
-  wendrel::options::CommandLine cl = wendrel::options::parse_command_line(argc, argv);
+  options::CommandLine cl = options::parse_command_line(argc, argv);
   if (cl.usage_requested) {
-    wendrel::options::print_usage();
+    options::print_usage();
     return 0;
   }
-  wendrel::options::Settings &settings = cl.config.settings;
+  options::Settings &settings = cl.config.settings;
   // Read only for -m, the one thing it changes: a run without -m is the same
   // whatever the variable holds.
   if (settings.includeLastModified) {
-    settings.latest_time = wendrel::options::source_date_epoch();
+    settings.latest_time = options::source_date_epoch();
   }
   const std::string appPath = startup_checks(cl.path);
   announce(settings, cl.path);
   if (cl.serve_port) {
-    return serve_tree(cl);
+    return serve::serve_tree(cl);
   }
-  wendrel::target_file::refuse_unfit_outputs(cl.targetfile, cl.deps_file);
-  wendrel::target_file::refuse_outputs_in_tree(cl.path, cl.targetfile, cl.deps_file, cl.given_ssi_lists);
+  target_file::refuse_unfit_outputs(cl.targetfile, cl.deps_file);
+  target_file::refuse_outputs_in_tree(cl.path, cl.targetfile, cl.deps_file, cl.given_ssi_lists);
   refuse_rules_file_as_output(cl);
-  wendrel::walk::RunState state;
-  std::optional<wendrel::deps::DepsRecorder> deps;
-  std::optional<wendrel::deps::DepsLinks> links;
+  walk::RunState state;
+  std::optional<deps::DepsRecorder> deps;
+  std::optional<deps::DepsLinks> links;
   if (cl.deps_file) {
     start_deps(cl, deps, links);
     state.deps = &*deps;
   }
   if (cl.report_file) {
-    wendrel::report::check_report_file(*cl.report_file, cl.targetfile, cl.deps_file);
-    wendrel::target_file::refuse_report_in_tree(cl.path, *cl.report_file, run_inputs(cl));
+    report::check_report_file(*cl.report_file, cl.targetfile, cl.deps_file);
+    target_file::refuse_report_in_tree(cl.path, *cl.report_file, run_inputs(cl));
   }
   start_compressors(state, settings);
-  wendrel::walk::RunConfig config(cl.config);
+  walk::RunConfig config(cl.config);
   config.content_dir = cl.path;
   config.keeps_converted = cl.report_file || cl.max_bytes || !config.aliases.empty();
-  config.own_outputs = wendrel::target_file::existing_outputs(cl.targetfile, cl.deps_file);
-  wendrel::output::IntermediateFiles files;
-  const std::optional<wendrel::sys::ClockTime> outputs_dated = wendrel::target_file::outputs_time(files.data_fd());
+  config.own_outputs = target_file::existing_outputs(cl.targetfile, cl.deps_file);
+  output::IntermediateFiles files;
+  const std::optional<sys::ClockTime> outputs_dated = target_file::outputs_time(files.data_fd());
   const int filesProcessed = generate(config, state, files);
   if (config.settings.header_rules_file) {
     warn_unmatched_rules(config.settings.header_rules, *config.settings.header_rules_file);
@@ -172,21 +174,21 @@ int run_checked(int argc, const char *const *argv)
   report_compression(state, config.settings, filesProcessed);
 
   if (cl.max_bytes) {
-    wendrel::report::check_flash_budget(state.converted, state.aliases, *cl.max_bytes, cl.max_given);
+    report::check_flash_budget(state.converted, state.aliases, *cl.max_bytes, cl.max_given);
   }
-  wendrel::base::info_line("\r\nCreating target file...\r\n\r");
-  wendrel::target_file::make_target(files, cl.targetfile, cl.path);
-  wendrel::target_file::date_output(cl.targetfile, outputs_dated);
+  base::info_line("\r\nCreating target file...\r\n\r");
+  target_file::make_target(files, cl.targetfile, cl.path);
+  target_file::date_output(cl.targetfile, outputs_dated);
   if (deps) {
     // The links folder stays locked until the file naming its links is in place.
-    wendrel::deps::write_deps_file(*cl.deps_file, cl.targetfile, links ? links->link(deps->inputs(), appPath) : deps->inputs());
-    wendrel::target_file::date_output(*cl.deps_file, outputs_dated);
+    deps::write_deps_file(*cl.deps_file, cl.targetfile, links ? links->link(deps->inputs(), appPath) : deps->inputs());
+    target_file::date_output(*cl.deps_file, outputs_dated);
   }
   if (cl.report_file) {
-    wendrel::output::write_whole_file(*cl.report_file, wendrel::report::report_text(state.converted, state.aliases));
+    output::write_whole_file(*cl.report_file, report::report_text(state.converted, state.aliases));
   }
-  wendrel::base::info("\r\nProcessed %d files - done.\r\n", filesProcessed);
-  wendrel::base::info_line("\r");
+  base::info("\r\nProcessed %d files - done.\r\n", filesProcessed);
+  base::info_line("\r");
   return 0;
 }
 
@@ -194,17 +196,17 @@ int run_checked(int argc, const char *const *argv)
 
 int run(int argc, const char *const *argv)
 {
-  const wendrel::options::EarlyOptions early = wendrel::options::read_early_options(argc, argv);
-  wendrel::base::set_quiet(early.quiet);
+  const options::EarlyOptions early = options::read_early_options(argc, argv);
+  base::set_quiet(early.quiet);
   if (early.version) {
     // Asked for, so printed under -q too.
-    std::printf("wendrel %s\n", wendrel::options::kWendrelVersion);
+    std::printf("wendrel %s\n", options::kWendrelVersion);
     return 0;
   }
-  wendrel::options::print_banner();
+  options::print_banner();
   try {
     return run_checked(argc, argv);
-  } catch (const wendrel::base::Fatal &fatal) {
+  } catch (const base::Fatal &fatal) {
     std::fputs(fatal.what(), stdout);
   } catch (const std::bad_alloc &) {
     std::fputs("Out of memory\n", stdout);
@@ -212,3 +214,5 @@ int run(int argc, const char *const *argv)
   std::fflush(stdout);
   return -1;
 }
+
+} // namespace wendrel

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <memory>
 
+namespace wendrel::serve {
+
 namespace {
 
 // Between requests the tree is looked at this often, so that a change, or a
@@ -24,37 +26,37 @@ constexpr std::chrono::milliseconds kIdleLook{1000};
 
 // The walk's conversion of the content directory, its text thrown away, and
 // the flash budget of -max: checked.
-std::shared_ptr<const ServedRecords> convert_tree(const wendrel::options::CommandLine &cl, const wendrel::walk::RunConfig &config)
+std::shared_ptr<const ServedRecords> convert_tree(const options::CommandLine &cl, const walk::RunConfig &config)
 {
   auto records = std::make_shared<ServedRecords>(config.settings);
-  wendrel::walk::RunState state;
+  walk::RunState state;
   state.observer = records.get();
   start_compressors(state, config.settings);
-  wendrel::sys::TreeFs &tree = wendrel::sys::system_tree();
-  const wendrel::sys::TreeHandle content = open_content_dir(tree, config);
+  sys::TreeFs &tree = sys::system_tree();
+  const sys::TreeHandle content = open_content_dir(tree, config);
   if (state.prefetch) {
     state.prefetch->queue_tree(config.content_dir.c_str(), plan_ahead(tree, config, content));
   }
-  wendrel::output::DiscardSink data;
-  wendrel::output::DiscardSink structs;
+  output::DiscardSink data;
+  output::DiscardSink structs;
   const int files = process_sub(tree, content, data, structs, config, state);
   report_compression(state, config.settings, files);
   if (cl.max_bytes) {
-    wendrel::report::check_flash_budget(state.converted, state.aliases, *cl.max_bytes, cl.max_given);
+    report::check_flash_budget(state.converted, state.aliases, *cl.max_bytes, cl.max_given);
   }
-  wendrel::base::info("\r\nProcessed %d files.\r\n", files);
+  base::info("\r\nProcessed %d files.\r\n", files);
   return records;
 }
 
 // A conversion again tells only its warnings and failures.
 class QuietConversion {
 public:
-  QuietConversion() : was_quiet_(wendrel::base::is_quiet()) { wendrel::base::set_quiet(true); }
-  ~QuietConversion() { wendrel::base::set_quiet(was_quiet_); }
+  QuietConversion() : was_quiet_(base::is_quiet()) { base::set_quiet(true); }
+  ~QuietConversion() { base::set_quiet(was_quiet_); }
   QuietConversion(const QuietConversion &) = delete;
   QuietConversion &operator=(const QuietConversion &) = delete;
 
-  std::shared_ptr<const ServedRecords> convert(const wendrel::options::CommandLine &cl, const wendrel::walk::RunConfig &config) const
+  std::shared_ptr<const ServedRecords> convert(const options::CommandLine &cl, const walk::RunConfig &config) const
   {
     return convert_tree(cl, config);
   }
@@ -65,13 +67,13 @@ private:
 
 class TreeServer {
 public:
-  TreeServer(const wendrel::options::CommandLine &cl, const wendrel::walk::RunConfig &config) : cl_(cl), config_(config)
+  TreeServer(const options::CommandLine &cl, const walk::RunConfig &config) : cl_(cl), config_(config)
   {
     look();
     records_ = convert_tree(cl_, config_);
   }
 
-  wendrel::sys::ServedReply answer(std::string_view head, wendrel::sys::SteadyTime arrived)
+  sys::ServedReply answer(std::string_view head, sys::SteadyTime arrived)
   {
     static const auto kNothing = std::make_shared<const std::string>();
     // A look begun after the request arrived has seen every change made before it.
@@ -79,7 +81,7 @@ public:
       refresh();
     }
     const std::optional<HttpRequest> request = parse_request(head);
-    return request ? records_->answer(*request) : wendrel::sys::ServedReply{kNothing, false};
+    return request ? records_->answer(*request) : sys::ServedReply{kNothing, false};
   }
 
   // Converts again when the tree has changed since the last look.
@@ -90,8 +92,8 @@ public:
     }
     try {
       records_ = QuietConversion().convert(cl_, config_);
-      wendrel::base::info("Tree changed: converted again (%zu records)\n", records_->size());
-    } catch (const wendrel::base::Fatal &fatal) {
+      base::info("Tree changed: converted again (%zu records)\n", records_->size());
+    } catch (const base::Fatal &fatal) {
       std::fputs(fatal.what(), stdout);
       std::puts("Tree changed but does not convert: still serving the last good records");
     }
@@ -103,39 +105,41 @@ private:
   bool look()
   {
     looked_ = std::chrono::steady_clock::now();
-    const wendrel::options::Settings &settings = config_.settings;
+    const options::Settings &settings = config_.settings;
     std::string print = tree_fingerprint(config_.content_dir, settings.processSubs != 0, !settings.dot_dirs.empty());
     const bool changed = print != fingerprint_;
     fingerprint_ = std::move(print);
     return changed;
   }
 
-  const wendrel::options::CommandLine &cl_;
-  const wendrel::walk::RunConfig &config_;
+  const options::CommandLine &cl_;
+  const walk::RunConfig &config_;
   std::string fingerprint_;
-  wendrel::sys::SteadyTime looked_;
+  sys::SteadyTime looked_;
   std::shared_ptr<const ServedRecords> records_;
 };
 
 } // namespace
 
-int serve_tree(wendrel::options::CommandLine &cl)
+int serve_tree(options::CommandLine &cl)
 {
-  wendrel::walk::RunConfig config(cl.config);
+  walk::RunConfig config(cl.config);
   config.content_dir = cl.path;
   config.keeps_converted = cl.max_bytes || !config.aliases.empty();
   std::string error;
-  const std::unique_ptr<wendrel::sys::LoopbackServer> server = wendrel::sys::LoopbackServer::open(*cl.serve_port, error);
+  const std::unique_ptr<sys::LoopbackServer> server = sys::LoopbackServer::open(*cl.serve_port, error);
   if (!server) {
-    wendrel::base::fail(wendrel::base::strprintf("Cannot serve on 127.0.0.1:%u: %s\n", *cl.serve_port, error.c_str()));
+    base::fail(base::strprintf("Cannot serve on 127.0.0.1:%u: %s\n", *cl.serve_port, error.c_str()));
   }
   TreeServer tree(cl, config);
   // Under -q too: the address is what the run gives back.
   std::printf("Serving http://127.0.0.1:%u/ (Ctrl-C to stop)\n", server->port());
   std::fflush(stdout);
-  server->run([&tree](std::string_view head, wendrel::sys::SteadyTime arrived) { return tree.answer(head, arrived); },
+  server->run([&tree](std::string_view head, sys::SteadyTime arrived) { return tree.answer(head, arrived); },
               [&tree] { tree.refresh(); }, kIdleLook);
-  wendrel::base::info("\r\nStopped serving.\r\n");
+  base::info("\r\nStopped serving.\r\n");
   std::fflush(stdout);
   return 0;
 }
+
+} // namespace wendrel::serve

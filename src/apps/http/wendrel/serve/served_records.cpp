@@ -5,39 +5,41 @@
 #include "apps/http/wendrel/output/sink.h"
 #include "apps/http/wendrel/rules/file_plan.h"
 
+namespace wendrel::serve {
+
 namespace {
 
 // Only the device's own tables: the settings of a run without options, but for the HTTP version.
-wendrel::options::Settings runtime_header_settings(const wendrel::options::Settings &settings)
+options::Settings runtime_header_settings(const options::Settings &settings)
 {
-  wendrel::options::Settings runtime;
+  options::Settings runtime;
   runtime.useHttp11 = settings.useHttp11;
   return runtime;
 }
 
-std::string runtime_header(const wendrel::options::Settings &runtime, const std::string &name, const wendrel::convert::FinishedRecord &record)
+std::string runtime_header(const options::Settings &runtime, const std::string &name, const convert::FinishedRecord &record)
 {
   const std::string filename = name.substr(name.rfind('/') + 1);
-  wendrel::output::DiscardSink nowhere;
-  const wendrel::convert::StoredFile stored{static_cast<int>(record.served.size()), nullptr, {}, {}, {}};
-  return file_write_http_header(nowhere, runtime, wendrel::encode::form_traits(runtime.form), filename.c_str(), name, stored,
-                                (record.flags & wendrel::rules::kFlagSsi) == 0);
+  output::DiscardSink nowhere;
+  const convert::StoredFile stored{static_cast<int>(record.served.size()), nullptr, {}, {}, {}};
+  return file_write_http_header(nowhere, runtime, encode::form_traits(runtime.form), filename.c_str(), name, stored,
+                                (record.flags & rules::kFlagSsi) == 0);
 }
 
 } // namespace
 
-ServedRecords::ServedRecords(const wendrel::options::Settings &settings) : runtime_headers_(runtime_header_settings(settings)) {}
+ServedRecords::ServedRecords(const options::Settings &settings) : runtime_headers_(runtime_header_settings(settings)) {}
 
-void ServedRecords::on_record(wendrel::convert::FinishedRecord record)
+void ServedRecords::on_record(convert::FinishedRecord record)
 {
-  constexpr u8_t kKeepAlive = wendrel::rules::kFlagHeaderPersistent | wendrel::rules::kFlagHttp11;
+  constexpr u8_t kKeepAlive = rules::kFlagHeaderPersistent | rules::kFlagHttp11;
   Record served;
-  if ((record.flags & wendrel::rules::kFlagHeaderIncluded) != 0) {
+  if ((record.flags & rules::kFlagHeaderIncluded) != 0) {
     served.keep_alive = (record.flags & kKeepAlive) == kKeepAlive;
     served.bytes = std::make_shared<const std::string>(std::move(record.served));
   } else {
     // The run-time header promises keep-alive where a pre-built one would.
-    served.keep_alive = runtime_headers_.useHttp11 != 0 && (record.flags & wendrel::rules::kFlagSsi) == 0;
+    served.keep_alive = runtime_headers_.useHttp11 != 0 && (record.flags & rules::kFlagSsi) == 0;
     served.bytes =
         std::make_shared<const std::string>(runtime_header(runtime_headers_, record.name, record) + record.served);
   }
@@ -57,7 +59,7 @@ const ServedRecords::Record *ServedRecords::find(const std::string &name) const
   return at == records_.end() ? nullptr : &at->second;
 }
 
-wendrel::sys::ServedReply ServedRecords::answer(const HttpRequest &request) const
+sys::ServedReply ServedRecords::answer(const HttpRequest &request) const
 {
   static const auto kNotFound = std::make_shared<const std::string>("HTTP/1.0 404 File not found\r\n\r\n");
   const Record *record = find(request.path == "/" ? "/index.html" : request.path);
@@ -69,3 +71,5 @@ wendrel::sys::ServedReply ServedRecords::answer(const HttpRequest &request) cons
   }
   return {record->bytes, request.http11 && record->keep_alive};
 }
+
+} // namespace wendrel::serve
