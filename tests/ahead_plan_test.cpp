@@ -1,6 +1,6 @@
-#include "apps/http/wendrel/walk/ahead_plan.h"
-
 #include "support/fake_tree.h"
+
+#include "apps/http/wendrel/walk/ahead_plan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,16 @@
-#include "apps/http/wendrel/options/command_line.h"
-#include "apps/http/wendrel/convert/deflate.h"
-#include "apps/http/wendrel/base/fatal.h"
-
 #include "support/reference.h"
+
+#include "apps/http/wendrel/convert/deflate.h"
+
+#include "apps/http/wendrel/options/command_line.h"
+
+#include "apps/http/wendrel/base/fatal.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <unistd.h>
+
+#include <string>
 #include <vector>
 
 using namespace wendrel::base;

@@ -1,11 +1,11 @@
 // Files compressed ahead on worker threads stand in for the walk's own work
 // only when unchanged, and never change what a run writes or reports.
-#include "apps/http/wendrel/convert/deflate_prefetch.h"
-#include "apps/http/wendrel/convert/file_reader.h"
-
 #include "support/reference.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
+
+#include "apps/http/wendrel/convert/deflate_prefetch.h"
+#include "apps/http/wendrel/convert/file_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +13,17 @@ using namespace wendrel::convert;
 
 #if WENDREL_HAVE_LIBDEFLATE
 
-#include <algorithm>
-#include <chrono>
-#include <thread>
-#include <cstdio>
 #include <fcntl.h>
-#include <functional>
-#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -93,11 +94,21 @@ TEST(DeflatePrefetch, ResultsAreWhatTheWalkWouldMakeAndOddEntriesAreNeverOpened)
       // An entry no worker can use, in the middle of the files.
       const std::string other = name + "x";
       switch (k / 30) {
-      case 0: mkfifo(d.at(other).c_str(), 0644); break;
-      case 1: symlink("missing", d.at(other).c_str()); break;
-      case 2: d.mkdir(other); break;
-      case 3: d.write(other, page_text(kBudget + 1, k)); break;
-      default: symlink("/dev/zero", d.at(other).c_str()); break;
+      case 0:
+        mkfifo(d.at(other).c_str(), 0644);
+        break;
+      case 1:
+        symlink("missing", d.at(other).c_str());
+        break;
+      case 2:
+        d.mkdir(other);
+        break;
+      case 3:
+        d.write(other, page_text(kBudget + 1, k));
+        break;
+      default:
+        symlink("/dev/zero", d.at(other).c_str());
+        break;
       }
       names.push_back(other);
       odd.push_back(other);
@@ -261,9 +272,10 @@ TEST(DeflatePrefetch, RunsWriteTheSameOnEveryCoreAsOnOne)
 {
   TempDir d;
   write_tree(d);
-  for (const std::vector<std::string> &args :
-       {std::vector<std::string>{"-defl"}, {"-defl:1", "-c", "-11", "-xc:js", "-x:tmp"}, {"-defl", "-nossi", "-m"},
-        {"-defl", "-e"}}) {
+  for (const std::vector<std::string> &args : {std::vector<std::string>{"-defl"},
+                                               {"-defl:1", "-c", "-11", "-xc:js", "-x:tmp"},
+                                               {"-defl", "-nossi", "-m"},
+                                               {"-defl", "-e"}}) {
     expect_same_on_one_core(d, args, 0);
   }
 }

@@ -1,19 +1,22 @@
-#include "apps/http/wendrel/convert/http_header.h"
-
-#include "apps/http/wendrel/convert/file_reader.h"
-
-#include "core/inet_chksum.h"
-#include "apps/http/wendrel/encode/output_form.h"
-#include "apps/http/wendrel/options/mime_types.h"
 #include "support/in_process.h"
 #include "support/reference.h"
 #include "support/temp_dir.h"
 
+#include "apps/http/wendrel/convert/file_reader.h"
+#include "apps/http/wendrel/convert/http_header.h"
+
+#include "apps/http/wendrel/encode/output_form.h"
+
+#include "apps/http/wendrel/options/mime_types.h"
+
+#include "core/inet_chksum.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/time.h>
 
 #include <cstdio>
 #include <string>
-#include <sys/time.h>
 
 using namespace vorn::core;
 using namespace wendrel::options;
@@ -27,7 +30,8 @@ struct HeaderResult {
   std::string bytes;
 };
 
-HeaderResult header(const Settings &s, const char *name, int size, bool content_len = true, wendrel::sys::FileTime modified = {})
+HeaderResult header(const Settings &s, const char *name, int size, bool content_len = true,
+                    wendrel::sys::FileTime modified = {})
 {
   wendrel::output::StringSink sink;
   HeaderResult r;

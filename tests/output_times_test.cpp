@@ -1,6 +1,8 @@
 // The time the outputs are dated with: every change after it is strictly newer.
-#include "apps/http/wendrel/target_file/output_times.h"
 #include "support/temp_dir.h"
+
+#include "apps/http/wendrel/target_file/output_times.h"
+
 #include "apps/http/wendrel/sys/fd.h"
 #include "apps/http/wendrel/sys/file_status.h"
 #include "apps/http/wendrel/sys/open_file.h"

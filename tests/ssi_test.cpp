@@ -1,8 +1,9 @@
-#include "apps/http/wendrel/rules/ssi.h"
-#include "apps/http/wendrel/options/ssi_list.h"
-
 #include "support/reference.h"
 #include "support/temp_dir.h"
+
+#include "apps/http/wendrel/rules/ssi.h"
+
+#include "apps/http/wendrel/options/ssi_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
+#include "support/temp_dir.h"
+
 #include "apps/http/wendrel/walk/tree_order.h"
 
-#include "support/temp_dir.h"
 #include "apps/http/wendrel/sys/tree_fs.h"
 
 #include <gtest/gtest.h>

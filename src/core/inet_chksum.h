@@ -33,8 +33,7 @@ u16_t vorn_inet_chksum_pseudo_partial(const struct vorn_pbuf *p, u8_t proto, u16
 // Checksum of the chain behind the IPv6 pseudo header (RFC 8200 section 8.1):
 // the 16-byte addresses src and dest as on the wire, next header proto and
 // the upper-layer length proto_len.
-u16_t vorn_ip6_chksum_pseudo(const struct vorn_pbuf *p, u8_t proto, u32_t proto_len, const u8_t *src,
-                             const u8_t *dest);
+u16_t vorn_ip6_chksum_pseudo(const struct vorn_pbuf *p, u8_t proto, u32_t proto_len, const u8_t *src, const u8_t *dest);
 // As above over only the first chksum_len bytes of the chain (all of them if
 // it has fewer).
 u16_t vorn_ip6_chksum_pseudo_partial(const struct vorn_pbuf *p, u8_t proto, u32_t proto_len, u16_t chksum_len,

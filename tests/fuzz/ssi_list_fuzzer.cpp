@@ -1,9 +1,11 @@
 // Loads arbitrary bytes as an SSI list file and checks the lines against a
 // plain split of the same bytes, then asks detection about every line.
 #include "fuzz_support.h"
+
+#include "apps/http/wendrel/rules/ssi.h"
+
 #include "apps/http/wendrel/options/settings.h"
 #include "apps/http/wendrel/options/ssi_list.h"
-#include "apps/http/wendrel/rules/ssi.h"
 
 #include <cstddef>
 #include <cstdint>

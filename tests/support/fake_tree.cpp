@@ -1,10 +1,13 @@
 #include "support/fake_tree.h"
 
-#include "apps/http/wendrel/base/fatal.h"
-#include "apps/http/wendrel/options/command_line.h"
 #include "support/reference.h"
+
 #include "apps/http/wendrel/walk/run_state.h"
 #include "apps/http/wendrel/walk/walk.h"
+
+#include "apps/http/wendrel/options/command_line.h"
+
+#include "apps/http/wendrel/base/fatal.h"
 
 #include <cstring>
 
@@ -63,7 +66,8 @@ wendrel::sys::TreeHandle FakeTree::open_directory(const std::string &path)
   return open(path, wendrel::sys::FileKind::directory);
 }
 
-wendrel::sys::TreeHandle FakeTree::open_directory_at(const wendrel::sys::TreeHandle &dir, const std::string &name, bool &not_a_directory)
+wendrel::sys::TreeHandle FakeTree::open_directory_at(const wendrel::sys::TreeHandle &dir, const std::string &name,
+                                                     bool &not_a_directory)
 {
   const Node *n = node(path_at(dir, name));
   not_a_directory = n != nullptr && n->status.kind != wendrel::sys::FileKind::directory;
@@ -99,7 +103,8 @@ wendrel::sys::TreeHandle FakeTree::open_file_at(const wendrel::sys::TreeHandle &
   return open(path_at(dir, name), wendrel::sys::FileKind::regular);
 }
 
-std::optional<wendrel::sys::FileStatus> FakeTree::status_at(const wendrel::sys::TreeHandle &dir, const std::string &name)
+std::optional<wendrel::sys::FileStatus> FakeTree::status_at(const wendrel::sys::TreeHandle &dir,
+                                                            const std::string &name)
 {
   const Node *n = node(path_at(dir, name));
   return n != nullptr ? std::optional(n->status) : std::nullopt;

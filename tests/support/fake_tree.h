@@ -20,12 +20,14 @@ public:
   std::size_t open_handles() const { return open_.size(); }
 
   wendrel::sys::TreeHandle open_directory(const std::string &path) override;
-  wendrel::sys::TreeHandle open_directory_at(const wendrel::sys::TreeHandle &dir, const std::string &name, bool &not_a_directory) override;
+  wendrel::sys::TreeHandle open_directory_at(const wendrel::sys::TreeHandle &dir, const std::string &name,
+                                             bool &not_a_directory) override;
   bool may_search(const wendrel::sys::TreeHandle &) override { return true; }
   bool read_entries(const wendrel::sys::TreeHandle &dir, std::vector<wendrel::sys::DirEntry> &entries) override;
   wendrel::sys::TreeHandle open_file_nofollow_at(const wendrel::sys::TreeHandle &dir, const std::string &name) override;
   wendrel::sys::TreeHandle open_file_at(const wendrel::sys::TreeHandle &dir, const std::string &name) override;
-  std::optional<wendrel::sys::FileStatus> status_at(const wendrel::sys::TreeHandle &dir, const std::string &name) override;
+  std::optional<wendrel::sys::FileStatus> status_at(const wendrel::sys::TreeHandle &dir,
+                                                    const std::string &name) override;
   std::optional<wendrel::sys::FileStatus> status(const wendrel::sys::TreeHandle &open) override;
   bool read(const wendrel::sys::TreeHandle &file, unsigned char *buf, std::size_t len) override;
 

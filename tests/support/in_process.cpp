@@ -1,18 +1,23 @@
 #include "support/in_process.h"
 
-#include "apps/http/wendrel/options/command_line.h"
+#include "support/reference.h"
+
+#include "apps/http/wendrel/walk/run_state.h"
+
 #include "apps/http/wendrel/convert/file_conversion.h"
 #include "apps/http/wendrel/convert/file_reader.h"
+
+#include "apps/http/wendrel/options/command_line.h"
+
 #include "apps/http/wendrel/base/path_limits.h"
-#include "apps/http/wendrel/walk/run_state.h"
 #include "apps/http/wendrel/base/walk_path.h"
-#include "support/reference.h"
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <stdexcept>
 
 using namespace wendrel::base;
 using namespace wendrel::options;
@@ -57,8 +62,8 @@ FileStreams convert_file(const TempDir &d, const std::string &rel, const std::ve
     found.dir = &at_file;
     found.info = wendrel::sys::system_tree().status_at(at_file, name);
     Converter converter(data, records, config.settings, false, state.deflater ? &*state.deflater : nullptr, nullptr);
-    converter.process_file(walk_path(dir, name, kPathBufferSize - 1), name.c_str(), wendrel::rules::plan_file(config, dir, name.c_str()),
-                      found);
+    converter.process_file(walk_path(dir, name, kPathBufferSize - 1), name.c_str(),
+                           wendrel::rules::plan_file(config, dir, name.c_str()), found);
   });
   return {data.text(), records.text()};
 }

@@ -1,4 +1,5 @@
 #include "apps/http/wendrel/convert/c_name.h"
+
 #include "apps/http/wendrel/base/fatal.h"
 
 #include <gtest/gtest.h>

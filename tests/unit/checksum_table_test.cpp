@@ -29,8 +29,8 @@ std::string table(const std::string &header, const std::vector<unsigned char> &d
 std::string row(std::size_t offset, const unsigned char *p, std::size_t len)
 {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "{%zu, 0x%04x, %zu},\r\n", offset,
-                vorn_standard_chksum(p, static_cast<int>(len)), len);
+  std::snprintf(buf, sizeof buf, "{%zu, 0x%04x, %zu},\r\n", offset, vorn_standard_chksum(p, static_cast<int>(len)),
+                len);
   return buf;
 }
 

@@ -1,9 +1,9 @@
 // The compressor keeps a zlib stream only when it is strictly shorter than
 // the file, and what it keeps decodes to the file.
-#include "apps/http/wendrel/convert/deflate.h"
-
 #include "support/inflate.h"
 #include "support/reference.h"
+
+#include "apps/http/wendrel/convert/deflate.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,8 @@ TEST(Deflate, KeptOnlyWhenStrictlyShorter)
       met_equal |= n == data.size();
       met_shorter |= n < data.size();
       const auto kept = deflater.shrink(data);
-      EXPECT_EQ(kept.has_value(), n < data.size()) << "level " << level << ", " << data.size() << " bytes, stream " << n;
+      EXPECT_EQ(kept.has_value(), n < data.size())
+          << "level " << level << ", " << data.size() << " bytes, stream " << n;
       if (kept) {
         EXPECT_EQ(kept->size(), n);
       }

@@ -22,12 +22,18 @@ TEST(FilePlan, DecidedFromTheNameAndTheSettings)
     u8_t flags;
   } cases[] = {
       {"plain", [](wendrel::options::Settings &) {}, "", "a.html", false, false, true, kPersistent},
-      {"HTTP/1.1", [](wendrel::options::Settings &s) { s.useHttp11 = 1; }, "", "a.html", false, false, true, kPersistent | kFlagHttp11},
-      {"SSI by extension", [](wendrel::options::Settings &) {}, "/d", "p.shtml", false, true, false, kFlagSsi | kFlagHeaderIncluded},
-      {"SSI off", [](wendrel::options::Settings &s) { s.supportSsi = 0; }, "", "p.shtml", false, false, true, kPersistent},
-      {"no headers", [](wendrel::options::Settings &s) { s.includeHttpHeader = 0; }, "", "a.html", false, false, false, 0},
-      {"no headers, SSI", [](wendrel::options::Settings &s) { s.includeHttpHeader = 0; }, "", "p.shtml", false, true, false, kFlagSsi},
-      {"-xc:", [](wendrel::options::Settings &s) { s.ncompress_list = "css,html"; }, "", "a.html", false, false, false, kPersistent},
+      {"HTTP/1.1", [](wendrel::options::Settings &s) { s.useHttp11 = 1; }, "", "a.html", false, false, true,
+       kPersistent | kFlagHttp11},
+      {"SSI by extension", [](wendrel::options::Settings &) {}, "/d", "p.shtml", false, true, false,
+       kFlagSsi | kFlagHeaderIncluded},
+      {"SSI off", [](wendrel::options::Settings &s) { s.supportSsi = 0; }, "", "p.shtml", false, false, true,
+       kPersistent},
+      {"no headers", [](wendrel::options::Settings &s) { s.includeHttpHeader = 0; }, "", "a.html", false, false, false,
+       0},
+      {"no headers, SSI", [](wendrel::options::Settings &s) { s.includeHttpHeader = 0; }, "", "p.shtml", false, true,
+       false, kFlagSsi},
+      {"-xc:", [](wendrel::options::Settings &s) { s.ncompress_list = "css,html"; }, "", "a.html", false, false, false,
+       kPersistent},
       {"-x:", [](wendrel::options::Settings &s) { s.exclude_list = "html"; }, "", "p.html", true, false, false, 0},
   };
   for (const auto &c : cases) {

@@ -76,8 +76,8 @@ TEST(Report, WholeTextWithAndWithoutAliases)
 
 TEST(Report, BudgetNamesTheFiveLargestInRecordOrderOnTies)
 {
-  const std::vector<wendrel::convert::ConvertedFile> files = {file("/a", 10), file("/b", 30), file("/c", 20), file("/d", 30),
-                                            file("/e", 5),  file("/f", 20), file("/g", 1)};
+  const std::vector<wendrel::convert::ConvertedFile> files = {
+      file("/a", 10), file("/b", 30), file("/c", 20), file("/d", 30), file("/e", 5), file("/f", 20), file("/g", 1)};
   const std::vector<wendrel::convert::ConvertedAlias> aliases = {{"/h", "/a", 4}};
   EXPECT_NO_THROW(check_flash_budget(files, aliases, 120, "120"));
   std::string message;

@@ -1,7 +1,8 @@
 // Which record answers a request, whether the connection stays, and the
 // header a record without one gets, as the device's server does it.
-#include "apps/http/wendrel/rules/file_plan.h"
 #include "apps/http/wendrel/serve/served_records.h"
+
+#include "apps/http/wendrel/rules/file_plan.h"
 
 #include <gtest/gtest.h>
 

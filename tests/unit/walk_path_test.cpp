@@ -1,6 +1,5 @@
-#include "apps/http/wendrel/base/walk_path.h"
-
 #include "apps/http/wendrel/base/path_limits.h"
+#include "apps/http/wendrel/base/walk_path.h"
 
 #include <gtest/gtest.h>
 

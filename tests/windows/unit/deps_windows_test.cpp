@@ -3,6 +3,7 @@
 // a link there are named by a file that never exists.
 #include "apps/http/wendrel/deps/deps.h"
 #include "apps/http/wendrel/deps/deps_links.h"
+
 #include "apps/http/wendrel/sys/file_status.h"
 
 #include <gtest/gtest.h>

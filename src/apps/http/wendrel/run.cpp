@@ -1,27 +1,34 @@
 #include "apps/http/wendrel/run.h"
 
-#include "apps/http/wendrel/options/command_line.h"
-#include "apps/http/wendrel/base/console.h"
-#include "apps/http/wendrel/deps/deps.h"
-#include "apps/http/wendrel/deps/deps_links.h"
-#include "apps/http/wendrel/base/fatal.h"
-#include "apps/http/wendrel/output/intermediate_files.h"
+#include "apps/http/wendrel/serve/serve_run.h"
+
+#include "apps/http/wendrel/report/report.h"
 #include "apps/http/wendrel/target_file/join.h"
 #include "apps/http/wendrel/target_file/output_times.h"
 #include "apps/http/wendrel/target_file/tree_outputs.h"
-#include "apps/http/wendrel/serve/serve_run.h"
-#include "apps/http/wendrel/base/path_limits.h"
+
+#include "apps/http/wendrel/deps/deps.h"
+#include "apps/http/wendrel/deps/deps_links.h"
+
+#include "apps/http/wendrel/walk/ahead_plan.h"
 #include "apps/http/wendrel/walk/run_state.h"
-#include "apps/http/wendrel/base/text.h"
+#include "apps/http/wendrel/walk/walk.h"
+
+#include "apps/http/wendrel/output/intermediate_files.h"
+#include "apps/http/wendrel/output/whole_file.h"
+
+#include "apps/http/wendrel/options/command_line.h"
 #include "apps/http/wendrel/options/source_date_epoch.h"
 #include "apps/http/wendrel/options/version.h"
-#include "apps/http/wendrel/report/report.h"
-#include "apps/http/wendrel/output/whole_file.h"
+
 #include "apps/http/wendrel/sys/directory.h"
 #include "apps/http/wendrel/sys/file_status.h"
 #include "apps/http/wendrel/sys/paths.h"
-#include "apps/http/wendrel/walk/ahead_plan.h"
-#include "apps/http/wendrel/walk/walk.h"
+
+#include "apps/http/wendrel/base/console.h"
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/path_limits.h"
+#include "apps/http/wendrel/base/text.h"
 
 #include <cstdio>
 #include <new>
@@ -71,11 +78,11 @@ void refuse_rules_file_as_output(const options::CommandLine &cl)
   }
   if (deps::same_place(cl.targetfile, *rules)) {
     base::fail(base::strprintf("Target file \"%s\" is the header rules file of this run; choose another name\n",
-                   cl.targetfile.c_str()));
+                               cl.targetfile.c_str()));
   }
   if (cl.deps_file && deps::same_place(*cl.deps_file, *rules)) {
     base::fail(base::strprintf("Dependency file \"%s\" is the header rules file of this run; choose another name\n",
-                   cl.deps_file->c_str()));
+                               cl.deps_file->c_str()));
   }
 }
 
@@ -106,7 +113,8 @@ std::vector<std::string> run_inputs(const options::CommandLine &cl)
 
 // Before anything is made: checks the dependency file and the links folder,
 // and starts recording what the run reads (the inputs that decide it first).
-void start_deps(const options::CommandLine &cl, std::optional<deps::DepsRecorder> &deps, std::optional<deps::DepsLinks> &links)
+void start_deps(const options::CommandLine &cl, std::optional<deps::DepsRecorder> &deps,
+                std::optional<deps::DepsLinks> &links)
 {
   deps::check_deps_file(*cl.deps_file, cl.targetfile, cl.given_ssi_lists, cl.deps_links.has_value());
   if (cl.deps_links) {

@@ -29,8 +29,7 @@ public:
 // The assertion lines a run can print, each a fixed text: they name the
 // source line and file they were first printed from, and stay so wherever
 // the code moves and whatever __FILE__ a compiler gives.
-inline constexpr char kShortReadAssertion[] =
-  "Assertion \"r == fsize\" failed at line 87 in file_reader.cpp\n";
+inline constexpr char kShortReadAssertion[] = "Assertion \"r == fsize\" failed at line 87 in file_reader.cpp\n";
 
 } // namespace wendrel::base
 

@@ -1,7 +1,8 @@
 #include "apps/http/wendrel/convert/checksum_table.h"
 
-#include "core/inet_chksum.h"
 #include "apps/http/wendrel/base/text.h"
+
+#include "core/inet_chksum.h"
 
 #include <algorithm>
 #include <cstring>
@@ -46,8 +47,8 @@ void ChecksumTable::row(const unsigned char *chunk, std::size_t len)
   if (count_ == 0) {
     open();
   }
-  struct_file_.write(base::strprintf("{%lu, 0x%04x, %lu},\r\n", static_cast<unsigned long>(offset_), row_chksum(chunk, len),
-                               static_cast<unsigned long>(len)));
+  struct_file_.write(base::strprintf("{%lu, 0x%04x, %lu},\r\n", static_cast<unsigned long>(offset_),
+                                     row_chksum(chunk, len), static_cast<unsigned long>(len)));
   offset_ += len;
   ++count_;
 }

@@ -2,6 +2,7 @@
 #define WENDREL_CHECKSUM_TABLE_H
 
 #include "apps/http/wendrel/output/sink.h"
+
 #include "vorn/arch.h"
 
 #include <array>

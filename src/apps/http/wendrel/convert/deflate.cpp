@@ -1,6 +1,7 @@
 #include "apps/http/wendrel/convert/deflate.h"
 
 #include <libdeflate.h>
+
 #include <new>
 
 namespace wendrel::convert {

@@ -2,8 +2,8 @@
 
 #include "apps/http/wendrel/sys/cores.h"
 #include "apps/http/wendrel/sys/directory.h"
-#include "apps/http/wendrel/sys/open_file.h"
 #include "apps/http/wendrel/sys/io.h"
+#include "apps/http/wendrel/sys/open_file.h"
 
 #include <algorithm>
 #include <system_error>

@@ -2,6 +2,7 @@
 #define WENDREL_DEFLATE_PREFETCH_H
 
 #include "apps/http/wendrel/convert/deflate.h"
+
 #include "apps/http/wendrel/sys/fd.h"
 #include "apps/http/wendrel/sys/file_status.h"
 
@@ -81,7 +82,8 @@ public:
   // started before the smaller ones, largest first.
   static constexpr std::size_t kLargeFile = 256u << 10;
 
-  DeflatePrefetch(int level, int workers, std::size_t budget = kDefaultBudget, options::Coding coding = options::Coding::Deflate);
+  DeflatePrefetch(int level, int workers, std::size_t budget = kDefaultBudget,
+                  options::Coding coding = options::Coding::Deflate);
   // Drops what is queued and waits for the files being compressed.
   ~DeflatePrefetch();
   DeflatePrefetch(const DeflatePrefetch &) = delete;

@@ -1,15 +1,17 @@
 #include "apps/http/wendrel/convert/file_conversion.h"
 
-#include "apps/http/wendrel/encode/byte_list.h"
 #include "apps/http/wendrel/convert/checksum_table.h"
 #include "apps/http/wendrel/convert/etag.h"
-#include "apps/http/wendrel/base/console.h"
-#include "apps/http/wendrel/base/fatal.h"
 #include "apps/http/wendrel/convert/file_reader.h"
 #include "apps/http/wendrel/convert/http_header.h"
-#include "apps/http/wendrel/base/path_limits.h"
 #include "apps/http/wendrel/convert/layout.h"
+
+#include "apps/http/wendrel/encode/byte_list.h"
 #include "apps/http/wendrel/encode/output_form.h"
+
+#include "apps/http/wendrel/base/console.h"
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/path_limits.h"
 #include "apps/http/wendrel/base/text.h"
 
 #include <climits>
@@ -30,8 +32,9 @@ void write_array_start(output::Sink &data_file, int alignment_counter, const std
 
 // namevar is the C name of the array holding the record's name: varname's
 // own, or an alias's.
-void write_record(output::Sink &struct_file, const options::Settings &settings, const encode::FormTraits &form, const std::string &lastFileVar,
-                  const std::string &namevar, const std::string &varname, int name_offset, u8_t flags, int chksum_count)
+void write_record(output::Sink &struct_file, const options::Settings &settings, const encode::FormTraits &form,
+                  const std::string &lastFileVar, const std::string &namevar, const std::string &varname,
+                  int name_offset, u8_t flags, int chksum_count)
 {
   const std::string n = std::to_string(name_offset);
   const std::string_view length_end = form.record_length_end;
@@ -53,9 +56,10 @@ void refuse_oversized_array(const char *filename, int file_size, int head_size, 
 {
   const long long array_size = static_cast<long long>(head_size) + file_size + form.array_end;
   if (array_size > INT_MAX) {
-    base::fail(base::strprintf("File too large: \"%s\" (%d bytes; with its name and header its array would hold %lld bytes, "
-                   "the limit is %d bytes)\n",
-                   filename, file_size, array_size, INT_MAX));
+    base::fail(
+        base::strprintf("File too large: \"%s\" (%d bytes; with its name and header its array would hold %lld bytes, "
+                        "the limit is %d bytes)\n",
+                        filename, file_size, array_size, INT_MAX));
   }
 }
 
@@ -63,11 +67,13 @@ void refuse_oversized_array(const char *filename, int file_size, int head_size, 
 // browser fails to decode unless the bytes are a gzip stream (a plain file or
 // a Git LFS pointer named .gz would break the page in the field). Brotli has
 // no signature to check.
-void refuse_no_gzip_stream(const std::string &qualifiedName, const rules::FilePlan &plan, std::span<const unsigned char> first)
+void refuse_no_gzip_stream(const std::string &qualifiedName, const rules::FilePlan &plan,
+                           std::span<const unsigned char> first)
 {
   if (plan.stored_ext == "gz" && (first.size() < 2 || first[0] != 0x1f || first[1] != 0x8b)) {
-    base::fail(base::strprintf("Refused %s.gz for -precompressed:gz: it holds no gzip stream (its first bytes are not 1f 8b)\n",
-                   qualifiedName.c_str()));
+    base::fail(base::strprintf(
+        "Refused %s.gz for -precompressed:gz: it holds no gzip stream (its first bytes are not 1f 8b)\n",
+        qualifiedName.c_str()));
   }
 }
 
@@ -75,7 +81,7 @@ void write_raw_data_comment(output::Sink &data_file, const FileReader &file, opt
 {
   if (file.deflated()) {
     data_file.write(base::strprintf("\r\n/* raw file data (%d bytes, %s from %d bytes) */\r\n", file.size(),
-                              coding == options::Coding::Gzip ? "gzip-coded" : "deflated", file.original_size()));
+                                    coding == options::Coding::Gzip ? "gzip-coded" : "deflated", file.original_size()));
   } else {
     data_file.write({"\r\n/* raw file data (", std::to_string(file.size()), " bytes) */\r\n"});
   }
@@ -83,8 +89,8 @@ void write_raw_data_comment(output::Sink &data_file, const FileReader &file, opt
 
 // Sends the file's bytes, from the piece already read on, to the raw data
 // and, when table is set, to the checksum table, and when served is set, to it.
-void stream_bytes(FileReader &file, std::span<const unsigned char> piece, encode::RawDataWriter &raw, ChecksumTable *table,
-                  std::string *served)
+void stream_bytes(FileReader &file, std::span<const unsigned char> piece, encode::RawDataWriter &raw,
+                  ChecksumTable *table, std::string *served)
 {
   for (; !piece.empty(); piece = file.next_piece()) {
     if (table != nullptr) {
@@ -134,8 +140,8 @@ std::string encoding_name(const char *encoding_part)
 }
 
 ConvertedFile converted_file(const std::string &qualifiedName, const std::string &varname, const FileReader &file,
-                             const std::string &http_header, const rules::FilePlan &plan, int name_offset, int chksum_rows,
-                             const options::Settings &settings, const encode::FormTraits &form)
+                             const std::string &http_header, const rules::FilePlan &plan, int name_offset,
+                             int chksum_rows, const options::Settings &settings, const encode::FormTraits &form)
 {
   ConvertedFile c;
   c.qualifiedName = qualifiedName;
@@ -178,8 +184,8 @@ std::string flags_expression(u8_t flags)
   return expr.empty() ? "0" : expr;
 }
 
-Converter::Converter(output::Sink &data_file, output::Sink &struct_file, const options::Settings &settings, bool keeps, Deflater *deflater,
-                     DeflatePrefetch *prefetch, RecordObserver *observer)
+Converter::Converter(output::Sink &data_file, output::Sink &struct_file, const options::Settings &settings, bool keeps,
+                     Deflater *deflater, DeflatePrefetch *prefetch, RecordObserver *observer)
     : data_file_(data_file), struct_file_(struct_file), settings_(settings), form_(encode::form_traits(settings.form)),
       keeps_(keeps), deflater_(deflater), prefetch_(prefetch), observer_(observer)
 {
@@ -219,7 +225,7 @@ void Converter::process_file(const std::string &qualifiedName, const char *filen
   const int file_size = file.size();
   if (file.deflated()) {
     base::info("%s %s from %d to %d bytes\r\n", settings.coding == options::Coding::Gzip ? "gzip-coded" : "deflated",
-         qualifiedName.c_str(), file.original_size(), file_size);
+               qualifiedName.c_str(), file.original_size(), file_size);
   }
   // The file is read in pieces; the first is read after the array's head
   // and name but before the HTTP header, so that a file of up to one piece

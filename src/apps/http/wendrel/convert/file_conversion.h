@@ -6,11 +6,16 @@
 #include "apps/http/wendrel/convert/deflate.h"
 #include "apps/http/wendrel/convert/deflate_prefetch.h"
 #include "apps/http/wendrel/convert/record_observer.h"
-#include "apps/http/wendrel/rules/file_plan.h"
+
 #include "apps/http/wendrel/encode/byte_list.h"
 #include "apps/http/wendrel/encode/form_traits.h"
-#include "apps/http/wendrel/options/settings.h"
+
 #include "apps/http/wendrel/output/sink.h"
+
+#include "apps/http/wendrel/rules/file_plan.h"
+
+#include "apps/http/wendrel/options/settings.h"
+
 #include "vorn/arch.h"
 
 #include <string>
@@ -32,15 +37,16 @@ public:
   // deflater and prefetch are the run's, when it has them, else null;
   // observer, when set, is told of every finished record.
   // keeps: whether converted() is to hold every file.
-  Converter(output::Sink &data_file, output::Sink &struct_file, const options::Settings &settings, bool keeps, Deflater *deflater,
-            DeflatePrefetch *prefetch, RecordObserver *observer = nullptr);
+  Converter(output::Sink &data_file, output::Sink &struct_file, const options::Settings &settings, bool keeps,
+            Deflater *deflater, DeflatePrefetch *prefetch, RecordObserver *observer = nullptr);
 
   // Converts the file filename of the directory found.dir, its path from the
   // content directory qualifiedName, as plan says; found is what the walk
   // found of it, its descriptor taken over. Every failure ends the run. The
   // file is read by FileReader, its checksum table made by ChecksumTable and
   // its raw data written by RawDataWriter.
-  void process_file(const std::string &qualifiedName, const char *filename, const rules::FilePlan &plan, FoundFile &found);
+  void process_file(const std::string &qualifiedName, const char *filename, const rules::FilePlan &plan,
+                    FoundFile &found);
 
   // An extra record named name that serves file's data array (-alias:);
   // its array holds only the name. It joins the record chain like a file.

@@ -44,7 +44,7 @@ FileReader::FileReader(const char *filename, Deflater *deflater, FoundFile &foun
   }
   if (info.size > INT_MAX) {
     base::fail(base::strprintf("File too large: \"%s\" (%lld bytes; the limit is %d bytes)\n", filename,
-                   static_cast<long long>(info.size), INT_MAX));
+                               static_cast<long long>(info.size), INT_MAX));
   }
   modified_ = info.modified;
   size_ = original_size_ = static_cast<int>(info.size);

@@ -3,6 +3,7 @@
 
 #include "apps/http/wendrel/convert/deflate.h"
 #include "apps/http/wendrel/convert/deflate_prefetch.h"
+
 #include "apps/http/wendrel/sys/file_status.h"
 #include "apps/http/wendrel/sys/tree_fs.h"
 

@@ -1,11 +1,13 @@
 #include "apps/http/wendrel/convert/http_header.h"
 
-#include "apps/http/httpd_structs.h"
-#include "core/def.h"
+#include "apps/http/wendrel/sys/utc_time.h"
+
 #include "apps/http/wendrel/base/console.h"
 #include "apps/http/wendrel/base/fatal.h"
 #include "apps/http/wendrel/base/text.h"
-#include "apps/http/wendrel/sys/utc_time.h"
+
+#include "apps/http/httpd_structs.h"
+#include "core/def.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -54,7 +56,7 @@ void content_length_part(HeaderWriter &w, int file_size)
 {
   const char *label = vorn::http::g_psHTTPHeaderStrings[vorn::http::HTTP_HDR_CONTENT_LENGTH];
   w.data_file().write(base::strprintf("\r\n/* \"%s%d\r\n\" (%lu+ bytes) */\r\n", label, file_size,
-                                static_cast<unsigned long>(std::strlen(label) + 2)));
+                                      static_cast<unsigned long>(std::strlen(label) + 2)));
   w.piece(label);
   char intbuf[256] = {};
   vorn::core::vorn_itoa(intbuf, sizeof intbuf, file_size);
@@ -74,7 +76,7 @@ void last_modified_part(HeaderWriter &w, sys::FileTime modified)
   // The tool never changes the locale, so the names are the POSIX ones.
   std::strftime(modbuf + kPrefix, sizeof modbuf - kPrefix, "%a, %d %b %Y %H:%M:%S GMT", &*tm);
   w.data_file().write(base::strprintf("\r\n/* \"%s\"\r\n\" (%lu+ bytes) */\r\n", modbuf,
-                                static_cast<unsigned long>(std::strlen(modbuf) + 2)));
+                                      static_cast<unsigned long>(std::strlen(modbuf) + 2)));
   w.piece(modbuf);
   w.piece("\r\n");
   w.end_run();
@@ -102,7 +104,7 @@ const char *content_type_for(const options::Settings &settings, std::string_view
   const std::string ext(dot == std::string_view::npos ? filename : filename.substr(dot + 1));
   if (ext.empty()) {
     base::warn_about_file(path, "failed to get extension for file \"%.*s\", using default.\n",
-                    static_cast<int>(filename.size()), filename.data());
+                          static_cast<int>(filename.size()), filename.data());
     return vorn::http::kDefaultContentType;
   }
   if (const auto given = settings.mime_types.find(ext); given != settings.mime_types.end()) {
@@ -117,9 +119,9 @@ const char *content_type_for(const options::Settings &settings, std::string_view
   return vorn::http::kDefaultContentType;
 }
 
-std::string file_write_http_header(output::Sink &data_file, const options::Settings &settings, const encode::FormTraits &form,
-                                   const char *filename, std::string_view path, const StoredFile &file,
-                                   bool provide_content_len)
+std::string file_write_http_header(output::Sink &data_file, const options::Settings &settings,
+                                   const encode::FormTraits &form, const char *filename, std::string_view path,
+                                   const StoredFile &file, bool provide_content_len)
 {
   HeaderWriter w(data_file, form);
   data_file.write("\r\n/* HTTP header */");
@@ -136,7 +138,8 @@ std::string file_write_http_header(output::Sink &data_file, const options::Setti
     w.simple_part(file.etag);
   }
   if (settings.useHttp11) {
-    w.simple_part(vorn::http::g_psHTTPHeaderStrings[provide_content_len ? vorn::http::HTTP_HDR_CONN_KEEPALIVE : vorn::http::HTTP_HDR_CONN_CLOSE]);
+    w.simple_part(vorn::http::g_psHTTPHeaderStrings[provide_content_len ? vorn::http::HTTP_HDR_CONN_KEEPALIVE
+                                                                        : vorn::http::HTTP_HDR_CONN_CLOSE]);
   }
   if (file.encoding != nullptr) {
     w.simple_part(file.encoding);
@@ -154,7 +157,7 @@ std::string file_write_http_header(output::Sink &data_file, const options::Setti
   if (header.size() > kMaxHeaderSize) {
     // By its path: the name alone is every folder's index.html.
     base::fail(base::strprintf("HTTP header too large: \"%.*s\" (%zu bytes; the limit is %zu bytes)\n",
-                   static_cast<int>(path.size()), path.data(), header.size(), kMaxHeaderSize));
+                               static_cast<int>(path.size()), path.data(), header.size(), kMaxHeaderSize));
   }
   return header;
 }

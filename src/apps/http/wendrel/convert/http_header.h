@@ -2,8 +2,11 @@
 #define WENDREL_HTTP_HEADER_H
 
 #include "apps/http/wendrel/encode/form_traits.h"
-#include "apps/http/wendrel/options/settings.h"
+
 #include "apps/http/wendrel/output/sink.h"
+
+#include "apps/http/wendrel/options/settings.h"
+
 #include "apps/http/wendrel/sys/file_status.h"
 
 #include <string>
@@ -46,9 +49,9 @@ inline constexpr std::size_t kMaxHeaderSize = 0xFFFF;
 // name) names the file in messages. Returns the header's bytes as the server
 // sends them, for its length and checksum row. A header longer than
 // kMaxHeaderSize ends the run.
-std::string file_write_http_header(output::Sink &data_file, const options::Settings &settings, const encode::FormTraits &form,
-                                   const char *filename, std::string_view path, const StoredFile &file,
-                                   bool provide_content_len);
+std::string file_write_http_header(output::Sink &data_file, const options::Settings &settings,
+                                   const encode::FormTraits &form, const char *filename, std::string_view path,
+                                   const StoredFile &file, bool provide_content_len);
 
 } // namespace wendrel::convert
 

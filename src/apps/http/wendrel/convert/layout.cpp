@@ -22,15 +22,15 @@ void write_preamble(output::Sink &data_file, const encode::FormTraits &form)
   }
 }
 
-void write_trailer(output::Sink &data_file, output::Sink &struct_file, const encode::FormTraits &form, const std::string &lastFileVar,
-                   int filesProcessed)
+void write_trailer(output::Sink &data_file, output::Sink &struct_file, const encode::FormTraits &form,
+                   const std::string &lastFileVar, int filesProcessed)
 {
   if (!form.data_tail.empty()) {
     data_file.write(form.data_tail);
   }
   data_file.write("\r\n\r\n");
-  struct_file.write(
-      base::strprintf("#define FS_ROOT file_%s\r\n#define FS_NUMFILES %d\r\n\r\n", lastFileVar.c_str(), filesProcessed));
+  struct_file.write(base::strprintf("#define FS_ROOT file_%s\r\n#define FS_NUMFILES %d\r\n\r\n", lastFileVar.c_str(),
+                                    filesProcessed));
 }
 
 } // namespace wendrel::convert

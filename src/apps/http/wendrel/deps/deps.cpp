@@ -1,17 +1,19 @@
 #include "apps/http/wendrel/deps/deps.h"
 
-#include "apps/http/wendrel/base/fatal.h"
-#include "apps/http/wendrel/sys/fd.h"
-#include "apps/http/wendrel/sys/same_file.h"
 #include "apps/http/wendrel/output/intermediate_files.h"
 #include "apps/http/wendrel/output/sink.h"
 #include "apps/http/wendrel/output/whole_file.h"
-#include "apps/http/wendrel/base/text.h"
-#include "apps/http/wendrel/base/walk_path.h"
+
+#include "apps/http/wendrel/sys/fd.h"
 #include "apps/http/wendrel/sys/file_status.h"
 #include "apps/http/wendrel/sys/io.h"
 #include "apps/http/wendrel/sys/open_file.h"
 #include "apps/http/wendrel/sys/paths.h"
+#include "apps/http/wendrel/sys/same_file.h"
+
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
+#include "apps/http/wendrel/base/walk_path.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -134,8 +136,8 @@ void check_deps_name(std::string_view path, bool linked)
 {
   const std::string fault = linked ? line_break_fault(path) : deps_name_fault(path);
   if (!fault.empty()) {
-    base::fail(base::strprintf("The name \"%.*s\" %s, which a dependency file cannot hold\n", static_cast<int>(path.size()),
-                   path.data(), fault.c_str()));
+    base::fail(base::strprintf("The name \"%.*s\" %s, which a dependency file cannot hold\n",
+                               static_cast<int>(path.size()), path.data(), fault.c_str()));
   }
 }
 
@@ -182,14 +184,15 @@ void check_deps_file(const std::string &depfile, const std::string &targetfile,
   for (const std::string &taken : {targetfile, std::string(output::kDataFile), std::string(output::kStructFile)}) {
     if (same_place(depfile, taken)) {
       base::fail(base::strprintf("Dependency file \"%s\" is the target or an intermediate file of this run; "
-                     "choose another name\n",
-                     depfile.c_str()));
+                                 "choose another name\n",
+                                 depfile.c_str()));
     }
   }
   // Replaced, the list would be read as the next run's SSI list.
   for (const std::string &list : ssi_lists) {
     if (same_place(depfile, list)) {
-      base::fail(base::strprintf("Dependency file \"%s\" is an SSI list file of this run; choose another name\n", depfile.c_str()));
+      base::fail(base::strprintf("Dependency file \"%s\" is an SSI list file of this run; choose another name\n",
+                                 depfile.c_str()));
     }
   }
   // Found out now rather than after the target is written.
@@ -200,7 +203,8 @@ void check_deps_file(const std::string &depfile, const std::string &targetfile,
   }
   // Renamed over, a device or a FIFO would be gone (run as root, /dev/null too).
   if (st && st->kind != sys::FileKind::regular) {
-    base::fail(base::strprintf("Dependency file \"%s\" exists and is no regular file; choose another name\n", depfile.c_str()));
+    base::fail(base::strprintf("Dependency file \"%s\" exists and is no regular file; choose another name\n",
+                               depfile.c_str()));
   }
 }
 

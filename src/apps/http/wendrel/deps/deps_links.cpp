@@ -1,8 +1,7 @@
 #include "apps/http/wendrel/deps/deps_links.h"
 
-#include "apps/http/wendrel/base/fatal.h"
-#include "apps/http/wendrel/base/text.h"
 #include "apps/http/wendrel/deps/deps.h"
+
 #include "apps/http/wendrel/sys/dir_listing.h"
 #include "apps/http/wendrel/sys/file_change.h"
 #include "apps/http/wendrel/sys/file_status.h"
@@ -10,6 +9,9 @@
 #include "apps/http/wendrel/sys/lock.h"
 #include "apps/http/wendrel/sys/open_file.h"
 #include "apps/http/wendrel/sys/paths.h"
+
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -116,7 +118,8 @@ std::vector<std::string> own_links(const std::string &dir, const std::string &mi
     base::fail_file("read", dir);
   }
   // Sorted, so that the entry a refusal names is the same on every machine.
-  std::sort(entries.begin(), entries.end(), [](const sys::DirEntry &a, const sys::DirEntry &b) { return a.name < b.name; });
+  std::sort(entries.begin(), entries.end(),
+            [](const sys::DirEntry &a, const sys::DirEntry &b) { return a.name < b.name; });
   const std::optional<std::string> marker = marker_text(dir + '/' + kLinksMarker);
   std::vector<std::string> links;
   for (const sys::DirEntry &entry : entries) {
@@ -124,8 +127,9 @@ std::vector<std::string> own_links(const std::string &dir, const std::string &mi
       continue;
     }
     if (!marker || !is_link_name(entry.name) || !sys::is_symbolic_link(dir + '/' + entry.name)) {
-      base::fail(base::strprintf("Links folder \"%s\" holds \"%s\", which wendrel did not make; choose another folder\n",
-                     dir.c_str(), entry.name.c_str()));
+      base::fail(
+          base::strprintf("Links folder \"%s\" holds \"%s\", which wendrel did not make; choose another folder\n",
+                          dir.c_str(), entry.name.c_str()));
     }
     links.push_back(entry.name);
   }
@@ -133,9 +137,10 @@ std::vector<std::string> own_links(const std::string &dir, const std::string &mi
   if (marker && !marker->empty() && *marker != mine) {
     const std::string other = marker->substr(kMarkerHead.size(), marker->size() - kMarkerHead.size() - 1);
     if (sys::file_status(other)) {
-      base::fail(base::strprintf("Links folder \"%s\" holds the links of dependency file \"%s\"; give each dependency file "
-                     "its own folder\n",
-                     dir.c_str(), other.c_str()));
+      base::fail(
+          base::strprintf("Links folder \"%s\" holds the links of dependency file \"%s\"; give each dependency file "
+                          "its own folder\n",
+                          dir.c_str(), other.c_str()));
     }
   }
   return links;
@@ -160,12 +165,13 @@ DepsLinks::DepsLinks(std::string dir, const std::string &depfile, const std::str
   }
   // The walk would read the links as content, and making them would replace content files.
   if (const std::optional<std::string> root = sys::real_path(content_dir); root && within(*root, *real)) {
-    base::fail(base::strprintf("Links folder \"%s\" lies inside the content tree; choose another folder\n", dir_.c_str()));
+    base::fail(
+        base::strprintf("Links folder \"%s\" lies inside the content tree; choose another folder\n", dir_.c_str()));
   }
   for (const std::string &file : run_files) {
     if (const std::optional<std::string> at = resolved(file); at && split_path(*at).first == *real) {
-      base::fail(base::strprintf("Links folder \"%s\" would hold \"%s\", a file of this run; choose another folder\n", dir_.c_str(),
-                     file.c_str()));
+      base::fail(base::strprintf("Links folder \"%s\" would hold \"%s\", a file of this run; choose another folder\n",
+                                 dir_.c_str(), file.c_str()));
     }
   }
   marker_text_ = std::string(kMarkerHead) + resolved(depfile).value_or(depfile) + '\n';

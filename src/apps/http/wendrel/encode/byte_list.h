@@ -2,6 +2,7 @@
 #define WENDREL_BYTE_LIST_H
 
 #include "apps/http/wendrel/encode/form_traits.h"
+
 #include "apps/http/wendrel/output/sink.h"
 
 #include <cstddef>

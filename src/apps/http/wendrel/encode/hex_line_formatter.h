@@ -28,7 +28,7 @@ constexpr std::array<char, 256 * kEntry> make_entries()
   return table;
 }
 
-inline constexpr std::array<char, 256 * kEntry> kEntries = make_entries();
+inline constexpr std::array<char, 256 *kEntry> kEntries = make_entries();
 
 // Formats lines * 16 bytes as whole lines; returns the end of the text
 // (lines * 82 characters). Picks the fastest way this processor has.

@@ -2,6 +2,7 @@
 #define WENDREL_OUTPUT_FORM_H
 
 #include "apps/http/wendrel/encode/form_traits.h"
+
 #include "apps/http/wendrel/options/output_form_choice.h"
 
 namespace wendrel::encode {

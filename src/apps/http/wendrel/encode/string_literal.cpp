@@ -111,10 +111,11 @@ WENDREL_TARGET_SSSE3 inline char *escape_line_ssse3(char *out, const unsigned ch
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes));
   // Bytes of 0x80 and above are negative here, so two signed compares bound
   // the printable range.
-  const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(0x1f)), _mm_cmplt_epi8(x, _mm_set1_epi8(0x7f)));
-  const __m128i special = _mm_or_si128(
-      _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\\')), _mm_cmpeq_epi8(x, _mm_set1_epi8('"'))),
-      _mm_cmpeq_epi8(x, _mm_set1_epi8('?')));
+  const __m128i printable =
+      _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(0x1f)), _mm_cmplt_epi8(x, _mm_set1_epi8(0x7f)));
+  const __m128i special =
+      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\\')), _mm_cmpeq_epi8(x, _mm_set1_epi8('"'))),
+                   _mm_cmpeq_epi8(x, _mm_set1_epi8('?')));
   const __m128i plain = _mm_andnot_si128(special, printable);
   const auto mask = static_cast<unsigned>(_mm_movemask_epi8(plain));
   if (mask == 0xffff) { // plain text, the common case in pages and scripts

@@ -1,8 +1,9 @@
 #ifndef WENDREL_STRING_LITERAL_H
 #define WENDREL_STRING_LITERAL_H
 
-#include "apps/http/wendrel/base/compiler.h"
 #include "apps/http/wendrel/output/sink.h"
+
+#include "apps/http/wendrel/base/compiler.h"
 
 #include <cstddef>
 #include <string>

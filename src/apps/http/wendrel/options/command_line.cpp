@@ -1,14 +1,15 @@
 #include "apps/http/wendrel/options/command_line.h"
 
-#include "apps/http/wendrel/base/console.h"
 #include "apps/http/wendrel/options/deflate_levels.h"
-#include "apps/http/wendrel/options/list_options.h"
-#include "apps/http/wendrel/base/fatal.h"
 #include "apps/http/wendrel/options/etag_support.h"
 #include "apps/http/wendrel/options/header_rules.h"
+#include "apps/http/wendrel/options/list_options.h"
 #include "apps/http/wendrel/options/mime_types.h"
 #include "apps/http/wendrel/options/output_form_choice.h"
 #include "apps/http/wendrel/options/ssi_list.h"
+
+#include "apps/http/wendrel/base/console.h"
+#include "apps/http/wendrel/base/fatal.h"
 #include "apps/http/wendrel/base/path_limits.h"
 #include "apps/http/wendrel/base/text.h"
 
@@ -59,8 +60,8 @@ void apply_compression(CommandLine &cl, const char *rest, Coding coding)
     const auto [stop, err] = std::from_chars(text.data() + 1, end, level);
     if (!text.starts_with(':') || err != std::errc() || stop != end || level < kDeflateMinLevel ||
         level > kDeflateMaxLevel) {
-      base::fail(base::strprintf("Invalid option \"%s%s\": use %s or %s:<level> with a level from %d to %d\n", option, rest, option,
-                     option, kDeflateMinLevel, kDeflateMaxLevel));
+      base::fail(base::strprintf("Invalid option \"%s%s\": use %s or %s:<level> with a level from %d to %d\n", option,
+                                 rest, option, option, kDeflateMinLevel, kDeflateMaxLevel));
     }
   }
   cl.config.settings.deflate_level = level;
@@ -75,8 +76,8 @@ void apply_precompressed(CommandLine &cl, const char *rest)
   while (!text.empty() || list.empty()) {
     const std::string_view entry = text.substr(0, text.find(','));
     if (entry != "gz" && entry != "br") {
-      base::fail(base::strprintf("Invalid option \"-precompressed:%s\": use a list of gz and br (e.g., -precompressed:gz,br)\n",
-                     rest));
+      base::fail(base::strprintf(
+          "Invalid option \"-precompressed:%s\": use a list of gz and br (e.g., -precompressed:gz,br)\n", rest));
     }
     list.emplace_back(entry);
     text.remove_prefix(std::min(text.size(), entry.size() + 1));
@@ -130,7 +131,7 @@ void refuse_too_long(const char *what, std::string_view text)
 {
   if (text.size() >= base::kPathBufferSize) {
     base::fail(base::strprintf("%s path too long: \"%.*s\" (%zu characters; the limit is %zu)\n", what,
-                   static_cast<int>(text.size()), text.data(), text.size(), base::kPathBufferSize - 1));
+                               static_cast<int>(text.size()), text.data(), text.size(), base::kPathBufferSize - 1));
   }
 }
 

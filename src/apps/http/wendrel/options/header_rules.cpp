@@ -1,9 +1,10 @@
 #include "apps/http/wendrel/options/header_rules.h"
 
-#include "apps/http/wendrel/base/fatal.h"
-#include "apps/http/wendrel/base/text.h"
 #include "apps/http/wendrel/sys/file_status.h"
 #include "apps/http/wendrel/sys/open_file.h"
+
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
 
 #include <array>
 #include <cstdio>

@@ -26,7 +26,8 @@ std::vector<std::string_view> entries_of(std::string_view list)
 
 [[noreturn]] void refuse(const char *option, std::string_view entry, const char *why)
 {
-  base::fail(base::strprintf("Invalid %s entry \"%.*s\": %s\n", option, static_cast<int>(entry.size()), entry.data(), why));
+  base::fail(
+      base::strprintf("Invalid %s entry \"%.*s\": %s\n", option, static_cast<int>(entry.size()), entry.data(), why));
 }
 
 } // namespace
@@ -101,7 +102,7 @@ long long parse_budget(std::string_view value)
   // from_chars takes a "-"; a budget is a plain count.
   if (digits.empty() || digits.front() == '-' || err != std::errc() || stop != end || n > LLONG_MAX / unit) {
     base::fail(base::strprintf("Invalid option \"-max:%.*s\": use -max:<bytes>, -max:<n>K or -max:<n>M\n",
-                   static_cast<int>(value.size()), value.data()));
+                               static_cast<int>(value.size()), value.data()));
   }
   return n * unit;
 }

@@ -1,10 +1,11 @@
 #ifndef WENDREL_SETTINGS_H
 #define WENDREL_SETTINGS_H
 
-#include "apps/http/httpd_structs.h"
 #include "apps/http/wendrel/options/deflate_levels.h"
 #include "apps/http/wendrel/options/header_rules.h"
 #include "apps/http/wendrel/options/output_form_choice.h"
+
+#include "apps/http/httpd_structs.h"
 #include "vorn/arch.h"
 
 #include <functional>

@@ -21,8 +21,8 @@ std::optional<long long> source_date_epoch()
   // Digits only: from_chars would take a "-", and a blank or a sign is no count.
   if (text.empty() || text.front() == '-' || err != std::errc() || stop != text.data() + text.size()) {
     base::fail(base::strprintf("Invalid SOURCE_DATE_EPOCH \"%s\": it must be a decimal count of seconds since "
-                   "1970-01-01 00:00:00 UTC\n",
-                   value));
+                               "1970-01-01 00:00:00 UTC\n",
+                               value));
   }
   return seconds;
 }

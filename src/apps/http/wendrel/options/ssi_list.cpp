@@ -47,7 +47,8 @@ std::optional<SsiList> checkSsiByFilelist(const char *filename_listfile)
     return std::nullopt;
   }
   // A directory opens but reads nothing; its size is meaningless.
-  if (const std::optional<sys::FileStatus> st = sys::stream_status(f.get()); st && st->kind == sys::FileKind::directory) {
+  if (const std::optional<sys::FileStatus> st = sys::stream_status(f.get());
+      st && st->kind == sys::FileKind::directory) {
     std::puts("failed to read data from ssi file");
     return std::nullopt;
   }

@@ -1,8 +1,9 @@
 #include "apps/http/wendrel/output/beside.h"
 
-#include "apps/http/wendrel/base/text.h"
 #include "apps/http/wendrel/sys/open_file.h"
 #include "apps/http/wendrel/sys/paths.h"
+
+#include "apps/http/wendrel/base/text.h"
 
 namespace wendrel::output {
 

@@ -1,12 +1,13 @@
 #include "apps/http/wendrel/output/intermediate_files.h"
 
-#include "apps/http/wendrel/base/fatal.h"
-#include "apps/http/wendrel/base/text.h"
 #include "apps/http/wendrel/sys/file_change.h"
 #include "apps/http/wendrel/sys/file_status.h"
 #include "apps/http/wendrel/sys/lock.h"
 #include "apps/http/wendrel/sys/open_file.h"
 #include "apps/http/wendrel/sys/paths.h"
+
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
 
 #include <cstdio>
 #include <optional>

@@ -1,8 +1,9 @@
 #ifndef WENDREL_INTERMEDIATE_FILES_H
 #define WENDREL_INTERMEDIATE_FILES_H
 
-#include "apps/http/wendrel/sys/fd.h"
 #include "apps/http/wendrel/output/sink.h"
+
+#include "apps/http/wendrel/sys/fd.h"
 
 #include <memory>
 

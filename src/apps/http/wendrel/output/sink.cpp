@@ -1,7 +1,8 @@
 #include "apps/http/wendrel/output/sink.h"
 
-#include "apps/http/wendrel/base/fatal.h"
 #include "apps/http/wendrel/sys/io.h"
+
+#include "apps/http/wendrel/base/fatal.h"
 
 #include <cstring>
 
@@ -32,10 +33,7 @@ std::unique_ptr<FileSink> FileSink::adopt(const std::string &path, int fd)
   return std::unique_ptr<FileSink>(new FileSink(path, fd));
 }
 
-FileSink::FileSink(std::string path, int fd)
-    : Sink(std::move(path)), fd_(fd), buffer_(new char[kBufferSize])
-{
-}
+FileSink::FileSink(std::string path, int fd) : Sink(std::move(path)), fd_(fd), buffer_(new char[kBufferSize]) {}
 
 FileSink::~FileSink()
 {

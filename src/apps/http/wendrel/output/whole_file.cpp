@@ -1,11 +1,13 @@
 #include "apps/http/wendrel/output/whole_file.h"
 
-#include "apps/http/wendrel/base/fatal.h"
 #include "apps/http/wendrel/output/beside.h"
+
 #include "apps/http/wendrel/sys/fd.h"
 #include "apps/http/wendrel/sys/file_status.h"
 #include "apps/http/wendrel/sys/io.h"
 #include "apps/http/wendrel/sys/paths.h"
+
+#include "apps/http/wendrel/base/fatal.h"
 
 #include <optional>
 

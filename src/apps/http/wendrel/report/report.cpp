@@ -1,11 +1,14 @@
 #include "apps/http/wendrel/report/report.h"
 
-#include "apps/http/wendrel/base/fatal.h"
-#include "apps/http/wendrel/base/text.h"
 #include "apps/http/wendrel/deps/deps.h"
+
 #include "apps/http/wendrel/output/intermediate_files.h"
+
 #include "apps/http/wendrel/sys/file_status.h"
 #include "apps/http/wendrel/sys/paths.h"
+
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -58,10 +61,10 @@ std::string number(long long n)
 std::string file_entry(const convert::ConvertedFile &f)
 {
   return base::strprintf("  {\"name\": %s, \"size\": %lld, \"stored\": %lld, \"encoding\": %s, \"type\": %s, "
-                   "\"ssi\": %s, \"header\": %lld, \"array\": %lld, \"checksums\": %lld}",
-                   json_string(f.qualifiedName).c_str(), f.size, f.stored, json_string(f.encoding).c_str(),
-                   f.type ? json_string(*f.type).c_str() : "null", f.ssi ? "true" : "false", f.header, f.array,
-                   f.chksum_rows * convert::kChecksumRowBytes);
+                         "\"ssi\": %s, \"header\": %lld, \"array\": %lld, \"checksums\": %lld}",
+                         json_string(f.qualifiedName).c_str(), f.size, f.stored, json_string(f.encoding).c_str(),
+                         f.type ? json_string(*f.type).c_str() : "null", f.ssi ? "true" : "false", f.header, f.array,
+                         f.chksum_rows * convert::kChecksumRowBytes);
 }
 
 } // namespace
@@ -90,7 +93,8 @@ std::string json_string(std::string_view bytes)
   return out + "\"";
 }
 
-long long arrays_total(const std::vector<convert::ConvertedFile> &files, const std::vector<convert::ConvertedAlias> &aliases)
+long long arrays_total(const std::vector<convert::ConvertedFile> &files,
+                       const std::vector<convert::ConvertedAlias> &aliases)
 {
   long long total = 0;
   for (const convert::ConvertedFile &f : files) {
@@ -102,7 +106,8 @@ long long arrays_total(const std::vector<convert::ConvertedFile> &files, const s
   return total;
 }
 
-std::string report_text(const std::vector<convert::ConvertedFile> &files, const std::vector<convert::ConvertedAlias> &aliases)
+std::string report_text(const std::vector<convert::ConvertedFile> &files,
+                        const std::vector<convert::ConvertedAlias> &aliases)
 {
   std::string text = "{\"files\": [";
   long long size = 0;
@@ -117,8 +122,9 @@ std::string report_text(const std::vector<convert::ConvertedFile> &files, const 
   if (!aliases.empty()) {
     text += ", \"aliases\": [";
     for (std::size_t i = 0; i < aliases.size(); ++i) {
-      text += base::strprintf("%s  {\"name\": %s, \"file\": %s, \"array\": %lld}", i == 0 ? "\n" : ",\n",
-                        json_string(aliases[i].name).c_str(), json_string(aliases[i].file).c_str(), aliases[i].array);
+      text +=
+          base::strprintf("%s  {\"name\": %s, \"file\": %s, \"array\": %lld}", i == 0 ? "\n" : ",\n",
+                          json_string(aliases[i].name).c_str(), json_string(aliases[i].file).c_str(), aliases[i].array);
     }
     text += "\n]";
   }
@@ -133,8 +139,8 @@ void check_report_file(const std::string &report, const std::string &targetfile,
   if (report.empty() || deps::same_place(report, targetfile) || (depfile && deps::same_place(report, *depfile)) ||
       deps::same_place(report, output::kDataFile) || deps::same_place(report, output::kStructFile)) {
     base::fail(base::strprintf("Refused -report: file \"%s\": give a file that is not the target, the dependency file "
-                   "or an intermediate file\n",
-                   report.c_str()));
+                               "or an intermediate file\n",
+                               report.c_str()));
   }
   // Found out now rather than after the target is written; renamed over, a
   // FIFO or a device would be gone (run as root, /dev/null too).
@@ -144,12 +150,12 @@ void check_report_file(const std::string &report, const std::string &targetfile,
   }
   if (st && st->kind != sys::FileKind::regular) {
     base::fail(base::strprintf("Refused -report: file \"%s\": it exists and is no regular file; choose another name\n",
-                   report.c_str()));
+                               report.c_str()));
   }
 }
 
-void check_flash_budget(const std::vector<convert::ConvertedFile> &files, const std::vector<convert::ConvertedAlias> &aliases,
-                        long long budget, const std::string &given)
+void check_flash_budget(const std::vector<convert::ConvertedFile> &files,
+                        const std::vector<convert::ConvertedAlias> &aliases, long long budget, const std::string &given)
 {
   const long long total = arrays_total(files, aliases);
   if (total <= budget) {
@@ -160,12 +166,13 @@ void check_flash_budget(const std::vector<convert::ConvertedFile> &files, const 
     largest.push_back(&f);
   }
   // Equal arrays keep record order.
-  std::stable_sort(largest.begin(), largest.end(),
-                   [](const convert::ConvertedFile *a, const convert::ConvertedFile *b) { return a->array > b->array; });
+  std::stable_sort(
+      largest.begin(), largest.end(),
+      [](const convert::ConvertedFile *a, const convert::ConvertedFile *b) { return a->array > b->array; });
   largest.resize(std::min<std::size_t>(largest.size(), 5));
   std::string message = base::strprintf("Over the flash budget: the data arrays hold %lld bytes, more than the %lld "
-                                  "bytes of -max:%s\nThe largest files (array bytes):\n",
-                                  total, budget, given.c_str());
+                                        "bytes of -max:%s\nThe largest files (array bytes):\n",
+                                        total, budget, given.c_str());
   for (const convert::ConvertedFile *f : largest) {
     message += base::strprintf("  %lld %s\n", f->array, f->qualifiedName.c_str());
   }

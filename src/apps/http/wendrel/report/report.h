@@ -16,10 +16,12 @@ namespace wendrel::report {
 std::string json_string(std::string_view bytes);
 
 // What the data arrays cost in flash: every file's and every alias's.
-long long arrays_total(const std::vector<convert::ConvertedFile> &files, const std::vector<convert::ConvertedAlias> &aliases);
+long long arrays_total(const std::vector<convert::ConvertedFile> &files,
+                       const std::vector<convert::ConvertedAlias> &aliases);
 
 // The report of -report: (UTF-8 JSON, one file a line, in record order).
-std::string report_text(const std::vector<convert::ConvertedFile> &files, const std::vector<convert::ConvertedAlias> &aliases);
+std::string report_text(const std::vector<convert::ConvertedFile> &files,
+                        const std::vector<convert::ConvertedAlias> &aliases);
 
 // Before anything is made: ends the run when report is empty or names the
 // target, the dependency file or an intermediate file, is no regular file
@@ -30,8 +32,9 @@ void check_report_file(const std::string &report, const std::string &targetfile,
 // After the walk, before the target is touched: ends the run when the
 // arrays hold more than budget bytes, naming the five largest files.
 // given is the -max: value as written.
-void check_flash_budget(const std::vector<convert::ConvertedFile> &files, const std::vector<convert::ConvertedAlias> &aliases,
-                        long long budget, const std::string &given);
+void check_flash_budget(const std::vector<convert::ConvertedFile> &files,
+                        const std::vector<convert::ConvertedAlias> &aliases, long long budget,
+                        const std::string &given);
 
 } // namespace wendrel::report
 

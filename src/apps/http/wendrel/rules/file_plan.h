@@ -2,6 +2,7 @@
 #define WENDREL_FILE_PLAN_H
 
 #include "apps/http/wendrel/options/settings.h"
+
 #include "vorn/arch.h"
 
 #include <string>

@@ -1,7 +1,8 @@
 #include "apps/http/wendrel/rules/path_rules.h"
 
-#include "apps/http/wendrel/base/walk_path.h"
 #include "apps/http/wendrel/rules/file_plan.h"
+
+#include "apps/http/wendrel/base/walk_path.h"
 
 #include <algorithm>
 #include <vector>
@@ -115,7 +116,8 @@ const std::string *excluding_pattern(const options::Settings &settings, std::str
   return nullptr;
 }
 
-const std::string *pattern_excluding_file(const options::RunOptions &config, const std::string &dir, const std::string &name)
+const std::string *pattern_excluding_file(const options::RunOptions &config, const std::string &dir,
+                                          const std::string &name)
 {
   // Without patterns no path is built: this is asked of every file.
   if (config.settings.exclude_patterns.empty()) {

@@ -30,7 +30,8 @@ const std::string *excluding_pattern(const options::Settings &settings, std::str
 // directory dir (as the walk keeps it): by its own path, or for a stored
 // form of -precompressed: by the path of the record it would be, as -x:
 // takes it too; null when none does.
-const std::string *pattern_excluding_file(const options::RunOptions &config, const std::string &dir, const std::string &name);
+const std::string *pattern_excluding_file(const options::RunOptions &config, const std::string &dir,
+                                          const std::string &name);
 
 // Whether the walk goes into the directory entry name, by its name alone:
 // one whose name begins with a dot only when -dotdirs: names it exactly.

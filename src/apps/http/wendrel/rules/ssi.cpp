@@ -1,13 +1,14 @@
 #include "apps/http/wendrel/rules/ssi.h"
 
-#include "apps/http/httpd_structs.h"
 #include "apps/http/wendrel/base/path_limits.h"
 #include "apps/http/wendrel/base/walk_path.h"
 
+#include "apps/http/httpd_structs.h"
+
 namespace wendrel::rules {
 
-bool is_ssi_file(const options::Settings &settings, const std::optional<options::SsiList> &list, const std::string &curSubdir,
-                 std::string_view filename)
+bool is_ssi_file(const options::Settings &settings, const std::optional<options::SsiList> &list,
+                 const std::string &curSubdir, std::string_view filename)
 {
   if (!settings.supportSsi) {
     return false;

@@ -1,17 +1,22 @@
 #include "apps/http/wendrel/serve/serve_run.h"
 
-#include "apps/http/wendrel/base/console.h"
-#include "apps/http/wendrel/base/fatal.h"
-#include "apps/http/wendrel/base/text.h"
-#include "apps/http/wendrel/report/report.h"
-#include "apps/http/wendrel/output/sink.h"
 #include "apps/http/wendrel/serve/http_request.h"
 #include "apps/http/wendrel/serve/served_records.h"
 #include "apps/http/wendrel/serve/tree_watch.h"
-#include "apps/http/wendrel/sys/loopback_server.h"
+
+#include "apps/http/wendrel/report/report.h"
+
 #include "apps/http/wendrel/walk/ahead_plan.h"
 #include "apps/http/wendrel/walk/run_state.h"
 #include "apps/http/wendrel/walk/walk.h"
+
+#include "apps/http/wendrel/output/sink.h"
+
+#include "apps/http/wendrel/sys/loopback_server.h"
+
+#include "apps/http/wendrel/base/console.h"
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
 
 #include <cstdio>
 #include <memory>

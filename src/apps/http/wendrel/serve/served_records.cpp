@@ -1,8 +1,11 @@
 #include "apps/http/wendrel/serve/served_records.h"
 
 #include "apps/http/wendrel/convert/http_header.h"
+
 #include "apps/http/wendrel/encode/output_form.h"
+
 #include "apps/http/wendrel/output/sink.h"
+
 #include "apps/http/wendrel/rules/file_plan.h"
 
 namespace wendrel::serve {
@@ -17,7 +20,8 @@ options::Settings runtime_header_settings(const options::Settings &settings)
   return runtime;
 }
 
-std::string runtime_header(const options::Settings &runtime, const std::string &name, const convert::FinishedRecord &record)
+std::string runtime_header(const options::Settings &runtime, const std::string &name,
+                           const convert::FinishedRecord &record)
 {
   const std::string filename = name.substr(name.rfind('/') + 1);
   output::DiscardSink nowhere;

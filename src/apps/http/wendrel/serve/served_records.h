@@ -1,9 +1,12 @@
 #ifndef WENDREL_SERVED_RECORDS_H
 #define WENDREL_SERVED_RECORDS_H
 
-#include "apps/http/wendrel/convert/record_observer.h"
-#include "apps/http/wendrel/options/settings.h"
 #include "apps/http/wendrel/serve/http_request.h"
+
+#include "apps/http/wendrel/convert/record_observer.h"
+
+#include "apps/http/wendrel/options/settings.h"
+
 #include "apps/http/wendrel/sys/loopback_server.h"
 
 #include <cstddef>

@@ -1,11 +1,12 @@
 #include "apps/http/wendrel/target_file/file_copy.h"
 
-#include "apps/http/wendrel/base/fatal.h"
 #include "apps/http/wendrel/sys/copy.h"
 #include "apps/http/wendrel/sys/fd.h"
 #include "apps/http/wendrel/sys/io.h"
 #include "apps/http/wendrel/sys/open_file.h"
 #include "apps/http/wendrel/sys/paths.h"
+
+#include "apps/http/wendrel/base/fatal.h"
 
 #include <memory>
 #include <new>

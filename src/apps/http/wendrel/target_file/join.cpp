@@ -1,17 +1,20 @@
 #include "apps/http/wendrel/target_file/join.h"
 
-#include "apps/http/wendrel/base/fatal.h"
-#include "apps/http/wendrel/base/text.h"
-#include "apps/http/wendrel/output/intermediate_files.h"
 #include "apps/http/wendrel/target_file/file_copy.h"
 #include "apps/http/wendrel/target_file/replace_target.h"
+
+#include "apps/http/wendrel/output/intermediate_files.h"
 #include "apps/http/wendrel/output/sink.h"
+
 #include "apps/http/wendrel/sys/fd.h"
-#include "apps/http/wendrel/sys/same_file.h"
 #include "apps/http/wendrel/sys/file_status.h"
 #include "apps/http/wendrel/sys/open_file.h"
 #include "apps/http/wendrel/sys/paths.h"
+#include "apps/http/wendrel/sys/same_file.h"
 #include "apps/http/wendrel/sys/signals.h"
+
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
 
 #include <cstdio>
 
@@ -86,9 +89,10 @@ void concat_files(const char *file1, const char *file2, const std::string &targe
 void make_target(output::IntermediateFiles &files, const std::string &targetfile, const std::string &content_dir)
 {
   // Creating such a target would empty the input it is made from.
-  if (sys::same_file(targetfile.c_str(), output::kDataFile) || sys::same_file(targetfile.c_str(), output::kStructFile)) {
+  if (sys::same_file(targetfile.c_str(), output::kDataFile) ||
+      sys::same_file(targetfile.c_str(), output::kStructFile)) {
     base::fail(base::strprintf("Target file \"%s\" is an intermediate file of this run; choose another target\n",
-                   targetfile.c_str()));
+                               targetfile.c_str()));
   }
   if (!replace_target(files, targetfile, content_dir)) {
     concat_files(output::kDataFile, output::kStructFile, targetfile);

@@ -1,10 +1,10 @@
 #include "apps/http/wendrel/target_file/replace_target.h"
 
-#include "apps/http/wendrel/base/fatal.h"
-#include "apps/http/wendrel/base/text.h"
-#include "apps/http/wendrel/output/beside.h"
 #include "apps/http/wendrel/target_file/file_copy.h"
+
+#include "apps/http/wendrel/output/beside.h"
 #include "apps/http/wendrel/output/intermediate_files.h"
+
 #include "apps/http/wendrel/sys/copy.h"
 #include "apps/http/wendrel/sys/fd.h"
 #include "apps/http/wendrel/sys/file_change.h"
@@ -12,6 +12,9 @@
 #include "apps/http/wendrel/sys/open_file.h"
 #include "apps/http/wendrel/sys/paths.h"
 #include "apps/http/wendrel/sys/signals.h"
+
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
 
 #include <optional>
 

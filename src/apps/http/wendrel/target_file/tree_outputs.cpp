@@ -1,15 +1,18 @@
 #include "apps/http/wendrel/target_file/tree_outputs.h"
 
-#include "apps/http/wendrel/base/fatal.h"
-#include "apps/http/wendrel/base/text.h"
 #include "apps/http/wendrel/deps/deps.h"
+
 #include "apps/http/wendrel/output/intermediate_files.h"
+
 #include "apps/http/wendrel/sys/fd.h"
-#include "apps/http/wendrel/sys/same_file.h"
 #include "apps/http/wendrel/sys/file_status.h"
+#include "apps/http/wendrel/sys/io.h"
 #include "apps/http/wendrel/sys/open_file.h"
 #include "apps/http/wendrel/sys/paths.h"
-#include "apps/http/wendrel/sys/io.h"
+#include "apps/http/wendrel/sys/same_file.h"
+
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
 
 #include <string_view>
 
@@ -60,8 +63,8 @@ std::string tree_refusal(const char *what, const std::string &path)
 bool second_named(const std::string &path)
 {
   const std::optional<sys::FileStatus> st = sys::file_status(path);
-  return st && st->kind == sys::FileKind::regular && st->links > 1 && !sys::same_file(path.c_str(), output::kDataFile) &&
-         !sys::same_file(path.c_str(), output::kStructFile);
+  return st && st->kind == sys::FileKind::regular && st->links > 1 &&
+         !sys::same_file(path.c_str(), output::kDataFile) && !sys::same_file(path.c_str(), output::kStructFile);
 }
 
 // Whether path may be a content file: inside the tree (root, a real path,
@@ -74,8 +77,9 @@ bool maybe_content(const std::optional<std::string> &root, const std::string &pa
 void refuse_stream_name(const char *what, const std::string &path)
 {
   if (sys::names_data_stream(path)) {
-    base::fail(base::strprintf("%s \"%s\" names a data stream of a file (\":\" after the drive letter); choose another name\n",
-                   what, path.c_str()));
+    base::fail(
+        base::strprintf("%s \"%s\" names a data stream of a file (\":\" after the drive letter); choose another name\n",
+                        what, path.c_str()));
   }
 }
 
@@ -90,7 +94,8 @@ void refuse_unfit_outputs(const std::string &targetfile, const std::optional<std
   // Written into, a FIFO would hold the run until read and a device take
   // the text; as the dependency file, it is refused before anything is made.
   if (const std::optional<sys::FileStatus> st = sys::file_status(targetfile); st && st->kind == sys::FileKind::other) {
-    base::fail(base::strprintf("Target file \"%s\" exists and is no regular file; choose another name\n", targetfile.c_str()));
+    base::fail(
+        base::strprintf("Target file \"%s\" exists and is no regular file; choose another name\n", targetfile.c_str()));
   }
 }
 
@@ -110,7 +115,8 @@ void refuse_outputs_in_tree(const std::string &content_dir, const std::string &t
   // Replaced, the list would be read as the next run's SSI list.
   for (const std::string &list : ssi_lists) {
     if (deps::same_place(targetfile, list)) {
-      base::fail(base::strprintf("Target file \"%s\" is an SSI list file of this run; choose another name\n", targetfile.c_str()));
+      base::fail(base::strprintf("Target file \"%s\" is an SSI list file of this run; choose another name\n",
+                                 targetfile.c_str()));
     }
   }
 }
@@ -121,12 +127,13 @@ void refuse_report_in_tree(const std::string &content_dir, const std::string &re
   const std::optional<std::string> root = sys::real_path(content_dir);
   const std::optional<std::string> dir = sys::real_path(sys::parent_of(report));
   if (maybe_content(root, report) || (root && dir && deps::within(*root, *dir))) {
-    base::fail(base::strprintf("Refused -report: file \"%s\": it lies in the content tree; choose another name\n", report.c_str()));
+    base::fail(base::strprintf("Refused -report: file \"%s\": it lies in the content tree; choose another name\n",
+                               report.c_str()));
   }
   for (const std::string &input : inputs) {
     if (deps::same_place(report, input)) {
-      base::fail(
-          base::strprintf("Refused -report: file \"%s\": it is an input of this run; choose another name\n", report.c_str()));
+      base::fail(base::strprintf("Refused -report: file \"%s\": it is an input of this run; choose another name\n",
+                                 report.c_str()));
     }
   }
 }

@@ -1,11 +1,14 @@
 #include "apps/http/wendrel/walk/ahead_plan.h"
 
-#include "apps/http/wendrel/base/path_limits.h"
-#include "apps/http/wendrel/base/walk_path.h"
+#include "apps/http/wendrel/walk/tree_order.h"
+
 #include "apps/http/wendrel/rules/file_plan.h"
+
 #include "apps/http/wendrel/sys/file_status.h"
 #include "apps/http/wendrel/sys/tree_fs.h"
-#include "apps/http/wendrel/walk/tree_order.h"
+
+#include "apps/http/wendrel/base/path_limits.h"
+#include "apps/http/wendrel/base/walk_path.h"
 
 #include <algorithm>
 #include <optional>
@@ -71,7 +74,8 @@ struct Planner : DirectoryVisitor {
   void file(const sys::DirEntry &entry, const rules::StoredForms *stored) override
   {
     // A file that gives way to its stored form is never read.
-    if (!rules::plan_file(config, curSubdir, entry.name.c_str()).compress || (stored && stored->replacement(entry.name))) {
+    if (!rules::plan_file(config, curSubdir, entry.name.c_str()).compress ||
+        (stored && stored->replacement(entry.name))) {
       return;
     }
     const std::string file_path = base::walk_path(path, entry.name);

@@ -1,9 +1,11 @@
 #ifndef WENDREL_AHEAD_PLAN_H
 #define WENDREL_AHEAD_PLAN_H
 
-#include "apps/http/wendrel/convert/deflate_prefetch.h"
-#include "apps/http/wendrel/sys/tree_fs.h"
 #include "apps/http/wendrel/walk/run_config.h"
+
+#include "apps/http/wendrel/convert/deflate_prefetch.h"
+
+#include "apps/http/wendrel/sys/tree_fs.h"
 
 namespace wendrel::walk {
 

@@ -2,6 +2,7 @@
 #define WENDREL_RUN_CONFIG_H
 
 #include "apps/http/wendrel/options/settings.h"
+
 #include "apps/http/wendrel/sys/file_id.h"
 
 #include <string>

@@ -1,7 +1,8 @@
 #include "apps/http/wendrel/walk/run_state.h"
 
-#include "apps/http/wendrel/base/console.h"
 #include "apps/http/wendrel/sys/cores.h"
+
+#include "apps/http/wendrel/base/console.h"
 
 namespace wendrel::walk {
 
@@ -19,8 +20,8 @@ void report_compression(const RunState &state, const options::Settings &settings
 {
   if (state.deflater) {
     base::info("\r\n%s %d of %d files: %lld bytes to %lld bytes\r\n",
-         settings.coding == options::Coding::Gzip ? "Gzip-coded" : "Deflated", state.deflater->files(), filesProcessed,
-         state.deflater->bytes_in(), state.deflater->bytes_out());
+               settings.coding == options::Coding::Gzip ? "Gzip-coded" : "Deflated", state.deflater->files(),
+               filesProcessed, state.deflater->bytes_in(), state.deflater->bytes_out());
   }
 }
 

@@ -1,12 +1,14 @@
 #ifndef WENDREL_RUN_STATE_H
 #define WENDREL_RUN_STATE_H
 
+#include "apps/http/wendrel/walk/read_recorder.h"
+
 #include "apps/http/wendrel/convert/converted_file.h"
 #include "apps/http/wendrel/convert/deflate.h"
 #include "apps/http/wendrel/convert/deflate_prefetch.h"
 #include "apps/http/wendrel/convert/record_observer.h"
+
 #include "apps/http/wendrel/options/settings.h"
-#include "apps/http/wendrel/walk/read_recorder.h"
 
 #include <optional>
 #include <vector>

@@ -1,9 +1,12 @@
 #include "apps/http/wendrel/walk/tree_order.h"
 
-#include "apps/http/wendrel/base/walk_path.h"
 #include "apps/http/wendrel/output/intermediate_files.h"
+
 #include "apps/http/wendrel/rules/path_rules.h"
+
 #include "apps/http/wendrel/sys/paths.h"
+
+#include "apps/http/wendrel/base/walk_path.h"
 
 #include <set>
 
@@ -25,7 +28,8 @@ bool is_intermediate_file(const std::string &name)
 }
 
 // With "-precompressed:": the directory's files, to find stored forms among.
-std::optional<rules::StoredForms> stored_forms(const RunConfig &config, const std::string &dir, const sys::DirListing &listing)
+std::optional<rules::StoredForms> stored_forms(const RunConfig &config, const std::string &dir,
+                                               const sys::DirListing &listing)
 {
   if (config.settings.precompressed.empty()) {
     return std::nullopt;
@@ -41,7 +45,8 @@ std::optional<rules::StoredForms> stored_forms(const RunConfig &config, const st
 }
 
 // The -exclude: pattern that leaves out the subdirectory name of dir, or null.
-const std::string *pattern_excluding_dir(const options::Settings &settings, const std::string &dir, const std::string &name)
+const std::string *pattern_excluding_dir(const options::Settings &settings, const std::string &dir,
+                                         const std::string &name)
 {
   // Without patterns no path is built: this is asked of every entry.
   if (settings.exclude_patterns.empty()) {

@@ -2,7 +2,9 @@
 #define WENDREL_TREE_ORDER_H
 
 #include "apps/http/wendrel/walk/run_config.h"
+
 #include "apps/http/wendrel/rules/stored_forms.h"
+
 #include "apps/http/wendrel/sys/dir_listing.h"
 
 #include <string>

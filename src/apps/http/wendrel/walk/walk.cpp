@@ -1,15 +1,18 @@
 #include "apps/http/wendrel/walk/walk.h"
 
+#include "apps/http/wendrel/walk/tree_order.h"
+
+#include "apps/http/wendrel/convert/file_conversion.h"
+#include "apps/http/wendrel/convert/file_reader.h"
+
+#include "apps/http/wendrel/sys/file_status.h"
+#include "apps/http/wendrel/sys/tree_fs.h"
+
 #include "apps/http/wendrel/base/console.h"
 #include "apps/http/wendrel/base/fatal.h"
 #include "apps/http/wendrel/base/path_limits.h"
 #include "apps/http/wendrel/base/text.h"
-#include "apps/http/wendrel/convert/file_conversion.h"
-#include "apps/http/wendrel/convert/file_reader.h"
-#include "apps/http/wendrel/sys/file_status.h"
-#include "apps/http/wendrel/sys/tree_fs.h"
 #include "apps/http/wendrel/base/walk_path.h"
-#include "apps/http/wendrel/walk/tree_order.h"
 
 #include <map>
 #include <optional>
@@ -60,7 +63,8 @@ void find_listed(const sys::DirEntry &entry, convert::FoundFile &found)
 // The aliases' records follow the walk's files, in the order given, so the
 // list from FS_ROOT meets them first. Every alias is checked before any is
 // written.
-std::vector<convert::ConvertedAlias> add_aliases(convert::Converter &converter, const std::vector<options::Alias> &aliases)
+std::vector<convert::ConvertedAlias> add_aliases(convert::Converter &converter,
+                                                 const std::vector<options::Alias> &aliases)
 {
   std::map<std::string_view, const convert::ConvertedFile *> by_name;
   for (const convert::ConvertedFile &file : converter.converted()) {
@@ -72,7 +76,7 @@ std::vector<convert::ConvertedAlias> add_aliases(convert::Converter &converter, 
     }
     if (by_name.count(alias.file) == 0) {
       base::fail(base::strprintf("Refused -alias: \"%s\": the run converts no file \"%s\"\n", alias.name.c_str(),
-                     alias.file.c_str()));
+                                 alias.file.c_str()));
     }
   }
   std::vector<convert::ConvertedAlias> added;
@@ -161,7 +165,7 @@ void Walk::subdirectory(const sys::DirEntry &entry)
   if (sublen == base::kMaxSubdirLen) {
     // A directory left out would make the run report success without its files.
     base::fail(base::strprintf("WARNING: cannot process sub due to path length restrictions: \"%s\"\n",
-                   base::walk_path(curSubdir, name).c_str()));
+                               base::walk_path(curSubdir, name).c_str()));
   }
   const sys::TreeHandle sub = open_listed(entry);
   curSubdir = base::walk_path(curSubdir, name, base::kMaxSubdirLen);
@@ -232,15 +236,16 @@ bool Walk::convert(const sys::DirEntry &entry, const rules::StoredForms *stored)
   }
   if (stored != nullptr) {
     if (const auto replacement = stored->replacement(entry.name)) {
-      base::info("skipping %s, as %s stands for %s (-precompressed option)...\r\n", base::walk_path(curSubdir, name).c_str(),
-           replacement->by.c_str(), replacement->stands_for.c_str());
+      base::info("skipping %s, as %s stands for %s (-precompressed option)...\r\n",
+                 base::walk_path(curSubdir, name).c_str(), replacement->by.c_str(), replacement->stands_for.c_str());
       return false;
     }
   }
   if (!plan.stored_form_of.empty()) {
     base::info("processing %s as %s...\r\n", base::walk_path(curSubdir, name).c_str(),
-         base::walk_path(curSubdir, plan.stored_form_of).c_str());
-    converter_.process_file(base::walk_path(curSubdir, plan.stored_form_of, base::kPathBufferSize - 1), name, plan, found);
+               base::walk_path(curSubdir, plan.stored_form_of).c_str());
+    converter_.process_file(base::walk_path(curSubdir, plan.stored_form_of, base::kPathBufferSize - 1), name, plan,
+                            found);
     return true;
   }
   base::info("processing %s...\r\n", base::walk_path(curSubdir, name).c_str());
@@ -275,12 +280,12 @@ sys::TreeHandle open_content_dir(sys::TreeFs &fs, const RunConfig &config)
   return content;
 }
 
-int process_sub(sys::TreeFs &fs, const sys::TreeHandle &content, output::Sink &data_file, output::Sink &struct_file, const RunConfig &config,
-                RunState &state)
+int process_sub(sys::TreeFs &fs, const sys::TreeHandle &content, output::Sink &data_file, output::Sink &struct_file,
+                const RunConfig &config, RunState &state)
 {
   convert::Converter converter(data_file, struct_file, config.settings, config.keeps_converted,
-                      state.deflater ? &*state.deflater : nullptr, state.prefetch ? &*state.prefetch : nullptr,
-                      state.observer);
+                               state.deflater ? &*state.deflater : nullptr, state.prefetch ? &*state.prefetch : nullptr,
+                               state.observer);
   converter.write_preamble();
   Walk walk(fs, config, state, converter);
   walk.directory(content);

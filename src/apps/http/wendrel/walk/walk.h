@@ -1,10 +1,12 @@
 #ifndef WENDREL_WALK_H
 #define WENDREL_WALK_H
 
-#include "apps/http/wendrel/output/sink.h"
-#include "apps/http/wendrel/sys/tree_fs.h"
 #include "apps/http/wendrel/walk/run_config.h"
 #include "apps/http/wendrel/walk/run_state.h"
+
+#include "apps/http/wendrel/output/sink.h"
+
+#include "apps/http/wendrel/sys/tree_fs.h"
 
 namespace wendrel::walk {
 
@@ -17,8 +19,8 @@ sys::TreeHandle open_content_dir(sys::TreeFs &fs, const RunConfig &config);
 // its own files, converting each that the exclude list keeps, then the
 // aliases' records. Returns the number of files converted; state holds what
 // was converted. The order of the walk is explained in walk/tree_order.cpp.
-int process_sub(sys::TreeFs &fs, const sys::TreeHandle &content, output::Sink &data_file, output::Sink &struct_file, const RunConfig &config,
-                RunState &state);
+int process_sub(sys::TreeFs &fs, const sys::TreeHandle &content, output::Sink &data_file, output::Sink &struct_file,
+                const RunConfig &config, RunState &state);
 
 } // namespace wendrel::walk
 

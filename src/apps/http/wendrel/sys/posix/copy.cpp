@@ -4,8 +4,9 @@
 #include "apps/http/wendrel/sys/fast_paths.h"
 
 #if WENDREL_LINUX_FAST_PATHS
-#include <cerrno>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace wendrel::sys {
 

@@ -1,14 +1,15 @@
 #include "apps/http/wendrel/sys/dir_listing.h"
 
-#include "apps/http/wendrel/sys/file_status.h"
 #include "apps/http/wendrel/sys/fast_paths.h"
+#include "apps/http/wendrel/sys/file_status.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
 
 namespace wendrel::sys {
 

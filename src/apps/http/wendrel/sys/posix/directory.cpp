@@ -1,9 +1,10 @@
 #include "apps/http/wendrel/sys/directory.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace wendrel::sys {
 

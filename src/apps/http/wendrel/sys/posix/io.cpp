@@ -1,7 +1,8 @@
 #include "apps/http/wendrel/sys/io.h"
 
-#include <cerrno>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace wendrel::sys {
 

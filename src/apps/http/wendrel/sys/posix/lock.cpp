@@ -1,7 +1,8 @@
 #include "apps/http/wendrel/sys/lock.h"
 
-#include <cerrno>
 #include <sys/file.h>
+
+#include <cerrno>
 
 namespace wendrel::sys {
 

@@ -1,9 +1,10 @@
 #include "apps/http/wendrel/sys/open_file.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <utility>
 #include <unistd.h>
+
+#include <cerrno>
+#include <utility>
 
 namespace wendrel::sys {
 

@@ -1,9 +1,10 @@
 #include "apps/http/wendrel/sys/signals.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstring>
 #include <iterator>
-#include <unistd.h>
 
 namespace wendrel::sys {
 

@@ -1,8 +1,9 @@
 #include "apps/http/wendrel/sys/std_fds.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace wendrel::sys {
 

@@ -48,8 +48,8 @@ Fd open_directory(const char *path)
 Fd open_directory_at(int dir, const char *name, bool &not_a_directory)
 {
   not_a_directory = false;
-  Handle h = open_path_at(dir, name,
-                          {kDirectoryHandle.access, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT});
+  Handle h = open_path_at(
+      dir, name, {kDirectoryHandle.access, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT});
   if (!h.ok()) {
     return Fd();
   }

@@ -1,7 +1,8 @@
 #include "apps/http/wendrel/sys/io.h"
 
-#include <algorithm>
 #include <io.h>
+
+#include <algorithm>
 
 namespace wendrel::sys {
 

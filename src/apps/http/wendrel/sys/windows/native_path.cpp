@@ -104,7 +104,8 @@ std::optional<std::wstring> native_from(const std::wstring &base, std::string_vi
     return std::nullopt;
   }
   const std::wstring_view p = *wide;
-  if ((p.size() >= 2 && is_separator(p[0]) && is_separator(p[1])) || (has_drive(p) && p.size() > 2 && is_separator(p[2]))) {
+  if ((p.size() >= 2 && is_separator(p[0]) && is_separator(p[1])) ||
+      (has_drive(p) && p.size() > 2 && is_separator(p[2]))) {
     return long_form(p);
   }
   if (has_drive(p)) {

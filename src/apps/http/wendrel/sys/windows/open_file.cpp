@@ -5,6 +5,7 @@
 #include "apps/http/wendrel/sys/windows/open_path.h"
 
 #include <io.h>
+
 #include <utility>
 
 namespace wendrel::sys {

@@ -54,9 +54,9 @@ Handle open_relative(HANDLE root, std::wstring_view name, const OpenHow &how)
   }
   HANDLE h = INVALID_HANDLE_VALUE;
   IO_STATUS_BLOCK status;
-  const NTSTATUS result = NtCreateFile(&h, how.access | SYNCHRONIZE | FILE_READ_ATTRIBUTES, &attributes, &status,
-                                       nullptr, FILE_ATTRIBUTE_NORMAL, kShareAll, nt_disposition(how.disposition),
-                                       options, nullptr, 0);
+  const NTSTATUS result =
+      NtCreateFile(&h, how.access | SYNCHRONIZE | FILE_READ_ATTRIBUTES, &attributes, &status, nullptr,
+                   FILE_ATTRIBUTE_NORMAL, kShareAll, nt_disposition(how.disposition), options, nullptr, 0);
   if (result < 0) {
     SetLastError(RtlNtStatusToDosError(result));
     return Handle();
