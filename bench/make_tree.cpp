@@ -1,11 +1,12 @@
 // Writes a tree of many small random files for the walk benchmark:
 // DIRS directories d0000.., each with FILES files of MIN..MAX random bytes.
 // Usage: make_tree ROOT DIRS FILES MIN MAX
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 int main(int argc, char **argv)
@@ -44,7 +45,8 @@ int main(int argc, char **argv)
       std::snprintf(name, sizeof name, "/file%05d.%s", f, exts[f % 8]);
       const std::string path = dir + name;
       FILE *out = std::fopen(path.c_str(), "wb");
-      if (out == nullptr || std::fwrite(bytes.data(), 1, static_cast<std::size_t>(n), out) != static_cast<std::size_t>(n) ||
+      if (out == nullptr ||
+          std::fwrite(bytes.data(), 1, static_cast<std::size_t>(n), out) != static_cast<std::size_t>(n) ||
           std::fclose(out) != 0) {
         std::perror(path.c_str());
         return 1;

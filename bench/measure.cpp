@@ -1,11 +1,12 @@
 // Runs a command and writes "<wall seconds> <peak resident KiB> <status>" to
 // a file, so that the figures never mix with the command's own output.
 // Usage: measure RESULT_FILE COMMAND [ARG...]
-#include <cstdio>
-#include <ctime>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
 
 int main(int argc, char **argv)
 {

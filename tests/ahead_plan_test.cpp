@@ -1,11 +1,13 @@
-#include "walk/ahead_plan.h"
-
 #include "support/fake_tree.h"
+
+#include "apps/http/wendrel/walk/ahead_plan.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+using namespace wendrel::walk;
 
 namespace {
 
@@ -21,11 +23,11 @@ TEST(AheadPlan, FollowsExcludePatternsAndDotDirectories)
   RunConfig config;
   config.settings.exclude_patterns = {"/docs/**", "*.map"};
   config.settings.dot_dirs = {".well-known"};
-  const TreeHandle content = tree.open_directory("fs");
+  const wendrel::sys::TreeHandle content = tree.open_directory("fs");
   ASSERT_TRUE(content.ok());
-  const AheadPlan plan = plan_ahead(tree, config, content);
+  const wendrel::convert::AheadPlan plan = plan_ahead(tree, config, content);
   std::vector<std::string> paths;
-  for (const AheadFile &file : plan.files) {
+  for (const wendrel::convert::AheadFile &file : plan.files) {
     paths.push_back(file.path);
   }
   EXPECT_EQ(paths, (std::vector<std::string>{"./.well-known/t.txt", "./js/app.js", "./index.html"}));

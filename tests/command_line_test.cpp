@@ -1,14 +1,21 @@
-#include "options/command_line.h"
-#include "convert/deflate.h"
-#include "base/fatal.h"
-
 #include "support/reference.h"
+
+#include "apps/http/wendrel/convert/deflate.h"
+
+#include "apps/http/wendrel/options/command_line.h"
+
+#include "apps/http/wendrel/base/fatal.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <unistd.h>
+
+#include <string>
 #include <vector>
+
+using namespace wendrel::base;
+using namespace wendrel::options;
+using namespace wendrel::convert;
 
 namespace {
 

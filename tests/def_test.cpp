@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+using namespace vorn::core;
+
 namespace {
 
 struct ItoaCase {
@@ -24,9 +26,17 @@ struct ItoaCase {
 TEST(VornItoa, WritesDecimalTextOrEmptyWhenItDoesNotFit)
 {
   const ItoaCase cases[] = {
-      {0, 2, "0"},         {123, 4, "123"},     {123, 3, ""},  {-5, 3, "-5"},
-      {-5, 2, ""},         {7, 1, ""},          {-7, 1, ""},   {1234, 256, "1234"},
-      {2147483647, 11, "2147483647"}, {-2147483647 - 1, 12, "-2147483648"}, {-2147483647 - 1, 11, ""},
+      {0, 2, "0"},
+      {123, 4, "123"},
+      {123, 3, ""},
+      {-5, 3, "-5"},
+      {-5, 2, ""},
+      {7, 1, ""},
+      {-7, 1, ""},
+      {1234, 256, "1234"},
+      {2147483647, 11, "2147483647"},
+      {-2147483647 - 1, 12, "-2147483648"},
+      {-2147483647 - 1, 11, ""},
   };
   for (const ItoaCase &c : cases) {
     char buf[300];
@@ -94,14 +104,14 @@ const std::pair<std::string_view, std::string_view> kTextPairs[] = {
     {"xxAbAbAc", "abac"},
     {"ends with TOKEN", "token"},
     {"Z_", "z_"},
-    {"_", "A"},  // between Z and a: folding to lower case puts it before a
-    {"@", "`"},  // just outside A-Z and a-z: never folded
+    {"_", "A"}, // between Z and a: folding to lower case puts it before a
+    {"@", "`"}, // just outside A-Z and a-z: never folded
     {"[", "{"},
-    {"\xc9t\xc9", "\xe9t\xe9"},  // Latin-1 letters: ASCII folding leaves them apart
+    {"\xc9t\xc9", "\xe9t\xe9"}, // Latin-1 letters: ASCII folding leaves them apart
     {"\xc9t\xc9", "\xc9T"},
-    {"abc\0xyz"sv, "xyz"},  // nothing is read past the terminator, whatever the bound
+    {"abc\0xyz"sv, "xyz"}, // nothing is read past the terminator, whatever the bound
     {"abc\0xyz"sv, "abc"},
-    {"ab\0x"sv, "AB\0y"sv},  // equal: comparison ends at the terminator
+    {"ab\0x"sv, "AB\0y"sv}, // equal: comparison ends at the terminator
     {"mississippi", "issip"},
     {"mississippi", "ISSIPI"},
 };

@@ -1,26 +1,29 @@
 // Files compressed ahead on worker threads stand in for the walk's own work
 // only when unchanged, and never change what a run writes or reports.
-#include "convert/deflate_prefetch.h"
-#include "convert/file_reader.h"
-
 #include "support/reference.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
 
+#include "apps/http/wendrel/convert/deflate_prefetch.h"
+#include "apps/http/wendrel/convert/file_reader.h"
+
 #include <gtest/gtest.h>
+
+using namespace wendrel::convert;
 
 #if WENDREL_HAVE_LIBDEFLATE
 
-#include <algorithm>
-#include <chrono>
-#include <thread>
-#include <cstdio>
 #include <fcntl.h>
-#include <functional>
-#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -91,11 +94,21 @@ TEST(DeflatePrefetch, ResultsAreWhatTheWalkWouldMakeAndOddEntriesAreNeverOpened)
       // An entry no worker can use, in the middle of the files.
       const std::string other = name + "x";
       switch (k / 30) {
-      case 0: mkfifo(d.at(other).c_str(), 0644); break;
-      case 1: symlink("missing", d.at(other).c_str()); break;
-      case 2: d.mkdir(other); break;
-      case 3: d.write(other, page_text(kBudget + 1, k)); break;
-      default: symlink("/dev/zero", d.at(other).c_str()); break;
+      case 0:
+        mkfifo(d.at(other).c_str(), 0644);
+        break;
+      case 1:
+        symlink("missing", d.at(other).c_str());
+        break;
+      case 2:
+        d.mkdir(other);
+        break;
+      case 3:
+        d.write(other, page_text(kBudget + 1, k));
+        break;
+      default:
+        symlink("/dev/zero", d.at(other).c_str());
+        break;
       }
       names.push_back(other);
       odd.push_back(other);
@@ -110,10 +123,10 @@ TEST(DeflatePrefetch, ResultsAreWhatTheWalkWouldMakeAndOddEntriesAreNeverOpened)
     const bool known = lstat(d.at(name).c_str(), &st) == 0;
     plan.files.push_back({name, name, 0, known ? static_cast<std::size_t>(st.st_size) : 0});
   }
-  Deflater reference(kDeflateMaxLevel);
+  Deflater reference(wendrel::options::kDeflateMaxLevel);
   int found = 0;
   {
-    DeflatePrefetch prefetch(kDeflateMaxLevel, 4, kBudget);
+    DeflatePrefetch prefetch(wendrel::options::kDeflateMaxLevel, 4, kBudget);
     prefetch.queue_tree(d.path().c_str(), plan);
     prefetch.file_pass(prefetch.directory_listed());
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -134,7 +147,7 @@ TEST(DeflatePrefetch, ResultsAreWhatTheWalkWouldMakeAndOddEntriesAreNeverOpened)
         continue;
       }
       ++found;
-      const std::optional<FileStatus> info = file_status(d.at(name).c_str());
+      const std::optional<wendrel::sys::FileStatus> info = wendrel::sys::file_status(d.at(name).c_str());
       ASSERT_TRUE(info);
       EXPECT_EQ(got->stamp, FileStamp::of(*info)) << name;
       EXPECT_EQ(got->deflated, compressed.has_value()) << name;
@@ -143,7 +156,7 @@ TEST(DeflatePrefetch, ResultsAreWhatTheWalkWouldMakeAndOddEntriesAreNeverOpened)
   }
   {
     // Left with work queued and in hand.
-    DeflatePrefetch prefetch(kDeflateMaxLevel, 4, kBudget);
+    DeflatePrefetch prefetch(wendrel::options::kDeflateMaxLevel, 4, kBudget);
     prefetch.queue_tree(d.path().c_str(), plan);
   }
   EXPECT_GT(found, 0);
@@ -161,7 +174,7 @@ TEST(DeflatePrefetch, AFileBeyondTheBudgetIsLeftToTheWalk)
   AheadPlan plan;
   plan.passes = {0};
   plan.files = {{"big.html", "big.html", 0, kBudget / 2 + 1}};
-  DeflatePrefetch prefetch(kDeflateMaxLevel, 4, kBudget);
+  DeflatePrefetch prefetch(wendrel::options::kDeflateMaxLevel, 4, kBudget);
   prefetch.queue_tree(d.path().c_str(), plan);
   prefetch.file_pass(prefetch.directory_listed());
   // Time for a worker to start on it wrongly; the result is the same without.
@@ -175,11 +188,11 @@ TEST(DeflatePrefetch, FileReaderTakesAResultOnlyWhenTheFileIsUnchanged)
   const std::string text = page_text(5000, 3);
   d.write("a.html", text);
   const std::string path = d.at("a.html");
-  const std::optional<FileStatus> info = file_status(path.c_str());
+  const std::optional<wendrel::sys::FileStatus> info = wendrel::sys::file_status(path.c_str());
   ASSERT_TRUE(info);
   const FileStamp now = FileStamp::of(*info);
   const std::vector<unsigned char> marker = bytes_of("from the worker");
-  const auto fresh = Deflater(kDeflateMaxLevel).compress(bytes_of(text));
+  const auto fresh = Deflater(wendrel::options::kDeflateMaxLevel).compress(bytes_of(text));
   ASSERT_TRUE(fresh);
 
   const struct {
@@ -199,7 +212,7 @@ TEST(DeflatePrefetch, FileReaderTakesAResultOnlyWhenTheFileIsUnchanged)
     PrefetchedFile ahead{now, marker, true};
     c.change(ahead.stamp);
     const bool taken = ahead.stamp == now;
-    Deflater deflater(kDeflateMaxLevel);
+    Deflater deflater(wendrel::options::kDeflateMaxLevel);
     FoundFile found{{}, info};
     FileReader file(path.c_str(), &deflater, found, ahead);
     const std::span<const unsigned char> piece = file.next_piece();
@@ -211,7 +224,7 @@ TEST(DeflatePrefetch, FileReaderTakesAResultOnlyWhenTheFileIsUnchanged)
   }
 
   // A result the worker could not shrink is stored as it is, and not counted.
-  Deflater deflater(kDeflateMaxLevel);
+  Deflater deflater(wendrel::options::kDeflateMaxLevel);
   const std::vector<unsigned char> raw(5000, 'r');
   FoundFile found{{}, info};
   FileReader file(path.c_str(), &deflater, found, PrefetchedFile{now, raw, false});
@@ -259,9 +272,10 @@ TEST(DeflatePrefetch, RunsWriteTheSameOnEveryCoreAsOnOne)
 {
   TempDir d;
   write_tree(d);
-  for (const std::vector<std::string> &args :
-       {std::vector<std::string>{"-defl"}, {"-defl:1", "-c", "-11", "-xc:js", "-x:tmp"}, {"-defl", "-nossi", "-m"},
-        {"-defl", "-e"}}) {
+  for (const std::vector<std::string> &args : {std::vector<std::string>{"-defl"},
+                                               {"-defl:1", "-c", "-11", "-xc:js", "-x:tmp"},
+                                               {"-defl", "-nossi", "-m"},
+                                               {"-defl", "-e"}}) {
     expect_same_on_one_core(d, args, 0);
   }
 }

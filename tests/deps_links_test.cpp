@@ -1,20 +1,23 @@
 // The links folder of -depslinks: which names go through it, what it may
 // hold, and what a run leaves there.
-#include "deps/deps_links.h"
-
-#include "deps/deps.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
 
+#include "apps/http/wendrel/deps/deps.h"
+#include "apps/http/wendrel/deps/deps_links.h"
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+using namespace wendrel::deps;
 
 namespace {
 

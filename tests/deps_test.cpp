@@ -1,15 +1,18 @@
 // The dependency file: Make escaping, and what a run records and leaves.
-#include "deps/deps.h"
-
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
 
+#include "apps/http/wendrel/deps/deps.h"
+
 #include <gtest/gtest.h>
 
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <string>
 #include <vector>
+
+using namespace wendrel::deps;
 
 namespace {
 

@@ -1,12 +1,15 @@
-#include "sys/dir_listing.h"
-
 #include "support/temp_dir.h"
+
+#include "apps/http/wendrel/sys/dir_listing.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <unistd.h>
+
+#include <string>
 #include <vector>
+
+using namespace wendrel::sys;
 
 namespace {
 

@@ -1,13 +1,15 @@
 // "-etag": the tag is XXH3-64 of the bytes as stored, in a fixed place of
 // the header, and SSI files get none.
-#include "convert/etag.h"
-
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
+
+#include "apps/http/wendrel/convert/etag.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+using namespace wendrel::convert;
 
 #if WENDREL_HAVE_XXHASH
 

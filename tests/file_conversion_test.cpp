@@ -1,6 +1,4 @@
 // What the target holds for each file: data arrays, records, flags, links.
-#include "apps/http/httpd_structs.h"
-#include "core/inet_chksum.h"
 #include "support/fake_tree.h"
 #include "support/in_process.h"
 #include "support/inflate.h"
@@ -8,14 +6,21 @@
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
 
+#include "apps/http/httpd_structs.h"
+#include "core/inet_chksum.h"
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <random>
 #include <regex>
 #include <string>
-#include <unistd.h>
 #include <vector>
+
+using namespace vorn::core;
+using namespace vorn::http;
 
 namespace {
 

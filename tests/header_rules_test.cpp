@@ -1,16 +1,22 @@
 // The "-headers:" rules file: what it accepts and refuses, how patterns
 // match, and where its lines land in a stored header.
-#include "options/header_rules.h"
-
-#include "base/fatal.h"
-#include "core/inet_chksum.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
+
+#include "apps/http/wendrel/options/header_rules.h"
+
+#include "apps/http/wendrel/base/fatal.h"
+
+#include "core/inet_chksum.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+using namespace wendrel::base;
+using namespace vorn::core;
+using namespace wendrel::options;
 
 namespace {
 

@@ -1,19 +1,27 @@
-#include "convert/http_header.h"
-
-#include "convert/file_reader.h"
-
-#include "core/inet_chksum.h"
-#include "encode/output_form.h"
-#include "options/mime_types.h"
 #include "support/in_process.h"
 #include "support/reference.h"
 #include "support/temp_dir.h"
 
+#include "apps/http/wendrel/convert/file_reader.h"
+#include "apps/http/wendrel/convert/http_header.h"
+
+#include "apps/http/wendrel/encode/output_form.h"
+
+#include "apps/http/wendrel/options/mime_types.h"
+
+#include "core/inet_chksum.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/time.h>
 
 #include <cstdio>
 #include <string>
-#include <sys/time.h>
+
+using namespace vorn::core;
+using namespace wendrel::options;
+using namespace wendrel::encode;
+using namespace wendrel::convert;
 
 namespace {
 
@@ -22,9 +30,10 @@ struct HeaderResult {
   std::string bytes;
 };
 
-HeaderResult header(const Settings &s, const char *name, int size, bool content_len = true, FileTime modified = {})
+HeaderResult header(const Settings &s, const char *name, int size, bool content_len = true,
+                    wendrel::sys::FileTime modified = {})
 {
-  StringSink sink;
+  wendrel::output::StringSink sink;
   HeaderResult r;
   r.bytes = file_write_http_header(sink, s, form_traits(s.form), name, std::string("/") + name,
                                    {size, nullptr, modified, {}, {}}, content_len);
@@ -224,9 +233,9 @@ TEST(HttpHeader, LastModifiedAtTheEpochFromTheOpenFile)
   std::string text;
   capture_stdout([&] {
     const InDirectory in(dir.path());
-    const TreeHandle here = system_tree().open_directory(".");
+    const wendrel::sys::TreeHandle here = wendrel::sys::system_tree().open_directory(".");
     FoundFile found;
-    found.info = file_status("a.txt");
+    found.info = wendrel::sys::file_status("a.txt");
     found.dir = &here;
     const FileReader file("a.txt", nullptr, found);
     ASSERT_EQ(std::rename("b.txt", "a.txt"), 0);

@@ -4,10 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <functional>
+#include <string>
 
 namespace {
 

@@ -1,14 +1,19 @@
 // The time the outputs are dated with: every change after it is strictly newer.
-#include "target_file/output_times.h"
 #include "support/temp_dir.h"
-#include "sys/fd.h"
-#include "sys/file_status.h"
-#include "sys/open_file.h"
+
+#include "apps/http/wendrel/target_file/output_times.h"
+
+#include "apps/http/wendrel/sys/fd.h"
+#include "apps/http/wendrel/sys/file_status.h"
+#include "apps/http/wendrel/sys/open_file.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <tuple>
+
+using namespace wendrel::sys;
+using namespace wendrel::target_file;
 
 namespace {
 

@@ -1,13 +1,17 @@
-#include "rules/ssi.h"
-#include "options/ssi_list.h"
-
 #include "support/reference.h"
 #include "support/temp_dir.h"
+
+#include "apps/http/wendrel/rules/ssi.h"
+
+#include "apps/http/wendrel/options/ssi_list.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+using namespace wendrel::options;
+using namespace wendrel::rules;
 
 namespace {
 

@@ -1,12 +1,16 @@
-#include "walk/tree_order.h"
-
 #include "support/temp_dir.h"
-#include "sys/tree_fs.h"
+
+#include "apps/http/wendrel/walk/tree_order.h"
+
+#include "apps/http/wendrel/sys/tree_fs.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+using namespace wendrel::sys;
+using namespace wendrel::walk;
 
 namespace {
 
@@ -20,7 +24,7 @@ struct Recorder : DirectoryVisitor {
     told.push_back("skip " + path + "/ by " + pattern);
   }
   void file_pass() override { told.push_back("files"); }
-  void file(const DirEntry &entry, const StoredForms *stored) override
+  void file(const DirEntry &entry, const wendrel::rules::StoredForms *stored) override
   {
     const auto replacement = stored != nullptr ? stored->replacement(entry.name) : std::nullopt;
     told.push_back("file " + entry.name + (replacement ? " gives way to " + replacement->by : ""));

@@ -1,12 +1,16 @@
 // The look at the tree that tells serving to convert again, on real directories.
-#include "serve/tree_watch.h"
 #include "support/temp_dir.h"
+
+#include "apps/http/wendrel/serve/tree_watch.h"
 
 #include <gtest/gtest.h>
 
+#include <utime.h>
+
 #include <cstdio>
 #include <string>
-#include <utime.h>
+
+using namespace wendrel::serve;
 
 namespace {
 

@@ -1,20 +1,27 @@
 // The walk as users see it: its messages, its order and what it converts.
-#include "encode/byte_list.h"
-#include "base/fatal.h"
-#include "walk/walk.h"
-
 #include "support/fake_tree.h"
 #include "support/in_process.h"
 #include "support/reference.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
 
+#include "apps/http/wendrel/walk/walk.h"
+
+#include "apps/http/wendrel/encode/byte_list.h"
+
+#include "apps/http/wendrel/base/fatal.h"
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <unistd.h>
+
+using namespace wendrel::base;
+using namespace wendrel::encode;
+using namespace wendrel::walk;
 
 namespace {
 
@@ -148,8 +155,7 @@ TEST(Walk, PathLengthLimits)
   }
   // The fifth level is cut to 252 characters, so nothing below it fits,
   // and a directory left out ends the run.
-  expected += "WARNING: cannot process sub due to path length restrictions: \"" + sub.substr(0, 252) +
-              "/below\"\n";
+  expected += "WARNING: cannot process sub due to path length restrictions: \"" + sub.substr(0, 252) + "/below\"\n";
   EXPECT_EQ(r.out.substr(r.out.find("processing subdirectory")), expected);
 }
 
@@ -164,7 +170,7 @@ TEST(Walk, OnlyTheSlashFitsAt251Characters)
     sub += "/" + level;
   }
   ASSERT_EQ(sub.size(), 247u);
-  rel += "/abc";  // curSubdir 251 characters
+  rel += "/abc"; // curSubdir 251 characters
   sub += "/abc";
   d.write(rel + "/deeper/x", "x");
   ToolResult r = run_tool(d.path(), {"-e"});
@@ -175,7 +181,8 @@ TEST(Walk, OnlyTheSlashFitsAt251Characters)
   d.mkdir(rel + "/deeper/deepest");
   r = run_tool(d.path(), {"-e"});
   ASSERT_EQ(r.status, 255) << r.out;
-  EXPECT_TRUE(r.out.ends_with("processing subdirectory " + sub + "//...\r\n"
+  EXPECT_TRUE(r.out.ends_with("processing subdirectory " + sub +
+                              "//...\r\n"
                               "WARNING: cannot process sub due to path length restrictions: \"" +
                               sub + "//deepest\"\n"))
       << r.out;
@@ -183,7 +190,7 @@ TEST(Walk, OnlyTheSlashFitsAt251Characters)
 
 // A data stream that changes the tree once, when a given text is written to
 // it: the moment the walk converts a given file.
-class ChangingSink : public StringSink {
+class ChangingSink : public wendrel::output::StringSink {
 public:
   ChangingSink(std::string marker, std::function<void()> change)
       : marker_(std::move(marker)), change_(std::move(change))
@@ -195,7 +202,7 @@ public:
       change_();
       change_ = nullptr;
     }
-    return StringSink::try_write(data, len);
+    return wendrel::output::StringSink::try_write(data, len);
   }
 
 private:
@@ -211,7 +218,7 @@ struct WalkResult {
 WalkResult walk_changing(const TempDir &tree, std::function<void()> change)
 {
   ChangingSink data("/a/x.txt", std::move(change));
-  StringSink records;
+  wendrel::output::StringSink records;
   RunConfig config;
   config.content_dir = tree.at("fs");
   config.settings.includeHttpHeader = 0;
@@ -219,7 +226,8 @@ WalkResult walk_changing(const TempDir &tree, std::function<void()> change)
   WalkResult r;
   capture_stdout([&] {
     try {
-      process_sub(system_tree(), open_content_dir(system_tree(), config), data, records, config, state);
+      process_sub(wendrel::sys::system_tree(), open_content_dir(wendrel::sys::system_tree(), config), data, records,
+                  config, state);
     } catch (const Fatal &f) {
       r.error = f.what();
     }
@@ -253,7 +261,8 @@ TEST(Walk, ATreeChangedDuringTheWalkCannotLeadItOutside)
          EXPECT_EQ(moved(d, "outside", "fs/b"), "");
        },
        "Directory changed during the run: \"/b\"\n"},
-      {"b swapped for a file", [](const TempDir &d) {
+      {"b swapped for a file",
+       [](const TempDir &d) {
          EXPECT_EQ(moved(d, "fs/b", "b_old"), "");
          d.write("fs/b", "f");
        },

@@ -1,14 +1,19 @@
 // The byte-list writer against plain per-byte snprintf, the obvious way to
 // write the same text.
-#include "encode/byte_list.h"
-#include "encode/output_form.h"
-#include "output/sink.h"
+#include "apps/http/wendrel/encode/byte_list.h"
+#include "apps/http/wendrel/encode/output_form.h"
+
+#include "apps/http/wendrel/output/sink.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <random>
 #include <vector>
+
+using namespace wendrel::options;
+using namespace wendrel::output;
+using namespace wendrel::encode;
 
 namespace {
 
@@ -100,12 +105,24 @@ template <class S, OutputForm form, bool text = false> void BM_RawDataWriter(ben
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * len));
 }
 BENCHMARK_TEMPLATE(BM_RawDataWriter, StringSink, OutputForm::Bytes)
-    ->Arg(200)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMicrosecond);
+    ->Arg(200)
+    ->Arg(1 << 20)
+    ->Arg(16 << 20)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_RawDataWriter, NullSink, OutputForm::Bytes)
-    ->Arg(200)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMicrosecond);
+    ->Arg(200)
+    ->Arg(1 << 20)
+    ->Arg(16 << 20)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_RawDataWriter, NullSink, OutputForm::String)
-    ->Arg(200)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMicrosecond);
+    ->Arg(200)
+    ->Arg(1 << 20)
+    ->Arg(16 << 20)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_RawDataWriter, NullSink, OutputForm::String, true)
-    ->Arg(200)->Arg(1 << 20)->Arg(16 << 20)->Unit(benchmark::kMicrosecond);
+    ->Arg(200)
+    ->Arg(1 << 20)
+    ->Arg(16 << 20)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

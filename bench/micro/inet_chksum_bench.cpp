@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+using namespace vorn::core;
+
 namespace {
 
 void BM_StandardChksum(benchmark::State &state)

@@ -1,7 +1,7 @@
 // What serving pays to look for changes: one look at a tree of 2,000 files
 // in 20 directories, the page cache warm. Serving looks once a second while
 // idle and once before each request that a look has not yet covered.
-#include "serve/tree_watch.h"
+#include "apps/http/wendrel/serve/tree_watch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+using namespace wendrel::serve;
 
 namespace {
 

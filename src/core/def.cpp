@@ -3,6 +3,8 @@
 #include <cstring>
 #include <limits>
 
+namespace vorn::core {
+
 namespace {
 
 constexpr int fold_case(char c)
@@ -50,7 +52,7 @@ void vorn_itoa(char *result, std::size_t bufsize, int number)
   *tmp = '\0';
   while (magnitude != 0 || tmp == result + bufsize - 1) {
     if (tmp <= res) {
-      *result = '\0';  // does not fit; the sign goes too
+      *result = '\0'; // does not fit; the sign goes too
       return;
     }
     --tmp;
@@ -62,18 +64,16 @@ void vorn_itoa(char *result, std::size_t bufsize, int number)
 
 const char *vorn_strnstr(const char *buffer, const char *token, std::size_t n)
 {
-  return search(buffer, token, n,
-                [](const char *at, const char *tok, std::size_t len) {
-                  return *at == *tok && std::memcmp(at, tok, len) == 0;
-                });
+  return search(buffer, token, n, [](const char *at, const char *tok, std::size_t len) {
+    return *at == *tok && std::memcmp(at, tok, len) == 0;
+  });
 }
 
 const char *vorn_strnistr(const char *buffer, const char *token, std::size_t n)
 {
-  return search(buffer, token, n,
-                [](const char *at, const char *tok, std::size_t len) {
-                  return fold_case(*at) == fold_case(*tok) && vorn_strnicmp(at, tok, len) == 0;
-                });
+  return search(buffer, token, n, [](const char *at, const char *tok, std::size_t len) {
+    return fold_case(*at) == fold_case(*tok) && vorn_strnicmp(at, tok, len) == 0;
+  });
 }
 
 int vorn_stricmp(const char *str1, const char *str2)
@@ -92,3 +92,5 @@ int vorn_strnicmp(const char *str1, const char *str2, std::size_t len)
   }
   return 0;
 }
+
+} // namespace vorn::core

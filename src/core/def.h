@@ -7,6 +7,8 @@
 #include <bit>
 #include <cstddef>
 
+namespace vorn::core {
+
 // Writes the decimal text of number into result (bufsize bytes, terminator
 // included). A text that does not fit gives the empty text; bufsize 0 writes
 // nothing.
@@ -53,5 +55,7 @@ const char *vorn_strnistr(const char *buffer, const char *token, std::size_t n);
 int vorn_stricmp(const char *str1, const char *str2);
 // As vorn_stricmp over at most the first len bytes.
 int vorn_strnicmp(const char *str1, const char *str2, std::size_t len);
+
+} // namespace vorn::core
 
 #endif

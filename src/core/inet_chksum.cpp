@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+namespace vorn::core {
+
 namespace {
 
 // A 64-bit accumulator cannot overflow for any int count; folding until
@@ -127,8 +129,7 @@ u16_t vorn_inet_chksum_pbuf(const struct vorn_pbuf *p)
   return static_cast<u16_t>(~chain_sum(p, kWholeChain));
 }
 
-u16_t vorn_inet_chksum_pseudo(const struct vorn_pbuf *p, u8_t proto, u16_t proto_len, const u8_t *src,
-                              const u8_t *dest)
+u16_t vorn_inet_chksum_pseudo(const struct vorn_pbuf *p, u8_t proto, u16_t proto_len, const u8_t *src, const u8_t *dest)
 {
   return ip4_pseudo(p, proto, proto_len, kWholeChain, src, dest);
 }
@@ -139,8 +140,7 @@ u16_t vorn_inet_chksum_pseudo_partial(const struct vorn_pbuf *p, u8_t proto, u16
   return ip4_pseudo(p, proto, proto_len, chksum_len, src, dest);
 }
 
-u16_t vorn_ip6_chksum_pseudo(const struct vorn_pbuf *p, u8_t proto, u32_t proto_len, const u8_t *src,
-                             const u8_t *dest)
+u16_t vorn_ip6_chksum_pseudo(const struct vorn_pbuf *p, u8_t proto, u32_t proto_len, const u8_t *src, const u8_t *dest)
 {
   return ip6_pseudo(p, proto, proto_len, kWholeChain, src, dest);
 }
@@ -156,3 +156,5 @@ u16_t vorn_chksum_copy(void *dst, const void *src, u16_t len)
   std::memcpy(dst, src, len);
   return vorn_standard_chksum(dst, len);
 }
+
+} // namespace vorn::core

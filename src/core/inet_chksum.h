@@ -4,6 +4,8 @@
 #include "vorn/arch.h"
 #include "vorn/pbuf.h"
 
+namespace vorn::core {
+
 // One's complement sum of the Internet checksum (RFC 1071). Each pair of
 // bytes is a word whose low-order byte is the first byte, whatever the host's
 // byte order. A count of 0 or less gives 0.
@@ -31,8 +33,7 @@ u16_t vorn_inet_chksum_pseudo_partial(const struct vorn_pbuf *p, u8_t proto, u16
 // Checksum of the chain behind the IPv6 pseudo header (RFC 8200 section 8.1):
 // the 16-byte addresses src and dest as on the wire, next header proto and
 // the upper-layer length proto_len.
-u16_t vorn_ip6_chksum_pseudo(const struct vorn_pbuf *p, u8_t proto, u32_t proto_len, const u8_t *src,
-                             const u8_t *dest);
+u16_t vorn_ip6_chksum_pseudo(const struct vorn_pbuf *p, u8_t proto, u32_t proto_len, const u8_t *src, const u8_t *dest);
 // As above over only the first chksum_len bytes of the chain (all of them if
 // it has fewer).
 u16_t vorn_ip6_chksum_pseudo_partial(const struct vorn_pbuf *p, u8_t proto, u32_t proto_len, u16_t chksum_len,
@@ -41,5 +42,7 @@ u16_t vorn_ip6_chksum_pseudo_partial(const struct vorn_pbuf *p, u8_t proto, u32_
 // Copies len bytes from src to dst (which must not overlap) and returns
 // their vorn_standard_chksum.
 u16_t vorn_chksum_copy(void *dst, const void *src, u16_t len);
+
+} // namespace vorn::core
 
 #endif

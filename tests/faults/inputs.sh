@@ -65,7 +65,7 @@ short_read() {
   ln -s "$attr" fs/short.html
   run -e
   expect_status 255
-  expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing /short.html)" 'Assertion "r == fsize" failed at line N in file_reader.cpp'
+  expect_stdout "${BANNER[@]}" "${HEAD_NONE[@]}" "$(processing /short.html)" 'Assertion "r == fsize" failed at line 87 in file_reader.cpp'
   expect_no_target
 }
 run_case short_read

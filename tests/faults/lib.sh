@@ -147,12 +147,11 @@ expect_status() {
   [ "$RC" = "$1" ] || fail "exit status $RC, expected $1"
 }
 
-# Compares the whole standard output with the expected lines; a line number
-# in an assertion message is left out of the comparison.
+# Compares the whole standard output with the expected lines.
 expect_stdout() {
   local expected=$ROOT/$GROUP/$CASE.expected actual=$ROOT/$GROUP/$CASE.actual
   printf '%s\n' "$@" >"$expected"
-  sed 's/^\(Assertion ".*" failed at line \)[0-9]*\( in \)/\1N\2/' "$OUT" >"$actual"
+  cp "$OUT" "$actual"
   if ! cmp -s "$expected" "$actual"; then
     fail "standard output differs (expected, then actual; ^M is CR, \$ a line end):"
     diff <(cat -A "$expected") <(cat -A "$actual") | head -n 20

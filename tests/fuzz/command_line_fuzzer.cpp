@@ -2,12 +2,15 @@
 // bytes) and checks the settings against a plain model of the option table;
 // then matches names against extension lists, the tool's matcher against a
 // plain model of the entry rules.
-#include "options/command_line.h"
-#include "options/etag_support.h"
-#include "options/header_rules.h"
-#include "rules/ext_list.h"
-#include "base/fatal.h"
 #include "fuzz_support.h"
+
+#include "apps/http/wendrel/rules/ext_list.h"
+
+#include "apps/http/wendrel/options/command_line.h"
+#include "apps/http/wendrel/options/etag_support.h"
+#include "apps/http/wendrel/options/header_rules.h"
+
+#include "apps/http/wendrel/base/fatal.h"
 
 #include <algorithm>
 #include <climits>
@@ -17,6 +20,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+using namespace wendrel::base;
+using namespace wendrel::options;
+using namespace wendrel::rules;
 
 namespace {
 

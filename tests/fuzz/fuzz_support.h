@@ -7,12 +7,12 @@
 
 // A broken invariant: say which, then abort, which libFuzzer reports as a
 // crash and saves the input for.
-#define FUZZ_CHECK(cond)                                                                           \
-  do {                                                                                             \
-    if (!(cond)) {                                                                                 \
-      std::fprintf(stderr, "fuzz check failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__);          \
-      std::abort();                                                                                \
-    }                                                                                              \
+#define FUZZ_CHECK(cond)                                                                                               \
+  do {                                                                                                                 \
+    if (!(cond)) {                                                                                                     \
+      std::fprintf(stderr, "fuzz check failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__);                              \
+      std::abort();                                                                                                    \
+    }                                                                                                                  \
   } while (0)
 
 // The code under test prints its messages; millions of them only slow the

@@ -2,9 +2,11 @@
 // against a plain reading of the same bytes; then matches the first line's
 // bytes, as a name, against every pattern, the tool's matcher against a
 // plain recursive one.
-#include "base/fatal.h"
 #include "fuzz_support.h"
-#include "options/header_rules.h"
+
+#include "apps/http/wendrel/options/header_rules.h"
+
+#include "apps/http/wendrel/base/fatal.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +14,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+using namespace wendrel::base;
+using namespace wendrel::options;
 
 namespace {
 

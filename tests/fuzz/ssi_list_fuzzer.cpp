@@ -1,14 +1,19 @@
 // Loads arbitrary bytes as an SSI list file and checks the lines against a
 // plain split of the same bytes, then asks detection about every line.
 #include "fuzz_support.h"
-#include "options/settings.h"
-#include "options/ssi_list.h"
-#include "rules/ssi.h"
+
+#include "apps/http/wendrel/rules/ssi.h"
+
+#include "apps/http/wendrel/options/settings.h"
+#include "apps/http/wendrel/options/ssi_list.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+using namespace wendrel::options;
+using namespace wendrel::rules;
 
 namespace {
 

@@ -7,9 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/time.h>
+
 #include <filesystem>
 #include <string>
-#include <sys/time.h>
 #include <vector>
 
 namespace fs = std::filesystem;

@@ -1,14 +1,16 @@
 // The run's frame as users see it: whole standard output, status and files.
-#include "convert/deflate.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
+
+#include "apps/http/wendrel/convert/deflate.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
 #include <string>
 #include <vector>
+
+using namespace wendrel::convert;
 
 namespace {
 
@@ -57,11 +59,15 @@ TEST(RunMessages, WholeOutputAndStatus)
       {{"missing/"}, 255, " Failed to open directory \"missing\".\r\n\r\n" + kUsage},
       {{"fs//", "-e"}, 0, run_ok("fs", "header will not be statically included.") + done(0)},
       {{"-11", "-s"}, 0, run_ok("fs", "1.1 header will be statically included.", false) + done(0)},
-      {{"-f:"}, 255, "Writing to file \"\"\n" + run_ok("fs", v10) + "\r\nCreating target file...\r\n\r\nFailed to open file \"\"\n"},
-      {{"-defl", "-x:", "-xc:a,b"}, 0,
-       (kDeflateBuilt ? "" : "WARNING: Deflate support is disabled\n") +
+      {{"-f:"},
+       255,
+       "Writing to file \"\"\n" + run_ok("fs", v10) + "\r\nCreating target file...\r\n\r\nFailed to open file \"\"\n"},
+      {{"-defl", "-x:", "-xc:a,b"},
+       0,
+       (wendrel::options::kDeflateBuilt ? "" : "WARNING: Deflate support is disabled\n") +
            std::string("Excluding files with extensions \r\nSkipping compression for files with extensions a,b\r\n") +
-           run_ok("fs", v10) + (kDeflateBuilt ? "\r\nDeflated 0 of 0 files: 0 bytes to 0 bytes\r\n" : "") + done(0)},
+           run_ok("fs", v10) +
+           (wendrel::options::kDeflateBuilt ? "\r\nDeflated 0 of 0 files: 0 bytes to 0 bytes\r\n" : "") + done(0)},
       {{"-form:string", "-form:bytes"}, 0, run_ok("fs", v10) + done(0)},
   };
   for (const MessageCase &c : cases) {
@@ -115,7 +121,7 @@ TEST(RunMessages, UnknownOptionsChangeOnlyStandardError)
 
 TEST(RunMessages, BadDeflateLevelEndsTheRunBeforeAnythingIsCreated)
 {
-  if (!kDeflateBuilt) {
+  if (!wendrel::options::kDeflateBuilt) {
     GTEST_SKIP() << "built without libdeflate";
   }
   TempDir d;
@@ -182,8 +188,11 @@ TEST(RunMessages, QuietVersionAndRefusedContentTypes)
       {{"/?", "--version"}, 0, banner() + kUsage, false, false},
       {{"-svr:x", "-mime:svg", "-h"}, 255, banner() + "Using Server-ID: \"Server: x\r\n\"\n" + refused, false, false},
       {{"-mime:svg", "-q"}, 255, refused, false, false},
-      {{"-svr:x\r\nSet-Cookie: a=b"}, 255, banner() + "Refused -svr: value: it may not hold control characters\n",
-       false, false},
+      {{"-svr:x\r\nSet-Cookie: a=b"},
+       255,
+       banner() + "Refused -svr: value: it may not hold control characters\n",
+       false,
+       false},
   };
   for (const auto &c : cases) {
     TempDir d;

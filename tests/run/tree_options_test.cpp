@@ -1,17 +1,21 @@
 // The options that choose paths and costs, as users run them: -exclude:,
 // -dotdirs:, -alias:, -max:, -report: and SOURCE_DATE_EPOCH with -m.
-#include "deps/deps.h"
 #include "support/temp_dir.h"
 #include "support/tool_run.h"
 
+#include "apps/http/wendrel/deps/deps.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <string>
 #include <vector>
+
+using namespace wendrel::deps;
 
 namespace {
 
@@ -156,7 +160,8 @@ TEST(TreeOptions, ReportRefusedInTheTreeOrOverAnInput)
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
-      {{"-report:fs/r.json"}, "Refused -report: file \"fs/r.json\": it lies in the content tree; choose another name\n"},
+      {{"-report:fs/r.json"},
+       "Refused -report: file \"fs/r.json\": it lies in the content tree; choose another name\n"},
       {{"-report:fs/index.html"},
        "Refused -report: file \"fs/index.html\": it lies in the content tree; choose another name\n"},
       {{"-report:second.json"},

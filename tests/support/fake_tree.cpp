@@ -1,18 +1,25 @@
 #include "support/fake_tree.h"
 
-#include "base/fatal.h"
-#include "options/command_line.h"
 #include "support/reference.h"
-#include "walk/run_state.h"
-#include "walk/walk.h"
+
+#include "apps/http/wendrel/walk/run_state.h"
+#include "apps/http/wendrel/walk/walk.h"
+
+#include "apps/http/wendrel/options/command_line.h"
+
+#include "apps/http/wendrel/base/fatal.h"
 
 #include <cstring>
 
-void FakeTree::file(const std::string &path, std::string bytes, FileTime modified)
+using namespace wendrel::base;
+using namespace wendrel::options;
+using namespace wendrel::walk;
+
+void FakeTree::file(const std::string &path, std::string bytes, wendrel::sys::FileTime modified)
 {
   dir(path.substr(0, path.rfind('/')));
   Node &n = nodes_[path];
-  n.status.kind = FileKind::regular;
+  n.status.kind = wendrel::sys::FileKind::regular;
   n.status.id = {1, nodes_.size()};
   n.status.size = static_cast<std::int64_t>(bytes.size());
   n.status.modified = modified;
@@ -28,11 +35,11 @@ void FakeTree::dir(const std::string &path)
     dir(path.substr(0, slash));
   }
   Node &n = nodes_[path];
-  n.status.kind = FileKind::directory;
+  n.status.kind = wendrel::sys::FileKind::directory;
   n.status.id = {1, nodes_.size()};
 }
 
-std::string FakeTree::path_at(const TreeHandle &dir, const std::string &name) const
+std::string FakeTree::path_at(const wendrel::sys::TreeHandle &dir, const std::string &name) const
 {
   const auto it = open_.find(dir.id());
   return it == open_.end() ? name : it->second.path + "/" + name;
@@ -44,29 +51,30 @@ const FakeTree::Node *FakeTree::node(const std::string &path) const
   return it == nodes_.end() ? nullptr : &it->second;
 }
 
-TreeHandle FakeTree::open(const std::string &path, FileKind kind)
+wendrel::sys::TreeHandle FakeTree::open(const std::string &path, wendrel::sys::FileKind kind)
 {
   const Node *n = node(path);
   if (n == nullptr || n->status.kind != kind) {
-    return TreeHandle();
+    return wendrel::sys::TreeHandle();
   }
   open_[next_id_] = Open{path, 0};
-  return TreeHandle(*this, next_id_++);
+  return wendrel::sys::TreeHandle(*this, next_id_++);
 }
 
-TreeHandle FakeTree::open_directory(const std::string &path)
+wendrel::sys::TreeHandle FakeTree::open_directory(const std::string &path)
 {
-  return open(path, FileKind::directory);
+  return open(path, wendrel::sys::FileKind::directory);
 }
 
-TreeHandle FakeTree::open_directory_at(const TreeHandle &dir, const std::string &name, bool &not_a_directory)
+wendrel::sys::TreeHandle FakeTree::open_directory_at(const wendrel::sys::TreeHandle &dir, const std::string &name,
+                                                     bool &not_a_directory)
 {
   const Node *n = node(path_at(dir, name));
-  not_a_directory = n != nullptr && n->status.kind != FileKind::directory;
-  return open(path_at(dir, name), FileKind::directory);
+  not_a_directory = n != nullptr && n->status.kind != wendrel::sys::FileKind::directory;
+  return open(path_at(dir, name), wendrel::sys::FileKind::directory);
 }
 
-bool FakeTree::read_entries(const TreeHandle &dir, std::vector<DirEntry> &entries)
+bool FakeTree::read_entries(const wendrel::sys::TreeHandle &dir, std::vector<wendrel::sys::DirEntry> &entries)
 {
   const auto it = open_.find(dir.id());
   if (it == open_.end()) {
@@ -78,36 +86,37 @@ bool FakeTree::read_entries(const TreeHandle &dir, std::vector<DirEntry> &entrie
   for (auto n = nodes_.lower_bound(prefix); n != nodes_.end() && n->first.starts_with(prefix); ++n) {
     const std::string name = n->first.substr(prefix.size());
     if (name.find('/') == std::string::npos) {
-      const bool is_dir = n->second.status.kind == FileKind::directory;
-      entries.push_back({name, is_dir, !is_dir, is_dir ? n->second.status.id : FileId{}});
+      const bool is_dir = n->second.status.kind == wendrel::sys::FileKind::directory;
+      entries.push_back({name, is_dir, !is_dir, is_dir ? n->second.status.id : wendrel::sys::FileId{}});
     }
   }
   return true;
 }
 
-TreeHandle FakeTree::open_file_nofollow_at(const TreeHandle &dir, const std::string &name)
+wendrel::sys::TreeHandle FakeTree::open_file_nofollow_at(const wendrel::sys::TreeHandle &dir, const std::string &name)
 {
-  return open(path_at(dir, name), FileKind::regular);
+  return open(path_at(dir, name), wendrel::sys::FileKind::regular);
 }
 
-TreeHandle FakeTree::open_file_at(const TreeHandle &dir, const std::string &name)
+wendrel::sys::TreeHandle FakeTree::open_file_at(const wendrel::sys::TreeHandle &dir, const std::string &name)
 {
-  return open(path_at(dir, name), FileKind::regular);
+  return open(path_at(dir, name), wendrel::sys::FileKind::regular);
 }
 
-std::optional<FileStatus> FakeTree::status_at(const TreeHandle &dir, const std::string &name)
+std::optional<wendrel::sys::FileStatus> FakeTree::status_at(const wendrel::sys::TreeHandle &dir,
+                                                            const std::string &name)
 {
   const Node *n = node(path_at(dir, name));
   return n != nullptr ? std::optional(n->status) : std::nullopt;
 }
 
-std::optional<FileStatus> FakeTree::status(const TreeHandle &open)
+std::optional<wendrel::sys::FileStatus> FakeTree::status(const wendrel::sys::TreeHandle &open)
 {
   const auto it = open_.find(open.id());
   return it != open_.end() ? std::optional(node(it->second.path)->status) : std::nullopt;
 }
 
-bool FakeTree::read(const TreeHandle &file, unsigned char *buf, std::size_t len)
+bool FakeTree::read(const wendrel::sys::TreeHandle &file, unsigned char *buf, std::size_t len)
 {
   Open &o = open_.at(file.id());
   const std::string &bytes = node(o.path)->bytes;
@@ -131,8 +140,8 @@ FakeWalk walk_fake_tree(FakeTree &tree, const std::vector<std::string> &args)
   RunConfig config(std::move(options));
   config.content_dir = "fs";
   FakeWalk walk;
-  StringSink data;
-  StringSink records;
+  wendrel::output::StringSink data;
+  wendrel::output::StringSink records;
   walk.out = capture_stdout([&] {
     try {
       RunState state;

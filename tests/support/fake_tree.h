@@ -1,7 +1,7 @@
 #ifndef WENDREL_TESTS_FAKE_TREE_H
 #define WENDREL_TESTS_FAKE_TREE_H
 
-#include "sys/tree_fs.h"
+#include "apps/http/wendrel/sys/tree_fs.h"
 
 #include <map>
 #include <string>
@@ -11,27 +11,29 @@
 // tree: directories and regular files by path ("fs", "fs/a/b.txt"), each of
 // its own identity. Links, devices and permissions are the end-to-end
 // tests' (they need the real thing).
-class FakeTree final : public TreeFs {
+class FakeTree final : public wendrel::sys::TreeFs {
 public:
   // Adds a file with exactly these bytes, its missing parents too.
-  void file(const std::string &path, std::string bytes, FileTime modified = {});
+  void file(const std::string &path, std::string bytes, wendrel::sys::FileTime modified = {});
   void dir(const std::string &path);
   // The handles open now: a walk must close every one it opened.
   std::size_t open_handles() const { return open_.size(); }
 
-  TreeHandle open_directory(const std::string &path) override;
-  TreeHandle open_directory_at(const TreeHandle &dir, const std::string &name, bool &not_a_directory) override;
-  bool may_search(const TreeHandle &) override { return true; }
-  bool read_entries(const TreeHandle &dir, std::vector<DirEntry> &entries) override;
-  TreeHandle open_file_nofollow_at(const TreeHandle &dir, const std::string &name) override;
-  TreeHandle open_file_at(const TreeHandle &dir, const std::string &name) override;
-  std::optional<FileStatus> status_at(const TreeHandle &dir, const std::string &name) override;
-  std::optional<FileStatus> status(const TreeHandle &open) override;
-  bool read(const TreeHandle &file, unsigned char *buf, std::size_t len) override;
+  wendrel::sys::TreeHandle open_directory(const std::string &path) override;
+  wendrel::sys::TreeHandle open_directory_at(const wendrel::sys::TreeHandle &dir, const std::string &name,
+                                             bool &not_a_directory) override;
+  bool may_search(const wendrel::sys::TreeHandle &) override { return true; }
+  bool read_entries(const wendrel::sys::TreeHandle &dir, std::vector<wendrel::sys::DirEntry> &entries) override;
+  wendrel::sys::TreeHandle open_file_nofollow_at(const wendrel::sys::TreeHandle &dir, const std::string &name) override;
+  wendrel::sys::TreeHandle open_file_at(const wendrel::sys::TreeHandle &dir, const std::string &name) override;
+  std::optional<wendrel::sys::FileStatus> status_at(const wendrel::sys::TreeHandle &dir,
+                                                    const std::string &name) override;
+  std::optional<wendrel::sys::FileStatus> status(const wendrel::sys::TreeHandle &open) override;
+  bool read(const wendrel::sys::TreeHandle &file, unsigned char *buf, std::size_t len) override;
 
 private:
   struct Node {
-    FileStatus status;
+    wendrel::sys::FileStatus status;
     std::string bytes;
   };
   struct Open {
@@ -39,9 +41,9 @@ private:
     std::size_t offset = 0;
   };
 
-  std::string path_at(const TreeHandle &dir, const std::string &name) const;
+  std::string path_at(const wendrel::sys::TreeHandle &dir, const std::string &name) const;
   const Node *node(const std::string &path) const;
-  TreeHandle open(const std::string &path, FileKind kind);
+  wendrel::sys::TreeHandle open(const std::string &path, wendrel::sys::FileKind kind);
   void close(int id) override { open_.erase(id); }
 
   std::map<std::string, Node> nodes_;

@@ -1,18 +1,28 @@
 #include "support/in_process.h"
 
-#include "options/command_line.h"
-#include "convert/file_conversion.h"
-#include "convert/file_reader.h"
-#include "base/path_limits.h"
-#include "walk/run_state.h"
-#include "base/walk_path.h"
 #include "support/reference.h"
+
+#include "apps/http/wendrel/walk/run_state.h"
+
+#include "apps/http/wendrel/convert/file_conversion.h"
+#include "apps/http/wendrel/convert/file_reader.h"
+
+#include "apps/http/wendrel/options/command_line.h"
+
+#include "apps/http/wendrel/base/path_limits.h"
+#include "apps/http/wendrel/base/walk_path.h"
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <stdexcept>
+
+using namespace wendrel::base;
+using namespace wendrel::options;
+using namespace wendrel::convert;
+using namespace wendrel::walk;
 
 InDirectory::InDirectory(const std::string &dir)
 {
@@ -32,8 +42,8 @@ FileStreams convert_file(const TempDir &d, const std::string &rel, const std::ve
 {
   RunOptions config;
   RunState state;
-  StringSink data;
-  StringSink records;
+  wendrel::output::StringSink data;
+  wendrel::output::StringSink records;
   capture_stdout([&] {
     const InDirectory at_run(d.path());
     std::vector<const char *> argv{"wendrel"};
@@ -47,13 +57,13 @@ FileStreams convert_file(const TempDir &d, const std::string &rel, const std::ve
     const std::size_t slash = rel.rfind('/');
     const std::string name = slash == std::string::npos ? rel : rel.substr(slash + 1);
     const std::string dir = slash == std::string::npos ? "" : std::string("/").append(rel, 0, slash);
-    const TreeHandle at_file = system_tree().open_directory(d.at("fs" + dir));
+    const wendrel::sys::TreeHandle at_file = wendrel::sys::system_tree().open_directory(d.at("fs" + dir));
     FoundFile found;
     found.dir = &at_file;
-    found.info = system_tree().status_at(at_file, name);
+    found.info = wendrel::sys::system_tree().status_at(at_file, name);
     Converter converter(data, records, config.settings, false, state.deflater ? &*state.deflater : nullptr, nullptr);
-    converter.process_file(walk_path(dir, name, kPathBufferSize - 1), name.c_str(), plan_file(config, dir, name.c_str()),
-                      found);
+    converter.process_file(walk_path(dir, name, kPathBufferSize - 1), name.c_str(),
+                           wendrel::rules::plan_file(config, dir, name.c_str()), found);
   });
   return {data.text(), records.text()};
 }

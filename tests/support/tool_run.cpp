@@ -2,13 +2,14 @@
 
 #include "support/temp_dir.h"
 
-#include <cstdio>
 #include <sched.h>
-#include <cstdlib>
-#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
 
 ToolResult run_tool(const std::string &cwd, const std::vector<std::string> &args, long fsize_limit, bool one_core)
 {

@@ -1,10 +1,12 @@
 // The fast byte-list writers against the plain, obviously right version of
 // the same work, over random data.
-#include "encode/hex_line_formatter.h"
-#include "encode/byte_list.h"
-#include "encode/output_form.h"
-#include "output/sink.h"
 #include "support/reference.h"
+
+#include "apps/http/wendrel/encode/byte_list.h"
+#include "apps/http/wendrel/encode/hex_line_formatter.h"
+#include "apps/http/wendrel/encode/output_form.h"
+
+#include "apps/http/wendrel/output/sink.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,9 @@
 #include <random>
 #include <string>
 #include <vector>
+
+using namespace wendrel::output;
+using namespace wendrel::encode;
 
 namespace {
 
@@ -26,9 +31,26 @@ constexpr std::size_t kFlushAt = ((RawDataBuffer::kSize - byte_list_max_text(kSt
 
 // Sizes around the line length, the writer's steps and its flush points.
 const std::vector<std::size_t> kRawSizes = {
-    0,           1,           15,          16,           17,           31,           32,
-    33,          1000,        kStep - 1,   kStep,        kStep + 1,    kFlushAt - 16, kFlushAt - 1,
-    kFlushAt,    kFlushAt + 1, kFlushAt + 17, 2 * kFlushAt, 2 * kFlushAt + 1, 3 * kFlushAt + 5,
+    0,
+    1,
+    15,
+    16,
+    17,
+    31,
+    32,
+    33,
+    1000,
+    kStep - 1,
+    kStep,
+    kStep + 1,
+    kFlushAt - 16,
+    kFlushAt - 1,
+    kFlushAt,
+    kFlushAt + 1,
+    kFlushAt + 17,
+    2 * kFlushAt,
+    2 * kFlushAt + 1,
+    3 * kFlushAt + 5,
 };
 
 // Writes data through the raw-data writer in pieces of the given lengths,
@@ -37,7 +59,7 @@ std::string raw_text(const unsigned char *data, std::size_t size, std::size_t pi
 {
   StringSink sink;
   RawDataBuffer file_buffer_c;
-  RawDataWriter raw(sink, file_buffer_c, form_traits(OutputForm::Bytes));
+  RawDataWriter raw(sink, file_buffer_c, form_traits(wendrel::options::OutputForm::Bytes));
   for (std::size_t done = 0; done < size; done += std::min(piece, size - done)) {
     raw.add({data + done, std::min(piece, size - done)});
   }
@@ -72,7 +94,8 @@ TEST(ByteList, RawDataWriterMatchesPlainFormatting)
       const std::size_t expected_len = prefix_len[size];
       ASSERT_EQ(text.size(), expected_len) << size << " bytes in pieces of " << piece;
       // compare() rather than EXPECT_EQ on strings: a mismatch must not print megabytes.
-      EXPECT_EQ(text.compare(0, expected_len, reference, 0, expected_len), 0) << size << " bytes in pieces of " << piece;
+      EXPECT_EQ(text.compare(0, expected_len, reference, 0, expected_len), 0)
+          << size << " bytes in pieces of " << piece;
     }
   }
 }

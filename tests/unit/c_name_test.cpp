@@ -1,10 +1,14 @@
-#include "convert/c_name.h"
-#include "base/fatal.h"
+#include "apps/http/wendrel/convert/c_name.h"
+
+#include "apps/http/wendrel/base/fatal.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+using namespace wendrel::base;
+using namespace wendrel::convert;
 
 namespace {
 

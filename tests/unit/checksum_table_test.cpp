@@ -1,4 +1,4 @@
-#include "convert/checksum_table.h"
+#include "apps/http/wendrel/convert/checksum_table.h"
 
 #include "core/inet_chksum.h"
 
@@ -8,13 +8,16 @@
 #include <string>
 #include <vector>
 
+using namespace vorn::core;
+using namespace wendrel::convert;
+
 namespace {
 
 // The table of data handed over in pieces of the given size.
 std::string table(const std::string &header, const std::vector<unsigned char> &data, int *count,
                   std::size_t piece = 1 << 20)
 {
-  StringSink sink;
+  wendrel::output::StringSink sink;
   ChecksumTable t(sink, "_f", header);
   for (std::size_t done = 0; done < data.size(); done += piece) {
     t.add(data.data() + done, std::min(piece, data.size() - done));
@@ -26,8 +29,8 @@ std::string table(const std::string &header, const std::vector<unsigned char> &d
 std::string row(std::size_t offset, const unsigned char *p, std::size_t len)
 {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "{%zu, 0x%04x, %zu},\r\n", offset,
-                vorn_standard_chksum(p, static_cast<int>(len)), len);
+  std::snprintf(buf, sizeof buf, "{%zu, 0x%04x, %zu},\r\n", offset, vorn_standard_chksum(p, static_cast<int>(len)),
+                len);
   return buf;
 }
 

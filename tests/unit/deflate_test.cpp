@@ -1,11 +1,13 @@
 // The compressor keeps a zlib stream only when it is strictly shorter than
 // the file, and what it keeps decodes to the file.
-#include "convert/deflate.h"
-
 #include "support/inflate.h"
 #include "support/reference.h"
 
+#include "apps/http/wendrel/convert/deflate.h"
+
 #include <gtest/gtest.h>
+
+using namespace wendrel::convert;
 
 #if WENDREL_HAVE_LIBDEFLATE
 
@@ -31,7 +33,7 @@ std::size_t stream_length(const std::vector<unsigned char> &data, int level)
 
 TEST(Deflate, KeptStreamsDecodeToTheFileAndAreCounted)
 {
-  Deflater deflater(kDeflateMaxLevel);
+  Deflater deflater(wendrel::options::kDeflateMaxLevel);
   const std::vector<unsigned char> random = random_bytes(300000, 5);
   std::string text;
   for (int k = 0; text.size() < 200000; ++k) {
@@ -59,7 +61,7 @@ TEST(Deflate, KeptOnlyWhenStrictlyShorter)
   const std::vector<unsigned char> tail = random_bytes(200, 3);
   bool met_equal = false;
   bool met_shorter = false;
-  for (int level : {1, kDeflateMaxLevel}) {
+  for (int level : {1, wendrel::options::kDeflateMaxLevel}) {
     Deflater deflater(level);
     for (std::size_t run = 0; run < 60; ++run) {
       std::vector<unsigned char> data(run, 'a');
@@ -68,7 +70,8 @@ TEST(Deflate, KeptOnlyWhenStrictlyShorter)
       met_equal |= n == data.size();
       met_shorter |= n < data.size();
       const auto kept = deflater.shrink(data);
-      EXPECT_EQ(kept.has_value(), n < data.size()) << "level " << level << ", " << data.size() << " bytes, stream " << n;
+      EXPECT_EQ(kept.has_value(), n < data.size())
+          << "level " << level << ", " << data.size() << " bytes, stream " << n;
       if (kept) {
         EXPECT_EQ(kept->size(), n);
       }

@@ -1,9 +1,11 @@
 // What the server reads of a request head: a GET's path, decoded, and its version.
-#include "serve/http_request.h"
+#include "apps/http/wendrel/serve/http_request.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+using namespace wendrel::serve;
 
 namespace {
 

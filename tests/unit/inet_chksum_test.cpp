@@ -1,12 +1,14 @@
+#include "support/reference.h"
+
 #include "core/inet_chksum.h"
 
 #include <gtest/gtest.h>
 
-#include "support/reference.h"
-
 #include <algorithm>
 #include <string>
 #include <vector>
+
+using namespace vorn::core;
 
 namespace {
 
@@ -92,8 +94,8 @@ public:
       auto &room = rooms_.emplace_back(shift + (to - from));
       std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(to),
                 room.begin() + static_cast<std::ptrdiff_t>(shift));
-      bufs_.push_back({nullptr, room.data() + shift, static_cast<u16_t>(bytes.size() - from),
-                       static_cast<u16_t>(to - from)});
+      bufs_.push_back(
+          {nullptr, room.data() + shift, static_cast<u16_t>(bytes.size() - from), static_cast<u16_t>(to - from)});
       from = to;
     }
     for (std::size_t k = 0; k + 1 < bufs_.size(); ++k) {
@@ -115,8 +117,8 @@ template <class Check> void for_every_chain(const std::vector<u8_t> &bytes, Chec
   for (std::size_t a = 0; a <= n; ++a) {
     for (std::size_t b = a; b <= n; ++b) {
       for (unsigned odd = 0; odd < 8; ++odd) {
-        check(Chain(bytes, {a, b}, odd), "cut at " + std::to_string(a) + " and " + std::to_string(b) +
-                                              ", odd starts " + std::to_string(odd));
+        check(Chain(bytes, {a, b}, odd),
+              "cut at " + std::to_string(a) + " and " + std::to_string(b) + ", odd starts " + std::to_string(odd));
       }
     }
   }
@@ -194,13 +196,13 @@ u16_t pseudo_chksum(const Parsed &pkt, const vorn_pbuf *p, std::size_t coverage)
 {
   const auto len = static_cast<u16_t>(pkt.upper.size());
   if (pkt.v6) {
-    return coverage == 0 ? vorn_ip6_chksum_pseudo(p, pkt.proto, len, pkt.src, pkt.dest)
-                         : vorn_ip6_chksum_pseudo_partial(p, pkt.proto, len, static_cast<u16_t>(coverage), pkt.src,
-                                                          pkt.dest);
+    return coverage == 0
+               ? vorn_ip6_chksum_pseudo(p, pkt.proto, len, pkt.src, pkt.dest)
+               : vorn_ip6_chksum_pseudo_partial(p, pkt.proto, len, static_cast<u16_t>(coverage), pkt.src, pkt.dest);
   }
-  return coverage == 0 ? vorn_inet_chksum_pseudo(p, pkt.proto, len, pkt.src, pkt.dest)
-                       : vorn_inet_chksum_pseudo_partial(p, pkt.proto, len, static_cast<u16_t>(coverage), pkt.src,
-                                                         pkt.dest);
+  return coverage == 0
+             ? vorn_inet_chksum_pseudo(p, pkt.proto, len, pkt.src, pkt.dest)
+             : vorn_inet_chksum_pseudo_partial(p, pkt.proto, len, static_cast<u16_t>(coverage), pkt.src, pkt.dest);
 }
 
 TEST(PseudoChksum, RealPacketsAcrossEverySplit)
@@ -247,8 +249,8 @@ TEST(ChksumCopy, CopiesAndSumsAtEveryAlignment)
   std::vector<unsigned char> to(65536 + 2);
   const std::vector<u8_t> rfc = from_hex("0001f203f4f5f6f7");
   EXPECT_EQ(vorn_chksum_copy(to.data(), rfc.data(), 8), 0xf2dd);
-  for (std::size_t len : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{255},
-                          std::size_t{65535}}) {
+  for (std::size_t len :
+       {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{255}, std::size_t{65535}}) {
     for (std::size_t src_shift : {0, 1}) {
       for (std::size_t dst_shift : {0, 1}) {
         std::fill(to.begin(), to.end(), 0xa5);

@@ -1,11 +1,14 @@
-#include "options/list_options.h"
+#include "apps/http/wendrel/options/list_options.h"
 
-#include "base/fatal.h"
+#include "apps/http/wendrel/base/fatal.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+
+using namespace wendrel::base;
+using namespace wendrel::options;
 
 namespace {
 

@@ -1,13 +1,19 @@
-#include "options/mime_types.h"
-
-#include "base/fatal.h"
-#include "convert/http_header.h"
 #include "support/reference.h"
+
+#include "apps/http/wendrel/convert/http_header.h"
+
+#include "apps/http/wendrel/options/mime_types.h"
+
+#include "apps/http/wendrel/base/fatal.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+using namespace wendrel::base;
+using namespace wendrel::options;
+using namespace wendrel::convert;
 
 namespace {
 
@@ -22,8 +28,8 @@ MimeTypes read_values(const std::vector<std::string> &values)
 
 TEST(MimeTypes, EntriesAddUpAndTheLaterOneWins)
 {
-  const MimeTypes types = read_values({"svg=image/svg+xml,mjs=text/javascript", "txt=text/plain; charset=utf-8",
-                                       "svg=image/x-svg", "a b=x/y z"});
+  const MimeTypes types = read_values(
+      {"svg=image/svg+xml,mjs=text/javascript", "txt=text/plain; charset=utf-8", "svg=image/x-svg", "a b=x/y z"});
   const MimeTypes want = {{"svg", "Content-Type: image/x-svg\r\n\r\n"},
                           {"mjs", "Content-Type: text/javascript\r\n\r\n"},
                           {"txt", "Content-Type: text/plain; charset=utf-8\r\n\r\n"},

@@ -1,8 +1,10 @@
-#include "rules/path_rules.h"
+#include "apps/http/wendrel/rules/path_rules.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+using namespace wendrel::rules;
 
 namespace {
 
@@ -57,7 +59,7 @@ TEST(PathRules, PatternsMatchPartsAndNames)
 
 TEST(PathRules, FirstTakingPatternAndDotDirectories)
 {
-  Settings settings;
+  wendrel::options::Settings settings;
   EXPECT_EQ(excluding_pattern(settings, "/a.map"), nullptr);
   settings.exclude_patterns = {"/docs/**", "*.map", "*"};
   ASSERT_NE(excluding_pattern(settings, "/docs/a.map"), nullptr);

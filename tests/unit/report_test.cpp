@@ -1,11 +1,14 @@
-#include "report/report.h"
+#include "apps/http/wendrel/report/report.h"
 
-#include "base/fatal.h"
+#include "apps/http/wendrel/base/fatal.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+using namespace wendrel::base;
+using namespace wendrel::report;
 
 namespace {
 
@@ -31,9 +34,9 @@ TEST(Report, NamesAsJsonStrings)
   }
 }
 
-ConvertedFile file(const char *name, long long array)
+wendrel::convert::ConvertedFile file(const char *name, long long array)
 {
-  ConvertedFile f;
+  wendrel::convert::ConvertedFile f;
   f.qualifiedName = name;
   f.size = 10;
   f.stored = 10;
@@ -43,14 +46,14 @@ ConvertedFile file(const char *name, long long array)
 
 TEST(Report, WholeTextWithAndWithoutAliases)
 {
-  ConvertedFile index = file("/index.html", 598);
+  wendrel::convert::ConvertedFile index = file("/index.html", 598);
   index.size = 1200;
   index.stored = 480;
   index.encoding = "deflate";
   index.type = "text/html";
   index.header = 92;
   index.chksum_rows = 3;
-  ConvertedFile page = file("/p.shtml", 40);
+  wendrel::convert::ConvertedFile page = file("/p.shtml", 40);
   page.ssi = true;
   EXPECT_EQ(report_text({index, page}, {}),
             "{\"files\": [\n"
@@ -73,9 +76,9 @@ TEST(Report, WholeTextWithAndWithoutAliases)
 
 TEST(Report, BudgetNamesTheFiveLargestInRecordOrderOnTies)
 {
-  const std::vector<ConvertedFile> files = {file("/a", 10), file("/b", 30), file("/c", 20), file("/d", 30),
-                                            file("/e", 5),  file("/f", 20), file("/g", 1)};
-  const std::vector<ConvertedAlias> aliases = {{"/h", "/a", 4}};
+  const std::vector<wendrel::convert::ConvertedFile> files = {
+      file("/a", 10), file("/b", 30), file("/c", 20), file("/d", 30), file("/e", 5), file("/f", 20), file("/g", 1)};
+  const std::vector<wendrel::convert::ConvertedAlias> aliases = {{"/h", "/a", 4}};
   EXPECT_NO_THROW(check_flash_budget(files, aliases, 120, "120"));
   std::string message;
   try {

@@ -1,11 +1,15 @@
 // Which record answers a request, whether the connection stays, and the
 // header a record without one gets, as the device's server does it.
-#include "rules/file_plan.h"
-#include "serve/served_records.h"
+#include "apps/http/wendrel/serve/served_records.h"
+
+#include "apps/http/wendrel/rules/file_plan.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+using namespace wendrel::rules;
+using namespace wendrel::serve;
 
 namespace {
 
@@ -13,7 +17,7 @@ constexpr u8_t kPrebuilt11 = kFlagHeaderIncluded | kFlagHeaderPersistent | kFlag
 
 std::string answer(const ServedRecords &records, const std::string &path, bool http11, bool *keep = nullptr)
 {
-  const ServedReply reply = records.answer({path, http11});
+  const wendrel::sys::ServedReply reply = records.answer({path, http11});
   if (keep != nullptr) {
     *keep = reply.keep_open;
   }
@@ -22,7 +26,7 @@ std::string answer(const ServedRecords &records, const std::string &path, bool h
 
 TEST(ServedRecords, NamesRootMissingAndAliases)
 {
-  ServedRecords records{Settings{}};
+  ServedRecords records{wendrel::options::Settings{}};
   records.on_record({"/index.html", kPrebuilt11, "index"});
   records.on_record({"/a.html", kFlagHeaderIncluded, "a"});
   records.on_alias("/settings", "/index.html");
@@ -39,7 +43,7 @@ TEST(ServedRecords, NamesRootMissingAndAliases)
 
 TEST(ServedRecords, OpenOnlyWhereTheHeaderPromisesItToAnHttp11Client)
 {
-  ServedRecords records{Settings{}};
+  ServedRecords records{wendrel::options::Settings{}};
   records.on_record({"/k.html", kPrebuilt11, "k"});
   records.on_record({"/c.shtml", kFlagHeaderIncluded | kFlagHttp11 | kFlagSsi, "c"});
   bool keep = false;
@@ -53,7 +57,7 @@ TEST(ServedRecords, OpenOnlyWhereTheHeaderPromisesItToAnHttp11Client)
 
 TEST(ServedRecords, WithoutAPrebuiltHeaderTheServersOwn)
 {
-  Settings settings;
+  wendrel::options::Settings settings;
   settings.includeHttpHeader = 0;
   settings.useHttp11 = 1;
   // Pre-built headers only: the server's own tables decide at run time.

@@ -1,17 +1,22 @@
 // The string form against its exact text for small cases, and against a
 // decoder that reads the literals back by the language's own rules.
-#include "encode/hex_line_formatter.h"
-#include "encode/byte_list.h"
-#include "encode/output_form.h"
-#include "output/sink.h"
-#include "encode/string_literal.h"
 #include "support/reference.h"
+
+#include "apps/http/wendrel/encode/byte_list.h"
+#include "apps/http/wendrel/encode/hex_line_formatter.h"
+#include "apps/http/wendrel/encode/output_form.h"
+#include "apps/http/wendrel/encode/string_literal.h"
+
+#include "apps/http/wendrel/output/sink.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
+
+using namespace wendrel::output;
+using namespace wendrel::encode;
 
 namespace {
 
@@ -83,7 +88,10 @@ TEST(StringLiteral, ExactText)
       {"?\?=?\?/", 0, "\"\\077\\077=\\077\\077/\""},
       {std::string("\x00\x1f \x7e\x7f\x80\xff", 7), 0, "\"\\000\\037 ~\\177\\200\\377\""},
       // An escape before a digit keeps its three digits, so the digit stays a byte.
-      {std::string("\x01" "7\n0", 4), 0, "\"\\0017\\0120\""},
+      {std::string("\x01"
+                   "7\n0",
+                   4),
+       0, "\"\\0017\\0120\""},
       {std::string(17, 'a'), 0, "\"aaaaaaaaaaaaaaaa\"\r\n\"a\""},
       {std::string(16, 'a'), 0, "\"aaaaaaaaaaaaaaaa\"\r\n"},
       {"abc", 14, "\"ab\"\r\n\"c\""},
@@ -175,7 +183,7 @@ TEST(StringLiteral, RawDataWriterTextDoesNotDependOnPiecesOrFlushes)
   for (std::size_t piece : {std::size_t{1} << 30, std::size_t{1048576}, std::size_t{65536 + 16}, std::size_t{65537}}) {
     StringSink sink;
     RawDataBuffer file_buffer_c;
-    RawDataWriter raw(sink, file_buffer_c, form_traits(OutputForm::String));
+    RawDataWriter raw(sink, file_buffer_c, form_traits(wendrel::options::OutputForm::String));
     for (std::size_t done = 0; done < data.size(); done += std::min(piece, data.size() - done)) {
       raw.add({bytes + done, std::min(piece, data.size() - done)});
     }

@@ -1,8 +1,10 @@
-#include "base/text.h"
+#include "apps/http/wendrel/base/text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+using namespace wendrel::base;
 
 namespace {
 

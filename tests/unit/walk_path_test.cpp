@@ -1,10 +1,11 @@
-#include "base/walk_path.h"
-
-#include "base/path_limits.h"
+#include "apps/http/wendrel/base/path_limits.h"
+#include "apps/http/wendrel/base/walk_path.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+using namespace wendrel::base;
 
 namespace {
 

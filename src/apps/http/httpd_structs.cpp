@@ -1,5 +1,7 @@
 #include "apps/http/httpd_structs.h"
 
+namespace vorn::http {
+
 namespace {
 constexpr const char *kHtml = "Content-Type: text/html\r\n\r\n";
 constexpr const char *kHtmlNoCache =
@@ -72,3 +74,5 @@ const char *const g_psHTTPHeaderStrings[kNumHTTPHeaderStrings] = {
 
 // Searched as substrings of a file name, in this order.
 const char *const g_pcSSIExtensions[kNumSSIExtensions] = {".shtml", ".shtm", ".ssi", ".xml", ".json"};
+
+} // namespace vorn::http

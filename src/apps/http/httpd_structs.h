@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace vorn::http {
+
 // One row of the content type table: an extension without its dot and the
 // header text that ends every pre-built header of such a file.
 struct tHTTPHeader {
@@ -36,5 +38,7 @@ extern const char *const g_pcSSIExtensions[kNumSSIExtensions];
 
 // For extensions in no row of g_psHTTPHeaders.
 inline constexpr const char *kDefaultContentType = "Content-Type: text/plain\r\n\r\n";
+
+} // namespace vorn::http
 
 #endif

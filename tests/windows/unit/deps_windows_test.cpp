@@ -1,15 +1,19 @@
 // The dependency file on Windows: "\" separates parts, so it is written
 // as "/"; a drive letter's colon is escaped like any other; paths that need
 // a link there are named by a file that never exists.
-#include "deps/deps.h"
-#include "deps/deps_links.h"
-#include "sys/file_status.h"
+#include "apps/http/wendrel/deps/deps.h"
+#include "apps/http/wendrel/deps/deps_links.h"
+
+#include "apps/http/wendrel/sys/file_status.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
+
+using namespace wendrel::sys;
+using namespace wendrel::deps;
 
 TEST(WindowsDeps, BackslashesAreSeparators)
 {

@@ -1,23 +1,26 @@
 // The Windows port of sys/, run under Windows or wine: names as UTF-8 in
 // both directions, paths beyond Windows' old length limit, the port's own
 // working directory, identity, removal of an open file and the lock.
-#include "sys/dir_listing.h"
-#include "sys/directory.h"
-#include "sys/fd.h"
-#include "sys/file_change.h"
-#include "sys/file_status.h"
-#include "sys/io.h"
-#include "sys/lock.h"
-#include "sys/open_file.h"
-#include "sys/paths.h"
-#include "sys/utc_time.h"
+#include "apps/http/wendrel/sys/dir_listing.h"
+#include "apps/http/wendrel/sys/directory.h"
+#include "apps/http/wendrel/sys/fd.h"
+#include "apps/http/wendrel/sys/file_change.h"
+#include "apps/http/wendrel/sys/file_status.h"
+#include "apps/http/wendrel/sys/io.h"
+#include "apps/http/wendrel/sys/lock.h"
+#include "apps/http/wendrel/sys/open_file.h"
+#include "apps/http/wendrel/sys/paths.h"
+#include "apps/http/wendrel/sys/utc_time.h"
 
 #include <gtest/gtest.h>
+
+#include <windows.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
-#include <windows.h>
+
+using namespace wendrel::sys;
 
 namespace fs = std::filesystem;
 
@@ -56,8 +59,8 @@ public:
     wchar_t temp[MAX_PATH + 1];
     GetTempPathW(MAX_PATH + 1, temp);
     native_ = L"\\\\?\\" + (fs::path(temp) / ("wendrel-sys-" + std::to_string(GetCurrentProcessId()) + "-" +
-                                             std::to_string(GetTickCount64()) + "-" + std::to_string(++count)))
-                             .wstring();
+                                              std::to_string(GetTickCount64()) + "-" + std::to_string(++count)))
+                               .wstring();
     remove_tree(native_);
     EXPECT_TRUE(CreateDirectoryW(native_.c_str(), nullptr));
     path_ = real_path(fs::path(native_.substr(4)).string()).value();
@@ -92,8 +95,8 @@ TEST(WindowsPort, NamesAreUtf8AndSortedByTheirBytes)
 {
   const ScratchDir d;
   // U+FF5E and U+1F600 sort one way as UTF-8 and the other way as UTF-16.
-  const std::vector<std::string> files = {"b.txt", "\xc3\xa9t\xc3\xa9.html", "\xef\xbd\x9e.css",
-                                          "\xf0\x9f\x98\x80.js", "\xce\xb1.txt"};
+  const std::vector<std::string> files = {"b.txt", "\xc3\xa9t\xc3\xa9.html", "\xef\xbd\x9e.css", "\xf0\x9f\x98\x80.js",
+                                          "\xce\xb1.txt"};
   for (const std::string &name : files) {
     write_file(d.path() + "/" + name, name);
   }
@@ -226,8 +229,8 @@ TEST(WindowsPort, UtcTimeOfEverySecond)
   for (const auto &c : cases) {
     const std::optional<std::tm> tm = utc_time(c.seconds);
     ASSERT_TRUE(tm) << c.seconds;
-    EXPECT_EQ((std::vector<int>{tm->tm_year, tm->tm_mon, tm->tm_mday, tm->tm_hour, tm->tm_min, tm->tm_sec,
-                                tm->tm_wday, tm->tm_yday}),
+    EXPECT_EQ((std::vector<int>{tm->tm_year, tm->tm_mon, tm->tm_mday, tm->tm_hour, tm->tm_min, tm->tm_sec, tm->tm_wday,
+                                tm->tm_yday}),
               (std::vector<int>{c.year, c.mon, c.mday, c.hour, c.min, c.sec, c.wday, c.yday}))
         << c.seconds;
   }

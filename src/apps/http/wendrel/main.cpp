@@ -1,8 +1,8 @@
-#include "run.h"
+#include "apps/http/wendrel/run.h"
 
-#include "sys/arguments.h"
-#include "sys/signals.h"
-#include "sys/std_fds.h"
+#include "apps/http/wendrel/sys/arguments.h"
+#include "apps/http/wendrel/sys/signals.h"
+#include "apps/http/wendrel/sys/std_fds.h"
 
 #include <cstdio>
 
@@ -18,13 +18,13 @@ int main(int argc, char **argv)
 {
   // A closed standard descriptor would be taken by the first file the run
   // creates, and the messages would be written into the generated source.
-  if (!open_standard_descriptors()) {
+  if (!wendrel::sys::open_standard_descriptors()) {
     return kFailed;
   }
   // A file size limit then fails the write, which the run reports and cleans
   // up after, instead of killing the process mid-file.
-  ignore_file_size_limit_signal();
-  const std::optional<std::vector<std::string>> args = utf8_arguments(argc, argv);
+  wendrel::sys::ignore_file_size_limit_signal();
+  const std::optional<std::vector<std::string>> args = wendrel::sys::utf8_arguments(argc, argv);
   if (!args) {
     std::printf("An argument cannot be written as UTF-8\n");
     return kFailed;
@@ -34,5 +34,5 @@ int main(int argc, char **argv)
     utf8_argv.push_back(arg.c_str());
   }
   utf8_argv.push_back(nullptr);
-  return run(static_cast<int>(args->size()), utf8_argv.data()) & kFailed;
+  return wendrel::run(static_cast<int>(args->size()), utf8_argv.data()) & kFailed;
 }

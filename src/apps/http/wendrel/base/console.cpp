@@ -1,7 +1,9 @@
-#include "base/console.h"
+#include "apps/http/wendrel/base/console.h"
 
 #include <cstdarg>
 #include <cstdio>
+
+namespace wendrel::base {
 
 namespace {
 bool quiet_run = false;
@@ -54,3 +56,5 @@ void warn_about_file(std::string_view path, const char *fmt, ...)
   std::vprintf(fmt, args);
   va_end(args);
 }
+
+} // namespace wendrel::base

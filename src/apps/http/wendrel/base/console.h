@@ -1,9 +1,11 @@
 #ifndef WENDREL_CONSOLE_H
 #define WENDREL_CONSOLE_H
 
-#include "base/compiler.h"
+#include "apps/http/wendrel/base/compiler.h"
 
 #include <string_view>
+
+namespace wendrel::base {
 
 // Every message of a run goes to standard output, except the notes on the
 // command line's unknown options (note_to_stderr). Progress and information
@@ -29,5 +31,7 @@ void note_to_stderr(const char *fmt, ...) WENDREL_PRINTF_FORMAT(1, 2);
 // A warning about one file, printed directly like every warning. Under -q no
 // "processing" line names the file first, so the warning opens with its path.
 void warn_about_file(std::string_view path, const char *fmt, ...) WENDREL_PRINTF_FORMAT(2, 3);
+
+} // namespace wendrel::base
 
 #endif

@@ -1,8 +1,8 @@
-#include "base/fatal.h"
+#include "apps/http/wendrel/base/fatal.h"
 
-#include "base/text.h"
+#include "apps/http/wendrel/base/text.h"
 
-#include <cstring>
+namespace wendrel::base {
 
 void fail(const std::string &message)
 {
@@ -19,9 +19,9 @@ void fail_invalid_path(const std::string &path)
   fail(strprintf("Invalid path: \"%s\".\r\n", path.c_str()));
 }
 
-void fail_assertion(const char *condition, int line, const char *file)
+void fail_assertion(const char *message)
 {
-  const char *slash = std::strrchr(file, '/');
-  throw Fatal(strprintf("Assertion \"%s\" failed at line %d in %s\n", condition, line,
-                        slash != nullptr ? slash + 1 : file));
+  fail(message);
 }
+
+} // namespace wendrel::base

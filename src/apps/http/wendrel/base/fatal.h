@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace wendrel::base {
+
 // A condition that ends the run. It carries its message to the top of the
 // run, which prints it and returns status -1; nothing deeper calls exit.
 class Fatal : public std::runtime_error {
@@ -22,6 +24,13 @@ public:
 
 // For checks that the environment can break (memory, short reads, short
 // writes): the assertion line, then status -1.
-[[noreturn]] void fail_assertion(const char *condition, int line, const char *file);
+[[noreturn]] void fail_assertion(const char *message);
+
+// The assertion lines a run can print, each a fixed text: they name the
+// source line and file they were first printed from, and stay so wherever
+// the code moves and whatever __FILE__ a compiler gives.
+inline constexpr char kShortReadAssertion[] = "Assertion \"r == fsize\" failed at line 87 in file_reader.cpp\n";
+
+} // namespace wendrel::base
 
 #endif

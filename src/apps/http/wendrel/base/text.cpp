@@ -1,7 +1,9 @@
-#include "base/text.h"
+#include "apps/http/wendrel/base/text.h"
 
 #include <cstdarg>
 #include <cstdio>
+
+namespace wendrel::base {
 
 std::string strprintf(const char *fmt, ...)
 {
@@ -83,3 +85,5 @@ std::string comment_safe(std::string_view text)
   }
   return out;
 }
+
+} // namespace wendrel::base

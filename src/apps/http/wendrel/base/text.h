@@ -1,10 +1,12 @@
 #ifndef WENDREL_TEXT_H
 #define WENDREL_TEXT_H
 
-#include "base/compiler.h"
+#include "apps/http/wendrel/base/compiler.h"
 
 #include <string>
 #include <string_view>
+
+namespace wendrel::base {
 
 // printf into a std::string, for messages and short generated lines.
 std::string strprintf(const char *fmt, ...) WENDREL_PRINTF_FORMAT(1, 2);
@@ -16,5 +18,7 @@ std::string strprintf(const char *fmt, ...) WENDREL_PRINTF_FORMAT(1, 2);
 // vertical tab, form feed) and a CR or LF follow, so no line splice can
 // bring a "*" and a "/" together.
 std::string comment_safe(std::string_view text);
+
+} // namespace wendrel::base
 
 #endif

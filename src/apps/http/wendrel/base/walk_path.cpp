@@ -1,6 +1,8 @@
-#include "base/walk_path.h"
+#include "apps/http/wendrel/base/walk_path.h"
 
 #include <algorithm>
+
+namespace wendrel::base {
 
 std::string walk_path(std::string_view dir, std::string_view name, std::size_t max_len)
 {
@@ -12,3 +14,5 @@ std::string walk_path(std::string_view dir, std::string_view name, std::size_t m
   path.resize(std::min(path.size(), max_len));
   return path;
 }
+
+} // namespace wendrel::base

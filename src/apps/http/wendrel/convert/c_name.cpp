@@ -1,7 +1,9 @@
-#include "convert/c_name.h"
+#include "apps/http/wendrel/convert/c_name.h"
 
-#include "base/fatal.h"
-#include "base/text.h"
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
+
+namespace wendrel::convert {
 
 bool is_valid_char_for_c_var(char x)
 {
@@ -12,7 +14,7 @@ void fix_filename_for_c(std::string &name, std::size_t max_len, const NameRegist
 {
   // Room for the name, a suffix of up to three digits and the terminator.
   if (name.size() + 3 >= max_len) {
-    fail(strprintf("File name too long: \"%s\"\n", name.c_str()));
+    base::fail(base::strprintf("File name too long: \"%s\"\n", name.c_str()));
   }
   std::string base = name;
   for (char &c : base) {
@@ -24,7 +26,7 @@ void fix_filename_for_c(std::string &name, std::size_t max_len, const NameRegist
   std::string candidate = base;
   for (int n = 1; registry.contains(candidate); ++n) {
     if (n == 999) {
-      fail(strprintf("Failed to get unique file name: \"%s\"\n", name.c_str()));
+      base::fail(base::strprintf("Failed to get unique file name: \"%s\"\n", name.c_str()));
     }
     candidate = base + std::to_string(n);
   }
@@ -38,3 +40,5 @@ std::string NameRegistry::claim(const std::string &qualifiedName, std::size_t ma
   register_filename(varname);
   return varname;
 }
+
+} // namespace wendrel::convert

@@ -5,6 +5,8 @@
 #include <string>
 #include <unordered_set>
 
+namespace wendrel::convert {
+
 // True for 'A'-'Z', 'a'-'z', '0'-'9' and '_', false for every other byte.
 bool is_valid_char_for_c_var(char x);
 
@@ -29,5 +31,7 @@ private:
 // which suffix follows the walk order, see the note in walk.cpp). Ends the
 // run when the name is too long or no suffix is free.
 void fix_filename_for_c(std::string &name, std::size_t max_len, const NameRegistry &registry);
+
+} // namespace wendrel::convert
 
 #endif

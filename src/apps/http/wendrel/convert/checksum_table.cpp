@@ -1,11 +1,14 @@
-#include "convert/checksum_table.h"
+#include "apps/http/wendrel/convert/checksum_table.h"
+
+#include "apps/http/wendrel/base/text.h"
 
 #include "core/inet_chksum.h"
-#include "base/text.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+
+namespace wendrel::convert {
 
 namespace {
 
@@ -13,12 +16,12 @@ namespace {
 // back, the plain one's complement sum.
 u16_t row_chksum(const void *data, std::size_t len)
 {
-  return static_cast<u16_t>(~inet_chksum(data, static_cast<u16_t>(len)));
+  return static_cast<u16_t>(~vorn::core::inet_chksum(data, static_cast<u16_t>(len)));
 }
 
 } // namespace
 
-ChecksumTable::ChecksumTable(Sink &struct_file, std::string_view varname, std::string_view header)
+ChecksumTable::ChecksumTable(output::Sink &struct_file, std::string_view varname, std::string_view header)
     : struct_file_(struct_file), varname_(varname)
 {
   // The header is far below 64 KiB.
@@ -27,7 +30,7 @@ ChecksumTable::ChecksumTable(Sink &struct_file, std::string_view varname, std::s
   if (hdr_len != 0) {
     open();
     const u16_t hdr_chksum = row_chksum(header.data(), hdr_len);
-    struct_file_.write(strprintf("{%d, 0x%04x, %d},\r\n", 0, hdr_chksum, hdr_len));
+    struct_file_.write(base::strprintf("{%d, 0x%04x, %d},\r\n", 0, hdr_chksum, hdr_len));
     count_ = 1;
   }
 }
@@ -44,8 +47,8 @@ void ChecksumTable::row(const unsigned char *chunk, std::size_t len)
   if (count_ == 0) {
     open();
   }
-  struct_file_.write(strprintf("{%lu, 0x%04x, %lu},\r\n", static_cast<unsigned long>(offset_), row_chksum(chunk, len),
-                               static_cast<unsigned long>(len)));
+  struct_file_.write(base::strprintf("{%lu, 0x%04x, %lu},\r\n", static_cast<unsigned long>(offset_),
+                                     row_chksum(chunk, len), static_cast<unsigned long>(len)));
   offset_ += len;
   ++count_;
 }
@@ -84,3 +87,5 @@ int ChecksumTable::finish()
   }
   return count_;
 }
+
+} // namespace wendrel::convert

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+namespace wendrel::convert {
+
 // What conversion made of one file: its cost in flash, for the report and
 // the budget, and what an alias record of it needs.
 struct ConvertedFile {
@@ -39,5 +41,7 @@ struct ConvertedAlias {
 // sizeof(struct fsdata_chksum) of the server: u32_t offset, u16_t chksum,
 // u16_t len, with no padding on any target it runs on.
 inline constexpr long long kChecksumRowBytes = 8;
+
+} // namespace wendrel::convert
 
 #endif

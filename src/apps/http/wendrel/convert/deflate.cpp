@@ -1,9 +1,12 @@
-#include "convert/deflate.h"
+#include "apps/http/wendrel/convert/deflate.h"
 
 #include <libdeflate.h>
+
 #include <new>
 
-Deflater::Deflater(int level, Coding coding)
+namespace wendrel::convert {
+
+Deflater::Deflater(int level, options::Coding coding)
     : compressor_(libdeflate_alloc_compressor(level), libdeflate_free_compressor), coding_(coding)
 {
   if (!compressor_) {
@@ -22,7 +25,7 @@ std::optional<std::vector<unsigned char>> Deflater::shrink(std::span<const unsig
 
 std::size_t Deflater::bound(std::size_t size) const
 {
-  if (coding_ == Coding::Gzip) {
+  if (coding_ == options::Coding::Gzip) {
     return libdeflate_gzip_compress_bound(compressor_.get(), size);
   }
   return libdeflate_zlib_compress_bound(compressor_.get(), size);
@@ -34,7 +37,7 @@ std::optional<std::vector<unsigned char>> Deflater::compress(std::span<const uns
   // that would fit (it wants a few spare bytes at the end).
   std::vector<unsigned char> out(bound(data.size()));
   const std::size_t n =
-      coding_ == Coding::Gzip
+      coding_ == options::Coding::Gzip
           ? libdeflate_gzip_compress(compressor_.get(), data.data(), data.size(), out.data(), out.size())
           : libdeflate_zlib_compress(compressor_.get(), data.data(), data.size(), out.data(), out.size());
   if (n == 0 || n >= data.size()) {
@@ -43,3 +46,5 @@ std::optional<std::vector<unsigned char>> Deflater::compress(std::span<const uns
   out.resize(n);
   return out;
 }
+
+} // namespace wendrel::convert

@@ -1,7 +1,7 @@
 #ifndef WENDREL_DEFLATE_H
 #define WENDREL_DEFLATE_H
 
-#include "options/deflate_levels.h"
+#include "apps/http/wendrel/options/deflate_levels.h"
 
 #include <cstddef>
 #include <memory>
@@ -9,7 +9,10 @@
 #include <span>
 #include <vector>
 
+// libdeflate's own type, outside the tool's namespaces.
 struct libdeflate_compressor;
+
+namespace wendrel::convert {
 
 // Compresses whole files into zlib streams (the HTTP "deflate" coding) or
 // gzip streams at one level, and counts the files whose compressed form it kept.
@@ -17,7 +20,7 @@ struct libdeflate_compressor;
 // deflate_none.cpp, which keeps every file as it is.
 class Deflater {
 public:
-  explicit Deflater(int level, Coding coding = Coding::Deflate);
+  explicit Deflater(int level, options::Coding coding = options::Coding::Deflate);
 
   // The stream of data when it is strictly shorter than data.
   std::optional<std::vector<unsigned char>> shrink(std::span<const unsigned char> data);
@@ -41,10 +44,12 @@ private:
   // The deleter is a pointer so that a build without the library never links it.
   std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor *)> compressor_;
   // Read only where libdeflate compresses.
-  [[maybe_unused]] Coding coding_;
+  [[maybe_unused]] options::Coding coding_;
   int files_ = 0;
   long long bytes_in_ = 0;
   long long bytes_out_ = 0;
 };
+
+} // namespace wendrel::convert
 
 #endif

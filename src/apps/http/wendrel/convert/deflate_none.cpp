@@ -1,10 +1,12 @@
-#include "convert/deflate.h"
+#include "apps/http/wendrel/convert/deflate.h"
+
+namespace wendrel::convert {
 
 // Without libdeflate "-defl" and "-gzip" only warn, so no run makes a
 // Deflater; this one, which compresses nothing, lets the code that would use
 // it stand as it is in every build.
 
-Deflater::Deflater(int, Coding coding) : compressor_(nullptr, nullptr), coding_(coding) {}
+Deflater::Deflater(int, options::Coding coding) : compressor_(nullptr, nullptr), coding_(coding) {}
 
 std::optional<std::vector<unsigned char>> Deflater::shrink(std::span<const unsigned char>)
 {
@@ -20,3 +22,5 @@ std::size_t Deflater::bound(std::size_t size) const
 {
   return size;
 }
+
+} // namespace wendrel::convert

@@ -1,16 +1,18 @@
-#include "convert/deflate_prefetch.h"
+#include "apps/http/wendrel/convert/deflate_prefetch.h"
 
-#include "sys/cores.h"
-#include "sys/directory.h"
-#include "sys/open_file.h"
-#include "sys/io.h"
+#include "apps/http/wendrel/sys/cores.h"
+#include "apps/http/wendrel/sys/directory.h"
+#include "apps/http/wendrel/sys/io.h"
+#include "apps/http/wendrel/sys/open_file.h"
 
 #include <algorithm>
 #include <system_error>
 
+namespace wendrel::convert {
+
 int available_cores()
 {
-  return std::clamp(usable_cores(), 1, DeflatePrefetch::kMaxWorkers);
+  return std::clamp(sys::usable_cores(), 1, DeflatePrefetch::kMaxWorkers);
 }
 
 struct DeflatePrefetch::Job {
@@ -28,7 +30,7 @@ struct DeflatePrefetch::Job {
   std::optional<PrefetchedFile> result;
 };
 
-DeflatePrefetch::DeflatePrefetch(int level, int workers, std::size_t budget, Coding coding) : budget_(budget)
+DeflatePrefetch::DeflatePrefetch(int level, int workers, std::size_t budget, options::Coding coding) : budget_(budget)
 {
   workers_.reserve(static_cast<std::size_t>(std::max(workers, 0)));
   try {
@@ -55,7 +57,7 @@ DeflatePrefetch::~DeflatePrefetch()
 
 void DeflatePrefetch::queue_tree(const char *content, const AheadPlan &plan)
 {
-  const auto dir = std::make_shared<const Fd>(open_directory(content).release());
+  const auto dir = std::make_shared<const sys::Fd>(sys::open_directory(content).release());
   const std::lock_guard lock(mutex_);
   if (!dir->ok()) {
     return; // the walk converts them all itself
@@ -134,7 +136,7 @@ void DeflatePrefetch::drop_until(std::size_t end)
   work_cv_.notify_all();
 }
 
-void DeflatePrefetch::work(int level, Coding coding)
+void DeflatePrefetch::work(int level, options::Coding coding)
 {
   std::optional<Deflater> deflater;
   try {
@@ -220,20 +222,20 @@ std::optional<PrefetchedFile> DeflatePrefetch::prefetch(const Job &job, Deflater
   const int dir = content_->get();
   const char *path = job.path.c_str();
   // Only the size it was counted at: more would go beyond the budget.
-  const auto fits = [&](const std::optional<FileStatus> &info) {
-    return info && info->kind == FileKind::regular && static_cast<unsigned long long>(info->size) == job.size;
+  const auto fits = [&](const std::optional<sys::FileStatus> &info) {
+    return info && info->kind == sys::FileKind::regular && static_cast<unsigned long long>(info->size) == job.size;
   };
   // Looked at before it is opened: opening a device or a FIFO can act on it.
-  if (!fits(file_status_at(dir, path))) {
+  if (!fits(sys::file_status_at(dir, path))) {
     return std::nullopt;
   }
-  const Fd fd = open_read_nonblocking_at(dir, path);
-  const std::optional<FileStatus> info = fd.ok() ? fd_status(fd.get()) : std::nullopt;
+  const sys::Fd fd = sys::open_read_nonblocking_at(dir, path);
+  const std::optional<sys::FileStatus> info = fd.ok() ? sys::fd_status(fd.get()) : std::nullopt;
   if (!fits(info)) {
     return std::nullopt;
   }
   PrefetchedFile file{FileStamp::of(*info), std::vector<unsigned char>(job.size), false};
-  if (!read_all(fd.get(), file.bytes.data(), file.bytes.size())) {
+  if (!sys::read_all(fd.get(), file.bytes.data(), file.bytes.size())) {
     return std::nullopt;
   }
   if (auto compressed = deflater.compress(file.bytes)) {
@@ -258,3 +260,5 @@ void DeflatePrefetch::finish(Job &job, std::optional<PrefetchedFile> result)
   work_cv_.notify_all();
   done_cv_.notify_all();
 }
+
+} // namespace wendrel::convert

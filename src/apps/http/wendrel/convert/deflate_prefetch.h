@@ -1,9 +1,10 @@
 #ifndef WENDREL_DEFLATE_PREFETCH_H
 #define WENDREL_DEFLATE_PREFETCH_H
 
-#include "convert/deflate.h"
-#include "sys/fd.h"
-#include "sys/file_status.h"
+#include "apps/http/wendrel/convert/deflate.h"
+
+#include "apps/http/wendrel/sys/fd.h"
+#include "apps/http/wendrel/sys/file_status.h"
 
 #include <condition_variable>
 #include <cstddef>
@@ -17,15 +18,17 @@
 #include <utility>
 #include <vector>
 
+namespace wendrel::convert {
+
 // What identifies one state of a file: a file whose stamp is unchanged is
 // taken to hold the same bytes.
 struct FileStamp {
-  FileId id;
+  sys::FileId id;
   long long size;
-  FileTime modified;
-  FileTime changed;
+  sys::FileTime modified;
+  sys::FileTime changed;
 
-  static FileStamp of(const FileStatus &info) { return {info.id, info.size, info.modified, info.changed}; }
+  static FileStamp of(const sys::FileStatus &info) { return {info.id, info.size, info.modified, info.changed}; }
   bool operator==(const FileStamp &) const = default;
 };
 
@@ -79,7 +82,8 @@ public:
   // started before the smaller ones, largest first.
   static constexpr std::size_t kLargeFile = 256u << 10;
 
-  DeflatePrefetch(int level, int workers, std::size_t budget = kDefaultBudget, Coding coding = Coding::Deflate);
+  DeflatePrefetch(int level, int workers, std::size_t budget = kDefaultBudget,
+                  options::Coding coding = options::Coding::Deflate);
   // Drops what is queued and waits for the files being compressed.
   ~DeflatePrefetch();
   DeflatePrefetch(const DeflatePrefetch &) = delete;
@@ -104,7 +108,7 @@ public:
 private:
   struct Job;
 
-  void work(int level, Coding coding);
+  void work(int level, options::Coding coding);
   bool pick(Deflater &deflater, std::shared_ptr<Job> &job);
   bool start(Deflater &deflater, const std::shared_ptr<Job> &job);
   void unqueue(Job &job);
@@ -117,7 +121,7 @@ private:
   std::mutex mutex_;
   std::condition_variable work_cv_; // workers: a job queued, room freed, stop
   std::condition_variable done_cv_; // the caller: a job done
-  std::shared_ptr<const Fd> content_;
+  std::shared_ptr<const sys::Fd> content_;
   // Every job in the walk's order; those before next_ are taken or dropped.
   std::vector<std::shared_ptr<Job>> jobs_;
   std::size_t next_ = 0;
@@ -134,5 +138,7 @@ private:
   bool stop_ = false;
   std::vector<std::thread> workers_;
 };
+
+} // namespace wendrel::convert
 
 #endif

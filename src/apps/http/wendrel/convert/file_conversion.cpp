@@ -1,24 +1,28 @@
-#include "convert/file_conversion.h"
+#include "apps/http/wendrel/convert/file_conversion.h"
 
-#include "encode/byte_list.h"
-#include "convert/checksum_table.h"
-#include "convert/etag.h"
-#include "base/console.h"
-#include "base/fatal.h"
-#include "convert/file_reader.h"
-#include "convert/http_header.h"
-#include "base/path_limits.h"
-#include "convert/layout.h"
-#include "encode/output_form.h"
-#include "base/text.h"
+#include "apps/http/wendrel/convert/checksum_table.h"
+#include "apps/http/wendrel/convert/etag.h"
+#include "apps/http/wendrel/convert/file_reader.h"
+#include "apps/http/wendrel/convert/http_header.h"
+#include "apps/http/wendrel/convert/layout.h"
+
+#include "apps/http/wendrel/encode/byte_list.h"
+#include "apps/http/wendrel/encode/output_form.h"
+
+#include "apps/http/wendrel/base/console.h"
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/path_limits.h"
+#include "apps/http/wendrel/base/text.h"
 
 #include <climits>
 #include <optional>
 #include <span>
 
+namespace wendrel::convert {
+
 namespace {
 
-void write_array_start(Sink &data_file, int alignment_counter, const std::string &varname)
+void write_array_start(output::Sink &data_file, int alignment_counter, const std::string &varname)
 {
   const std::string counter = std::to_string(alignment_counter);
   data_file.write({"#if FSDATA_FILE_ALIGNMENT==1\r\nstatic const unsigned int dummy_align_", varname, " = ", counter,
@@ -28,8 +32,9 @@ void write_array_start(Sink &data_file, int alignment_counter, const std::string
 
 // namevar is the C name of the array holding the record's name: varname's
 // own, or an alias's.
-void write_record(Sink &struct_file, const Settings &settings, const FormTraits &form, const std::string &lastFileVar,
-                  const std::string &namevar, const std::string &varname, int name_offset, u8_t flags, int chksum_count)
+void write_record(output::Sink &struct_file, const options::Settings &settings, const encode::FormTraits &form,
+                  const std::string &lastFileVar, const std::string &namevar, const std::string &varname,
+                  int name_offset, u8_t flags, int chksum_count)
 {
   const std::string n = std::to_string(name_offset);
   const std::string_view length_end = form.record_length_end;
@@ -47,13 +52,14 @@ void write_record(Sink &struct_file, const Settings &settings, const FormTraits 
 
 // The record's length is an int: the array, its name section and header
 // included, must stay within INT_MAX bytes.
-void refuse_oversized_array(const char *filename, int file_size, int head_size, const FormTraits &form)
+void refuse_oversized_array(const char *filename, int file_size, int head_size, const encode::FormTraits &form)
 {
   const long long array_size = static_cast<long long>(head_size) + file_size + form.array_end;
   if (array_size > INT_MAX) {
-    fail(strprintf("File too large: \"%s\" (%d bytes; with its name and header its array would hold %lld bytes, "
-                   "the limit is %d bytes)\n",
-                   filename, file_size, array_size, INT_MAX));
+    base::fail(
+        base::strprintf("File too large: \"%s\" (%d bytes; with its name and header its array would hold %lld bytes, "
+                        "the limit is %d bytes)\n",
+                        filename, file_size, array_size, INT_MAX));
   }
 }
 
@@ -61,19 +67,21 @@ void refuse_oversized_array(const char *filename, int file_size, int head_size, 
 // browser fails to decode unless the bytes are a gzip stream (a plain file or
 // a Git LFS pointer named .gz would break the page in the field). Brotli has
 // no signature to check.
-void refuse_no_gzip_stream(const std::string &qualifiedName, const FilePlan &plan, std::span<const unsigned char> first)
+void refuse_no_gzip_stream(const std::string &qualifiedName, const rules::FilePlan &plan,
+                           std::span<const unsigned char> first)
 {
   if (plan.stored_ext == "gz" && (first.size() < 2 || first[0] != 0x1f || first[1] != 0x8b)) {
-    fail(strprintf("Refused %s.gz for -precompressed:gz: it holds no gzip stream (its first bytes are not 1f 8b)\n",
-                   qualifiedName.c_str()));
+    base::fail(base::strprintf(
+        "Refused %s.gz for -precompressed:gz: it holds no gzip stream (its first bytes are not 1f 8b)\n",
+        qualifiedName.c_str()));
   }
 }
 
-void write_raw_data_comment(Sink &data_file, const FileReader &file, Coding coding)
+void write_raw_data_comment(output::Sink &data_file, const FileReader &file, options::Coding coding)
 {
   if (file.deflated()) {
-    data_file.write(strprintf("\r\n/* raw file data (%d bytes, %s from %d bytes) */\r\n", file.size(),
-                              coding == Coding::Gzip ? "gzip-coded" : "deflated", file.original_size()));
+    data_file.write(base::strprintf("\r\n/* raw file data (%d bytes, %s from %d bytes) */\r\n", file.size(),
+                                    coding == options::Coding::Gzip ? "gzip-coded" : "deflated", file.original_size()));
   } else {
     data_file.write({"\r\n/* raw file data (", std::to_string(file.size()), " bytes) */\r\n"});
   }
@@ -81,8 +89,8 @@ void write_raw_data_comment(Sink &data_file, const FileReader &file, Coding codi
 
 // Sends the file's bytes, from the piece already read on, to the raw data
 // and, when table is set, to the checksum table, and when served is set, to it.
-void stream_bytes(FileReader &file, std::span<const unsigned char> piece, RawDataWriter &raw, ChecksumTable *table,
-                  std::string *served)
+void stream_bytes(FileReader &file, std::span<const unsigned char> piece, encode::RawDataWriter &raw,
+                  ChecksumTable *table, std::string *served)
 {
   for (; !piece.empty(); piece = file.next_piece()) {
     if (table != nullptr) {
@@ -97,7 +105,7 @@ void stream_bytes(FileReader &file, std::span<const unsigned char> piece, RawDat
 }
 
 // The Content-Encoding part of the stored bytes, or null.
-const char *content_encoding(const FilePlan &plan, const FileReader &file, Coding coding)
+const char *content_encoding(const rules::FilePlan &plan, const FileReader &file, options::Coding coding)
 {
   if (!plan.stored_ext.empty()) {
     return plan.stored_ext == "br" ? kContentEncodingBr : kContentEncodingGzip;
@@ -105,7 +113,7 @@ const char *content_encoding(const FilePlan &plan, const FileReader &file, Codin
   if (!file.deflated()) {
     return nullptr;
   }
-  return coding == Coding::Gzip ? kContentEncodingGzip : kContentEncodingDeflate;
+  return coding == options::Coding::Gzip ? kContentEncodingGzip : kContentEncodingDeflate;
 }
 
 // The value of the stored header's line that label begins (after a CR LF, so
@@ -132,8 +140,8 @@ std::string encoding_name(const char *encoding_part)
 }
 
 ConvertedFile converted_file(const std::string &qualifiedName, const std::string &varname, const FileReader &file,
-                             const std::string &http_header, const FilePlan &plan, int name_offset, int chksum_rows,
-                             const Settings &settings, const FormTraits &form)
+                             const std::string &http_header, const rules::FilePlan &plan, int name_offset,
+                             int chksum_rows, const options::Settings &settings, const encode::FormTraits &form)
 {
   ConvertedFile c;
   c.qualifiedName = qualifiedName;
@@ -153,9 +161,9 @@ ConvertedFile converted_file(const std::string &qualifiedName, const std::string
 }
 
 // With SOURCE_DATE_EPOCH: the earlier of the file's time and that moment.
-FileTime clamped(const Settings &settings, FileTime modified)
+sys::FileTime clamped(const options::Settings &settings, sys::FileTime modified)
 {
-  const FileTime latest{settings.latest_time.value_or(0), 0};
+  const sys::FileTime latest{settings.latest_time.value_or(0), 0};
   const bool later = modified.sec > latest.sec || (modified.sec == latest.sec && modified.nsec > 0);
   return settings.latest_time && later ? latest : modified;
 }
@@ -176,35 +184,35 @@ std::string flags_expression(u8_t flags)
   return expr.empty() ? "0" : expr;
 }
 
-Converter::Converter(Sink &data_file, Sink &struct_file, const Settings &settings, bool keeps, Deflater *deflater,
-                     DeflatePrefetch *prefetch, RecordObserver *observer)
-    : data_file_(data_file), struct_file_(struct_file), settings_(settings), form_(form_traits(settings.form)),
+Converter::Converter(output::Sink &data_file, output::Sink &struct_file, const options::Settings &settings, bool keeps,
+                     Deflater *deflater, DeflatePrefetch *prefetch, RecordObserver *observer)
+    : data_file_(data_file), struct_file_(struct_file), settings_(settings), form_(encode::form_traits(settings.form)),
       keeps_(keeps), deflater_(deflater), prefetch_(prefetch), observer_(observer)
 {
 }
 
 void Converter::write_preamble()
 {
-  ::write_preamble(data_file_, form_);
+  convert::write_preamble(data_file_, form_);
 }
 
 void Converter::write_trailer()
 {
-  ::write_trailer(data_file_, struct_file_, form_, lastFileVar, records_);
+  convert::write_trailer(data_file_, struct_file_, form_, lastFileVar, records_);
 }
 
-void Converter::process_file(const std::string &qualifiedName, const char *filename, const FilePlan &plan,
+void Converter::process_file(const std::string &qualifiedName, const char *filename, const rules::FilePlan &plan,
                              FoundFile &found)
 {
-  Sink &data_file = data_file_;
-  Sink &struct_file = struct_file_;
-  const Settings &settings = settings_;
-  const FormTraits &form = form_;
-  const std::string varname = names_.claim(qualifiedName, kPathBufferSize);
+  output::Sink &data_file = data_file_;
+  output::Sink &struct_file = struct_file_;
+  const options::Settings &settings = settings_;
+  const encode::FormTraits &form = form_;
+  const std::string varname = names_.claim(qualifiedName, base::kPathBufferSize);
 
   write_array_start(data_file, payload_alingment_dummy_counter++, varname);
   data_file.write(
-      {"/* ", comment_safe(qualifiedName), " (", std::to_string(qualifiedName.size() + 1), " chars) */\r\n"});
+      {"/* ", base::comment_safe(qualifiedName), " (", std::to_string(qualifiedName.size() + 1), " chars) */\r\n"});
   const int name_offset = form.write_name_section(data_file, qualifiedName);
 
   std::optional<PrefetchedFile> ahead;
@@ -216,8 +224,8 @@ void Converter::process_file(const std::string &qualifiedName, const char *filen
   FileReader file(filename, plan.compress ? deflater_ : nullptr, found, std::move(ahead), etag);
   const int file_size = file.size();
   if (file.deflated()) {
-    info("%s %s from %d to %d bytes\r\n", settings.coding == Coding::Gzip ? "gzip-coded" : "deflated",
-         qualifiedName.c_str(), file.original_size(), file_size);
+    base::info("%s %s from %d to %d bytes\r\n", settings.coding == options::Coding::Gzip ? "gzip-coded" : "deflated",
+               qualifiedName.c_str(), file.original_size(), file_size);
   }
   // The file is read in pieces; the first is read after the array's head
   // and name but before the HTTP header, so that a file of up to one piece
@@ -231,7 +239,7 @@ void Converter::process_file(const std::string &qualifiedName, const char *filen
     const std::string served = plan.stored_form_of.empty() ? filename : plan.stored_form_of;
     StoredFile stored{
         file_size, content_encoding(plan, file, settings.coding), clamped(settings, file.modified()), {}, {}};
-    if constexpr (kEtagBuilt) {
+    if constexpr (options::kEtagBuilt) {
       if (etag) {
         stored.etag = etag_line(first);
       }
@@ -245,7 +253,7 @@ void Converter::process_file(const std::string &qualifiedName, const char *filen
   if (settings.precalcChksum) {
     table.emplace(struct_file, varname, http_header);
   }
-  RawDataWriter raw(data_file, file_buffer_c, form);
+  encode::RawDataWriter raw(data_file, file_buffer_c, form);
   std::optional<FinishedRecord> record;
   if (observer_ != nullptr) {
     record.emplace(FinishedRecord{qualifiedName, plan.flags, http_header});
@@ -269,9 +277,9 @@ void Converter::process_file(const std::string &qualifiedName, const char *filen
 
 ConvertedAlias Converter::add_alias(const std::string &name, const ConvertedFile &file)
 {
-  const std::string varname = names_.claim(name, kPathBufferSize);
+  const std::string varname = names_.claim(name, base::kPathBufferSize);
   // No alignment block: the server reads no data through this array.
-  data_file_.write({"static const unsigned char data_", varname, "[] = {\r\n/* ", comment_safe(name), " (",
+  data_file_.write({"static const unsigned char data_", varname, "[] = {\r\n/* ", base::comment_safe(name), " (",
                     std::to_string(name.size() + 1), " chars) */\r\n"});
   const int name_offset = form_.write_name_section(data_file_, name);
   data_file_.write("};\r\n\r\n");
@@ -284,3 +292,5 @@ ConvertedAlias Converter::add_alias(const std::string &name, const ConvertedFile
   }
   return {name, file.qualifiedName, name_offset + form_.array_end};
 }
+
+} // namespace wendrel::convert

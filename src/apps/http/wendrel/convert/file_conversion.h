@@ -1,20 +1,27 @@
 #ifndef WENDREL_FILE_CONVERSION_H
 #define WENDREL_FILE_CONVERSION_H
 
-#include "convert/c_name.h"
-#include "convert/converted_file.h"
-#include "convert/deflate.h"
-#include "convert/deflate_prefetch.h"
-#include "convert/record_observer.h"
-#include "rules/file_plan.h"
-#include "encode/byte_list.h"
-#include "encode/form_traits.h"
-#include "options/settings.h"
-#include "output/sink.h"
+#include "apps/http/wendrel/convert/c_name.h"
+#include "apps/http/wendrel/convert/converted_file.h"
+#include "apps/http/wendrel/convert/deflate.h"
+#include "apps/http/wendrel/convert/deflate_prefetch.h"
+#include "apps/http/wendrel/convert/record_observer.h"
+
+#include "apps/http/wendrel/encode/byte_list.h"
+#include "apps/http/wendrel/encode/form_traits.h"
+
+#include "apps/http/wendrel/output/sink.h"
+
+#include "apps/http/wendrel/rules/file_plan.h"
+
+#include "apps/http/wendrel/options/settings.h"
+
 #include "vorn/arch.h"
 
 #include <string>
 #include <vector>
+
+namespace wendrel::convert {
 
 struct FoundFile;
 
@@ -30,15 +37,16 @@ public:
   // deflater and prefetch are the run's, when it has them, else null;
   // observer, when set, is told of every finished record.
   // keeps: whether converted() is to hold every file.
-  Converter(Sink &data_file, Sink &struct_file, const Settings &settings, bool keeps, Deflater *deflater,
-            DeflatePrefetch *prefetch, RecordObserver *observer = nullptr);
+  Converter(output::Sink &data_file, output::Sink &struct_file, const options::Settings &settings, bool keeps,
+            Deflater *deflater, DeflatePrefetch *prefetch, RecordObserver *observer = nullptr);
 
   // Converts the file filename of the directory found.dir, its path from the
   // content directory qualifiedName, as plan says; found is what the walk
   // found of it, its descriptor taken over. Every failure ends the run. The
   // file is read by FileReader, its checksum table made by ChecksumTable and
   // its raw data written by RawDataWriter.
-  void process_file(const std::string &qualifiedName, const char *filename, const FilePlan &plan, FoundFile &found);
+  void process_file(const std::string &qualifiedName, const char *filename, const rules::FilePlan &plan,
+                    FoundFile &found);
 
   // An extra record named name that serves file's data array (-alias:);
   // its array holds only the name. It joins the record chain like a file.
@@ -54,11 +62,11 @@ public:
   std::vector<ConvertedFile> &converted() { return converted_; }
 
 private:
-  Sink &data_file_;
-  Sink &struct_file_;
-  const Settings &settings_;
+  output::Sink &data_file_;
+  output::Sink &struct_file_;
+  const options::Settings &settings_;
   // Chosen once, for every file.
-  const FormTraits &form_;
+  const encode::FormTraits &form_;
   bool keeps_;
   Deflater *deflater_;
   DeflatePrefetch *prefetch_;
@@ -70,8 +78,10 @@ private:
   int records_ = 0;
   // The spelling is deliberate: it is the counter's established name.
   int payload_alingment_dummy_counter = 0;
-  RawDataBuffer file_buffer_c;
+  encode::RawDataBuffer file_buffer_c;
   std::vector<ConvertedFile> converted_;
 };
+
+} // namespace wendrel::convert
 
 #endif

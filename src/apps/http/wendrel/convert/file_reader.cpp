@@ -1,26 +1,24 @@
-#include "convert/file_reader.h"
+#include "apps/http/wendrel/convert/file_reader.h"
 
-#include "base/fatal.h"
-#include "base/text.h"
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
 
 #include <algorithm>
 #include <climits>
 
+namespace wendrel::convert {
+
 namespace {
 
-// The line the short-read assertion has always named, kept when the code
-// above it changes: the message is part of what a run prints.
-constexpr int kShortReadLine = 87;
-
 // Checked again on the open file: the entry can change after the first look.
-FileStatus info_of_opened(TreeFs &fs, const TreeHandle &file, const char *filename)
+sys::FileStatus info_of_opened(sys::TreeFs &fs, const sys::TreeHandle &file, const char *filename)
 {
-  std::optional<FileStatus> info;
+  std::optional<sys::FileStatus> info;
   if (file.ok()) {
     info = fs.status(file);
   }
-  if (!info || info->kind != FileKind::regular) {
-    fail_file("open", filename);
+  if (!info || info->kind != sys::FileKind::regular) {
+    base::fail_file("open", filename);
   }
   return *info;
 }
@@ -31,22 +29,22 @@ FileReader::FileReader(const char *filename, Deflater *deflater, FoundFile &foun
                        bool whole)
     : fs_(found.fs)
 {
-  FileStatus info;
+  sys::FileStatus info;
   if (found.file.ok()) {
     file_ = std::move(found.file);
     info = *found.info;
   } else {
     // Opening some devices acts on them, so nothing but a regular file is
     // opened, and without waiting, so that a FIFO put in its place is refused.
-    if (found.info && found.info->kind == FileKind::regular) {
-      const TreeHandle here;
+    if (found.info && found.info->kind == sys::FileKind::regular) {
+      const sys::TreeHandle here;
       file_ = fs_->open_file_at(found.dir != nullptr ? *found.dir : here, filename);
     }
     info = info_of_opened(*fs_, file_, filename);
   }
   if (info.size > INT_MAX) {
-    fail(strprintf("File too large: \"%s\" (%lld bytes; the limit is %d bytes)\n", filename,
-                   static_cast<long long>(info.size), INT_MAX));
+    base::fail(base::strprintf("File too large: \"%s\" (%lld bytes; the limit is %d bytes)\n", filename,
+                               static_cast<long long>(info.size), INT_MAX));
   }
   modified_ = info.modified;
   size_ = original_size_ = static_cast<int>(info.size);
@@ -64,7 +62,7 @@ FileReader::FileReader(const char *filename, Deflater *deflater, FoundFile &foun
   buffer_.reset(new unsigned char[capacity_]);
 }
 
-void FileReader::hold_whole(Deflater &deflater, const FileStatus &info, std::optional<PrefetchedFile> ahead)
+void FileReader::hold_whole(Deflater &deflater, const sys::FileStatus &info, std::optional<PrefetchedFile> ahead)
 {
   if (ahead && ahead->stamp == FileStamp::of(info)) {
     held_ = std::move(ahead->bytes);
@@ -84,7 +82,7 @@ void FileReader::hold_whole(Deflater &deflater, const FileStatus &info, std::opt
 void FileReader::read_into(unsigned char *buf, std::size_t len)
 {
   if (!fs_->read(file_, buf, len)) {
-    fail_assertion("r == fsize", kShortReadLine, __FILE__);
+    base::fail_assertion(base::kShortReadAssertion);
   }
 }
 
@@ -100,3 +98,5 @@ std::span<const unsigned char> FileReader::next_piece()
   done_ += len;
   return {buffer_.get(), len};
 }
+
+} // namespace wendrel::convert

@@ -1,10 +1,11 @@
 #ifndef WENDREL_FILE_READER_H
 #define WENDREL_FILE_READER_H
 
-#include "convert/deflate.h"
-#include "convert/deflate_prefetch.h"
-#include "sys/file_status.h"
-#include "sys/tree_fs.h"
+#include "apps/http/wendrel/convert/deflate.h"
+#include "apps/http/wendrel/convert/deflate_prefetch.h"
+
+#include "apps/http/wendrel/sys/file_status.h"
+#include "apps/http/wendrel/sys/tree_fs.h"
 
 #include <cstddef>
 #include <memory>
@@ -12,18 +13,20 @@
 #include <span>
 #include <vector>
 
+namespace wendrel::convert {
+
 // A content file as the walk found it, before it is converted.
 struct FoundFile {
   // Open already when the walk could open it as a regular file.
-  TreeHandle file;
+  sys::TreeHandle file;
   // What the open fd, or else the name (links followed), told of the file;
   // none when that failed.
-  std::optional<FileStatus> info;
+  std::optional<sys::FileStatus> info;
   // The tree it was found in, and the open directory there (borrowed;
   // none for a path that names the file wherever the run stands), which its
   // name is opened from.
-  TreeFs *fs = &system_tree();
-  const TreeHandle *dir = nullptr;
+  sys::TreeFs *fs = &sys::system_tree();
+  const sys::TreeHandle *dir = nullptr;
 };
 
 // A content file of the walked directory, read through its tree. A file that may be compressed is
@@ -52,7 +55,7 @@ public:
   int original_size() const { return original_size_; }
   bool deflated() const { return size_ != original_size_; }
   // As the open file tells it, for the Last-Modified line.
-  FileTime modified() const { return modified_; }
+  sys::FileTime modified() const { return modified_; }
 
   // The next piece of the stored bytes, valid until the next call; empty once
   // all have been handed out. Ends the run when the file ends early.
@@ -60,19 +63,21 @@ public:
 
 private:
   // Reads the whole file (or takes what a worker read) and compresses it.
-  void hold_whole(Deflater &deflater, const FileStatus &info, std::optional<PrefetchedFile> ahead);
+  void hold_whole(Deflater &deflater, const sys::FileStatus &info, std::optional<PrefetchedFile> ahead);
   void read_into(unsigned char *buf, std::size_t len);
 
-  TreeFs *fs_;
-  TreeHandle file_;
+  sys::TreeFs *fs_;
+  sys::TreeHandle file_;
   int size_ = 0;
   int original_size_ = 0;
-  FileTime modified_;
+  sys::FileTime modified_;
   std::size_t done_ = 0;
   std::size_t capacity_ = 0;
   std::unique_ptr<unsigned char[]> buffer_;
   // The whole stored bytes of a file that may be compressed, handed out as one piece.
   std::optional<std::vector<unsigned char>> held_;
 };
+
+} // namespace wendrel::convert
 
 #endif

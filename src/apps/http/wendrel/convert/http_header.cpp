@@ -1,11 +1,13 @@
-#include "convert/http_header.h"
+#include "apps/http/wendrel/convert/http_header.h"
+
+#include "apps/http/wendrel/sys/utc_time.h"
+
+#include "apps/http/wendrel/base/console.h"
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
 
 #include "apps/http/httpd_structs.h"
 #include "core/def.h"
-#include "base/console.h"
-#include "base/fatal.h"
-#include "base/text.h"
-#include "sys/utc_time.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,18 +16,20 @@
 #include <optional>
 #include <string>
 
+namespace wendrel::convert {
+
 namespace {
 
 // One header section being written: the byte list's line counter and the
 // header bytes collected so far.
 class HeaderWriter {
 public:
-  HeaderWriter(Sink &data_file, const FormTraits &form) : data_file_(data_file), form_(form) {}
+  HeaderWriter(output::Sink &data_file, const encode::FormTraits &form) : data_file_(data_file), form_(form) {}
 
   // A part shown whole in its comment, then as one run.
   void simple_part(std::string_view text)
   {
-    data_file_.write({"\r\n/* \"", comment_safe(text), "\" (", std::to_string(text.size()), " bytes) */\r\n"});
+    data_file_.write({"\r\n/* \"", base::comment_safe(text), "\" (", std::to_string(text.size()), " bytes) */\r\n"});
     piece(text);
     end_run();
   }
@@ -38,41 +42,41 @@ public:
   }
 
   void end_run() { counter_ = 0; }
-  Sink &data_file() { return data_file_; }
+  output::Sink &data_file() { return data_file_; }
   std::string take_collected() { return std::move(collected_); }
 
 private:
-  Sink &data_file_;
-  const FormTraits &form_;
+  output::Sink &data_file_;
+  const encode::FormTraits &form_;
   int counter_ = 0;
   std::string collected_;
 };
 
 void content_length_part(HeaderWriter &w, int file_size)
 {
-  const char *label = g_psHTTPHeaderStrings[HTTP_HDR_CONTENT_LENGTH];
-  w.data_file().write(strprintf("\r\n/* \"%s%d\r\n\" (%lu+ bytes) */\r\n", label, file_size,
-                                static_cast<unsigned long>(std::strlen(label) + 2)));
+  const char *label = vorn::http::g_psHTTPHeaderStrings[vorn::http::HTTP_HDR_CONTENT_LENGTH];
+  w.data_file().write(base::strprintf("\r\n/* \"%s%d\r\n\" (%lu+ bytes) */\r\n", label, file_size,
+                                      static_cast<unsigned long>(std::strlen(label) + 2)));
   w.piece(label);
   char intbuf[256] = {};
-  vorn_itoa(intbuf, sizeof intbuf, file_size);
+  vorn::core::vorn_itoa(intbuf, sizeof intbuf, file_size);
   std::strcat(intbuf, "\r\n");
   w.piece(intbuf);
   w.end_run();
 }
 
-void last_modified_part(HeaderWriter &w, FileTime modified)
+void last_modified_part(HeaderWriter &w, sys::FileTime modified)
 {
   char modbuf[256] = "Last-Modified: ";
   constexpr std::size_t kPrefix = 15;
-  const std::optional<std::tm> tm = utc_time(modified.sec);
+  const std::optional<std::tm> tm = sys::utc_time(modified.sec);
   if (!tm) {
-    fail(strprintf("gmtime() failed with error %d\n", errno));
+    base::fail(base::strprintf("gmtime() failed with error %d\n", errno));
   }
   // The tool never changes the locale, so the names are the POSIX ones.
   std::strftime(modbuf + kPrefix, sizeof modbuf - kPrefix, "%a, %d %b %Y %H:%M:%S GMT", &*tm);
-  w.data_file().write(strprintf("\r\n/* \"%s\"\r\n\" (%lu+ bytes) */\r\n", modbuf,
-                                static_cast<unsigned long>(std::strlen(modbuf) + 2)));
+  w.data_file().write(base::strprintf("\r\n/* \"%s\"\r\n\" (%lu+ bytes) */\r\n", modbuf,
+                                      static_cast<unsigned long>(std::strlen(modbuf) + 2)));
   w.piece(modbuf);
   w.piece("\r\n");
   w.end_run();
@@ -80,44 +84,44 @@ void last_modified_part(HeaderWriter &w, FileTime modified)
 
 } // namespace
 
-const char *status_line_for(const Settings &settings, std::string_view filename)
+const char *status_line_for(const options::Settings &settings, std::string_view filename)
 {
-  std::size_t row = HTTP_HDR_OK;
+  std::size_t row = vorn::http::HTTP_HDR_OK;
   if (filename.starts_with("404.")) {
-    row = HTTP_HDR_NOT_FOUND;
+    row = vorn::http::HTTP_HDR_NOT_FOUND;
   } else if (filename.starts_with("400.")) {
-    row = HTTP_HDR_BAD_REQUEST;
+    row = vorn::http::HTTP_HDR_BAD_REQUEST;
   } else if (filename.starts_with("501.")) {
-    row = HTTP_HDR_NOT_IMPL;
+    row = vorn::http::HTTP_HDR_NOT_IMPL;
   }
-  return g_psHTTPHeaderStrings[settings.useHttp11 ? row + kHttp11StatusOffset : row];
+  return vorn::http::g_psHTTPHeaderStrings[settings.useHttp11 ? row + vorn::http::kHttp11StatusOffset : row];
 }
 
-const char *content_type_for(const Settings &settings, std::string_view filename, std::string_view path)
+const char *content_type_for(const options::Settings &settings, std::string_view filename, std::string_view path)
 {
   // A name without a dot is its own extension.
   const std::size_t dot = filename.rfind('.');
   const std::string ext(dot == std::string_view::npos ? filename : filename.substr(dot + 1));
   if (ext.empty()) {
-    warn_about_file(path, "failed to get extension for file \"%.*s\", using default.\n",
-                    static_cast<int>(filename.size()), filename.data());
-    return kDefaultContentType;
+    base::warn_about_file(path, "failed to get extension for file \"%.*s\", using default.\n",
+                          static_cast<int>(filename.size()), filename.data());
+    return vorn::http::kDefaultContentType;
   }
   if (const auto given = settings.mime_types.find(ext); given != settings.mime_types.end()) {
     return given->second.c_str();
   }
-  for (const tHTTPHeader &row : g_psHTTPHeaders) {
+  for (const vorn::http::tHTTPHeader &row : vorn::http::g_psHTTPHeaders) {
     if (ext == row.extension) {
       return row.content_type;
     }
   }
-  warn_about_file(path, "failed to get file type for extension \"%s\", using default.\n", ext.c_str());
-  return kDefaultContentType;
+  base::warn_about_file(path, "failed to get file type for extension \"%s\", using default.\n", ext.c_str());
+  return vorn::http::kDefaultContentType;
 }
 
-std::string file_write_http_header(Sink &data_file, const Settings &settings, const FormTraits &form,
-                                   const char *filename, std::string_view path, const StoredFile &file,
-                                   bool provide_content_len)
+std::string file_write_http_header(output::Sink &data_file, const options::Settings &settings,
+                                   const encode::FormTraits &form, const char *filename, std::string_view path,
+                                   const StoredFile &file, bool provide_content_len)
 {
   HeaderWriter w(data_file, form);
   data_file.write("\r\n/* HTTP header */");
@@ -134,7 +138,8 @@ std::string file_write_http_header(Sink &data_file, const Settings &settings, co
     w.simple_part(file.etag);
   }
   if (settings.useHttp11) {
-    w.simple_part(g_psHTTPHeaderStrings[provide_content_len ? HTTP_HDR_CONN_KEEPALIVE : HTTP_HDR_CONN_CLOSE]);
+    w.simple_part(vorn::http::g_psHTTPHeaderStrings[provide_content_len ? vorn::http::HTTP_HDR_CONN_KEEPALIVE
+                                                                        : vorn::http::HTTP_HDR_CONN_CLOSE]);
   }
   if (file.encoding != nullptr) {
     w.simple_part(file.encoding);
@@ -151,8 +156,10 @@ std::string file_write_http_header(Sink &data_file, const Settings &settings, co
   std::string header = w.take_collected();
   if (header.size() > kMaxHeaderSize) {
     // By its path: the name alone is every folder's index.html.
-    fail(strprintf("HTTP header too large: \"%.*s\" (%zu bytes; the limit is %zu bytes)\n",
-                   static_cast<int>(path.size()), path.data(), header.size(), kMaxHeaderSize));
+    base::fail(base::strprintf("HTTP header too large: \"%.*s\" (%zu bytes; the limit is %zu bytes)\n",
+                               static_cast<int>(path.size()), path.data(), header.size(), kMaxHeaderSize));
   }
   return header;
 }
+
+} // namespace wendrel::convert

@@ -1,21 +1,26 @@
 #ifndef WENDREL_HTTP_HEADER_H
 #define WENDREL_HTTP_HEADER_H
 
-#include "encode/form_traits.h"
-#include "options/settings.h"
-#include "output/sink.h"
-#include "sys/file_status.h"
+#include "apps/http/wendrel/encode/form_traits.h"
+
+#include "apps/http/wendrel/output/sink.h"
+
+#include "apps/http/wendrel/options/settings.h"
+
+#include "apps/http/wendrel/sys/file_status.h"
 
 #include <string>
 #include <string_view>
 
+namespace wendrel::convert {
+
 // The status line row of g_psHTTPHeaderStrings for a file name.
-const char *status_line_for(const Settings &settings, std::string_view filename);
+const char *status_line_for(const options::Settings &settings, std::string_view filename);
 
 // The content type text for a file name, from the "-mime:" entries or else
 // the table, after its message when the extension is empty or known to neither
 // (under -q the message names the file by path, its qualified name).
-const char *content_type_for(const Settings &settings, std::string_view filename, std::string_view path);
+const char *content_type_for(const options::Settings &settings, std::string_view filename, std::string_view path);
 
 // The parts that a compressed file's header carries before its content type.
 inline constexpr const char *kContentEncodingDeflate = "Content-Encoding: deflate\r\n";
@@ -29,7 +34,7 @@ struct StoredFile {
   // The Content-Encoding part of compressed bytes, else null.
   const char *encoding = nullptr;
   // As the open file tells it, not looked up again by name.
-  FileTime modified;
+  sys::FileTime modified;
   // The ETag part ("-etag"), or empty.
   std::string etag;
   // The lines the "-headers:" rules add, or empty.
@@ -44,8 +49,10 @@ inline constexpr std::size_t kMaxHeaderSize = 0xFFFF;
 // name) names the file in messages. Returns the header's bytes as the server
 // sends them, for its length and checksum row. A header longer than
 // kMaxHeaderSize ends the run.
-std::string file_write_http_header(Sink &data_file, const Settings &settings, const FormTraits &form,
-                                   const char *filename, std::string_view path, const StoredFile &file,
-                                   bool provide_content_len);
+std::string file_write_http_header(output::Sink &data_file, const options::Settings &settings,
+                                   const encode::FormTraits &form, const char *filename, std::string_view path,
+                                   const StoredFile &file, bool provide_content_len);
+
+} // namespace wendrel::convert
 
 #endif

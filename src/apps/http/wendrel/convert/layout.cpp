@@ -1,8 +1,10 @@
-#include "convert/layout.h"
+#include "apps/http/wendrel/convert/layout.h"
 
-#include "base/text.h"
+#include "apps/http/wendrel/base/text.h"
 
-void write_preamble(Sink &data_file, const FormTraits &form)
+namespace wendrel::convert {
+
+void write_preamble(output::Sink &data_file, const encode::FormTraits &form)
 {
   data_file.write("#include \"vorn/apps/fs.h\"\r\n");
   data_file.write("#include \"vorn/def.h\"\r\n\r\n\r\n");
@@ -20,13 +22,15 @@ void write_preamble(Sink &data_file, const FormTraits &form)
   }
 }
 
-void write_trailer(Sink &data_file, Sink &struct_file, const FormTraits &form, const std::string &lastFileVar,
-                   int filesProcessed)
+void write_trailer(output::Sink &data_file, output::Sink &struct_file, const encode::FormTraits &form,
+                   const std::string &lastFileVar, int filesProcessed)
 {
   if (!form.data_tail.empty()) {
     data_file.write(form.data_tail);
   }
   data_file.write("\r\n\r\n");
-  struct_file.write(
-      strprintf("#define FS_ROOT file_%s\r\n#define FS_NUMFILES %d\r\n\r\n", lastFileVar.c_str(), filesProcessed));
+  struct_file.write(base::strprintf("#define FS_ROOT file_%s\r\n#define FS_NUMFILES %d\r\n\r\n", lastFileVar.c_str(),
+                                    filesProcessed));
 }
+
+} // namespace wendrel::convert

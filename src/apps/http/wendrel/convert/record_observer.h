@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace wendrel::convert {
+
 // What a file record holds, for a user of the records other than the
 // generated text (the server of "-serve:").
 struct FinishedRecord {
@@ -24,5 +26,7 @@ public:
   // An alias record (-alias:) named name, serving the record of file.
   virtual void on_alias(const std::string &name, const std::string &file) = 0;
 };
+
+} // namespace wendrel::convert
 
 #endif

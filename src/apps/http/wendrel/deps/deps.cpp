@@ -1,27 +1,31 @@
-#include "deps/deps.h"
+#include "apps/http/wendrel/deps/deps.h"
 
-#include "base/fatal.h"
-#include "sys/fd.h"
-#include "sys/same_file.h"
-#include "output/intermediate_files.h"
-#include "output/sink.h"
-#include "output/whole_file.h"
-#include "base/text.h"
-#include "base/walk_path.h"
-#include "sys/file_status.h"
-#include "sys/io.h"
-#include "sys/open_file.h"
-#include "sys/paths.h"
+#include "apps/http/wendrel/output/intermediate_files.h"
+#include "apps/http/wendrel/output/sink.h"
+#include "apps/http/wendrel/output/whole_file.h"
+
+#include "apps/http/wendrel/sys/fd.h"
+#include "apps/http/wendrel/sys/file_status.h"
+#include "apps/http/wendrel/sys/io.h"
+#include "apps/http/wendrel/sys/open_file.h"
+#include "apps/http/wendrel/sys/paths.h"
+#include "apps/http/wendrel/sys/same_file.h"
+
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
+#include "apps/http/wendrel/base/walk_path.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <utility>
 
+namespace wendrel::deps {
+
 std::string deps_form(std::string_view path)
 {
   std::string form(path);
-  if (backslash_separates()) {
+  if (sys::backslash_separates()) {
     std::replace(form.begin(), form.end(), '\\', '/');
   }
   return form;
@@ -104,13 +108,13 @@ std::string deps_name_fault(std::string_view raw)
     return "holds a control character";
   }
   if (const std::size_t at = path.find_first_of(kUnwritable); at != std::string_view::npos) {
-    return strprintf("holds \"%c\"", path[at]);
+    return base::strprintf("holds \"%c\"", path[at]);
   }
   // Make needs the backslashes before an escaped "#" or ":" doubled, Ninja
   // reads them as they stand; and it takes "\$$" for a backslash and a variable.
   for (std::size_t at = path.find('\\'); at != std::string_view::npos; at = path.find('\\', at + 1)) {
     if (at + 1 < path.size() && (path[at + 1] == '#' || path[at + 1] == ':' || path[at + 1] == '$')) {
-      return strprintf("holds \"\\%c\"", path[at + 1]);
+      return base::strprintf("holds \"\\%c\"", path[at + 1]);
     }
   }
   // Make reads "~" at the start as a home directory; at the end, a blank or
@@ -120,10 +124,10 @@ std::string deps_name_fault(std::string_view raw)
     return "begins with \"~\"";
   }
   if (!path.empty() && (path.back() == ' ' || path.back() == '\\' || path.back() == ':')) {
-    return strprintf("ends in \"%c\"", path.back());
+    return base::strprintf("ends in \"%c\"", path.back());
   }
-  if (const std::size_t limit = build_tools_path_limit(); limit != 0 && path.size() > limit) {
-    return strprintf("is longer than %zu bytes", limit);
+  if (const std::size_t limit = sys::build_tools_path_limit(); limit != 0 && path.size() > limit) {
+    return base::strprintf("is longer than %zu bytes", limit);
   }
   return "";
 }
@@ -132,8 +136,8 @@ void check_deps_name(std::string_view path, bool linked)
 {
   const std::string fault = linked ? line_break_fault(path) : deps_name_fault(path);
   if (!fault.empty()) {
-    fail(strprintf("The name \"%.*s\" %s, which a dependency file cannot hold\n", static_cast<int>(path.size()),
-                   path.data(), fault.c_str()));
+    base::fail(base::strprintf("The name \"%.*s\" %s, which a dependency file cannot hold\n",
+                               static_cast<int>(path.size()), path.data(), fault.c_str()));
   }
 }
 
@@ -161,12 +165,12 @@ bool within(const std::string &root, const std::string &path)
 
 bool same_place(const std::string &a, const std::string &b)
 {
-  if (file_id(a.c_str()) && file_id(b.c_str())) {
-    return same_file(a.c_str(), b.c_str());
+  if (sys::file_id(a.c_str()) && sys::file_id(b.c_str())) {
+    return sys::same_file(a.c_str(), b.c_str());
   }
   const auto [dir_a, name_a] = split_path(a);
   const auto [dir_b, name_b] = split_path(b);
-  return name_a == name_b && same_file(dir_a.c_str(), dir_b.c_str());
+  return name_a == name_b && sys::same_file(dir_a.c_str(), dir_b.c_str());
 }
 
 void check_deps_file(const std::string &depfile, const std::string &targetfile,
@@ -174,31 +178,33 @@ void check_deps_file(const std::string &depfile, const std::string &targetfile,
 {
   check_deps_name(targetfile, linked);
   if (depfile.empty()) {
-    fail_file("create", depfile);
+    base::fail_file("create", depfile);
   }
   // Written last, it would replace the target or a file the join still reads.
-  for (const std::string &taken : {targetfile, std::string(kDataFile), std::string(kStructFile)}) {
+  for (const std::string &taken : {targetfile, std::string(output::kDataFile), std::string(output::kStructFile)}) {
     if (same_place(depfile, taken)) {
-      fail(strprintf("Dependency file \"%s\" is the target or an intermediate file of this run; "
-                     "choose another name\n",
-                     depfile.c_str()));
+      base::fail(base::strprintf("Dependency file \"%s\" is the target or an intermediate file of this run; "
+                                 "choose another name\n",
+                                 depfile.c_str()));
     }
   }
   // Replaced, the list would be read as the next run's SSI list.
   for (const std::string &list : ssi_lists) {
     if (same_place(depfile, list)) {
-      fail(strprintf("Dependency file \"%s\" is an SSI list file of this run; choose another name\n", depfile.c_str()));
+      base::fail(base::strprintf("Dependency file \"%s\" is an SSI list file of this run; choose another name\n",
+                                 depfile.c_str()));
     }
   }
   // Found out now rather than after the target is written.
-  const std::optional<FileStatus> st = file_status(depfile);
+  const std::optional<sys::FileStatus> st = sys::file_status(depfile);
   const std::string dir = split_path(depfile).first;
-  if ((st && st->kind == FileKind::directory) || !may_write(dir, true, Ids::real)) {
-    fail_file("create", depfile);
+  if ((st && st->kind == sys::FileKind::directory) || !may_write(dir, true, sys::Ids::real)) {
+    base::fail_file("create", depfile);
   }
   // Renamed over, a device or a FIFO would be gone (run as root, /dev/null too).
-  if (st && st->kind != FileKind::regular) {
-    fail(strprintf("Dependency file \"%s\" exists and is no regular file; choose another name\n", depfile.c_str()));
+  if (st && st->kind != sys::FileKind::regular) {
+    base::fail(base::strprintf("Dependency file \"%s\" exists and is no regular file; choose another name\n",
+                               depfile.c_str()));
   }
 }
 
@@ -211,7 +217,7 @@ void DepsRecorder::add_input(const std::string &path)
 void DepsRecorder::enter_dir(const char *name)
 {
   depths_.push_back(walked_dir_.size());
-  walked_dir_ = walk_path(walked_dir_, name);
+  walked_dir_ = base::walk_path(walked_dir_, name);
 }
 
 void DepsRecorder::leave_dir()
@@ -227,10 +233,12 @@ void DepsRecorder::add_current_dir()
 
 void DepsRecorder::add_file(const char *name)
 {
-  add_input(walk_path(walked_dir_, name));
+  add_input(base::walk_path(walked_dir_, name));
 }
 
 void write_deps_file(const std::string &depfile, std::string_view target, const std::vector<std::string> &inputs)
 {
-  write_whole_file(depfile, deps_text(target, inputs));
+  output::write_whole_file(depfile, deps_text(target, inputs));
 }
+
+} // namespace wendrel::deps

@@ -1,11 +1,13 @@
 #ifndef WENDREL_DEPS_H
 #define WENDREL_DEPS_H
 
-#include "walk/read_recorder.h"
+#include "apps/http/wendrel/walk/read_recorder.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace wendrel::deps {
 
 // The path as a dependency file names it: where "\\" separates parts (Windows), "/".
 std::string deps_form(std::string_view path);
@@ -22,7 +24,7 @@ std::string deps_text(std::string_view target, const std::vector<std::string> &i
 // Collects what a run reads, as paths that work from the start directory,
 // for the dependency file. A path that a dependency file cannot hold ends
 // the run when it is met.
-class DepsRecorder : public ReadRecorder {
+class DepsRecorder : public walk::ReadRecorder {
 public:
   // root: the content directory as the run uses it. linked: as for
   // check_deps_name.
@@ -76,5 +78,7 @@ void check_deps_file(const std::string &depfile, const std::string &targetfile,
 // beside it, renamed into place, so that no half-written file ever stands
 // under its name. Ends the run on failure.
 void write_deps_file(const std::string &depfile, std::string_view target, const std::vector<std::string> &inputs);
+
+} // namespace wendrel::deps
 
 #endif

@@ -1,15 +1,17 @@
-#include "deps/deps_links.h"
+#include "apps/http/wendrel/deps/deps_links.h"
 
-#include "base/fatal.h"
-#include "base/text.h"
-#include "deps/deps.h"
-#include "sys/dir_listing.h"
-#include "sys/file_change.h"
-#include "sys/file_status.h"
-#include "sys/io.h"
-#include "sys/lock.h"
-#include "sys/open_file.h"
-#include "sys/paths.h"
+#include "apps/http/wendrel/deps/deps.h"
+
+#include "apps/http/wendrel/sys/dir_listing.h"
+#include "apps/http/wendrel/sys/file_change.h"
+#include "apps/http/wendrel/sys/file_status.h"
+#include "apps/http/wendrel/sys/io.h"
+#include "apps/http/wendrel/sys/lock.h"
+#include "apps/http/wendrel/sys/open_file.h"
+#include "apps/http/wendrel/sys/paths.h"
+
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,13 +20,15 @@
 #include <string_view>
 #include <utility>
 
+namespace wendrel::deps {
+
 bool needs_deps_link(const std::string &path)
 {
   // CMake 3.25 also reads "\:" as "/:", and writes a colon unescaped for
   // Make and "#" for Ninja. Where no link can stand in (Windows), a name that
   // never exists would rerun every build for them, and a colon is only ever
   // a drive letter's.
-  const char *bent = build_tools_follow_links() ? "$;\\:#" : "$;\\";
+  const char *bent = sys::build_tools_follow_links() ? "$;\\:#" : "$;\\";
   return deps_form(path).find_first_of(bent) != std::string::npos || !deps_name_fault(path).empty();
 }
 
@@ -50,11 +54,11 @@ std::pair<std::string, std::string> split_path(std::string path)
 // only when path does not exist; none when its directory does not exist.
 std::optional<std::string> resolved(const std::string &path)
 {
-  if (std::optional<std::string> real = real_path(path)) {
+  if (std::optional<std::string> real = sys::real_path(path)) {
     return real;
   }
   const auto [dir, name] = split_path(path);
-  const std::optional<std::string> real_dir = real_path(dir);
+  const std::optional<std::string> real_dir = sys::real_path(dir);
   if (!real_dir) {
     return std::nullopt;
   }
@@ -90,13 +94,13 @@ bool is_link_name(std::string_view name)
 // second name is another file, which writing the marker would change.
 std::optional<std::string> marker_text(const std::string &path)
 {
-  const std::optional<FileStatus> st = link_status(path);
-  if (!st || st->kind != FileKind::regular || st->links != 1 || st->size > 65536) {
+  const std::optional<sys::FileStatus> st = sys::link_status(path);
+  if (!st || st->kind != sys::FileKind::regular || st->links != 1 || st->size > 65536) {
     return std::nullopt;
   }
-  Fd fd(open_read_nonblocking(path.c_str()));
+  sys::Fd fd(sys::open_read_nonblocking(path.c_str()));
   std::string text(static_cast<std::size_t>(st->size), '\0');
-  if (!fd.ok() || !read_all(fd.get(), reinterpret_cast<unsigned char *>(text.data()), text.size())) {
+  if (!fd.ok() || !sys::read_all(fd.get(), reinterpret_cast<unsigned char *>(text.data()), text.size())) {
     return std::nullopt;
   }
   if (!text.empty() && !(text.starts_with(kMarkerHead) && text.ends_with('\n'))) {
@@ -109,31 +113,34 @@ std::optional<std::string> marker_text(const std::string &path)
 // wendrel made there for the dependency file that mine names.
 std::vector<std::string> own_links(const std::string &dir, const std::string &mine)
 {
-  std::vector<DirEntry> entries;
+  std::vector<sys::DirEntry> entries;
   if (!read_dir_entries(dir.c_str(), entries)) {
-    fail_file("read", dir);
+    base::fail_file("read", dir);
   }
   // Sorted, so that the entry a refusal names is the same on every machine.
-  std::sort(entries.begin(), entries.end(), [](const DirEntry &a, const DirEntry &b) { return a.name < b.name; });
+  std::sort(entries.begin(), entries.end(),
+            [](const sys::DirEntry &a, const sys::DirEntry &b) { return a.name < b.name; });
   const std::optional<std::string> marker = marker_text(dir + '/' + kLinksMarker);
   std::vector<std::string> links;
-  for (const DirEntry &entry : entries) {
-    if (entry.name == "." || entry.name == ".." || (marker && same_name(entry.name, kLinksMarker))) {
+  for (const sys::DirEntry &entry : entries) {
+    if (entry.name == "." || entry.name == ".." || (marker && sys::same_name(entry.name, kLinksMarker))) {
       continue;
     }
-    if (!marker || !is_link_name(entry.name) || !is_symbolic_link(dir + '/' + entry.name)) {
-      fail(strprintf("Links folder \"%s\" holds \"%s\", which wendrel did not make; choose another folder\n",
-                     dir.c_str(), entry.name.c_str()));
+    if (!marker || !is_link_name(entry.name) || !sys::is_symbolic_link(dir + '/' + entry.name)) {
+      base::fail(
+          base::strprintf("Links folder \"%s\" holds \"%s\", which wendrel did not make; choose another folder\n",
+                          dir.c_str(), entry.name.c_str()));
     }
     links.push_back(entry.name);
   }
   // Its links are what that file names: replaced, they would show its build other files.
   if (marker && !marker->empty() && *marker != mine) {
     const std::string other = marker->substr(kMarkerHead.size(), marker->size() - kMarkerHead.size() - 1);
-    if (file_status(other)) {
-      fail(strprintf("Links folder \"%s\" holds the links of dependency file \"%s\"; give each dependency file "
-                     "its own folder\n",
-                     dir.c_str(), other.c_str()));
+    if (sys::file_status(other)) {
+      base::fail(
+          base::strprintf("Links folder \"%s\" holds the links of dependency file \"%s\"; give each dependency file "
+                          "its own folder\n",
+                          dir.c_str(), other.c_str()));
     }
   }
   return links;
@@ -146,24 +153,25 @@ DepsLinks::DepsLinks(std::string dir, const std::string &depfile, const std::str
     : dir_(std::move(dir))
 {
   check_deps_name(dir_, true);
-  const std::optional<FileStatus> st = file_status(dir_);
+  const std::optional<sys::FileStatus> st = sys::file_status(dir_);
   // A dangling link (st empty) passed here and failed only once the target was made.
-  if (dir_.empty() || (st ? st->kind != FileKind::directory : link_status(dir_).has_value()) ||
-      !may_write(st ? dir_ : split_path(dir_).first, true, Ids::real)) {
-    fail_file("create", dir_);
+  if (dir_.empty() || (st ? st->kind != sys::FileKind::directory : sys::link_status(dir_).has_value()) ||
+      !may_write(st ? dir_ : split_path(dir_).first, true, sys::Ids::real)) {
+    base::fail_file("create", dir_);
   }
   const std::optional<std::string> real = resolved(dir_);
   if (!real) {
-    fail_file("create", dir_);
+    base::fail_file("create", dir_);
   }
   // The walk would read the links as content, and making them would replace content files.
-  if (const std::optional<std::string> root = real_path(content_dir); root && within(*root, *real)) {
-    fail(strprintf("Links folder \"%s\" lies inside the content tree; choose another folder\n", dir_.c_str()));
+  if (const std::optional<std::string> root = sys::real_path(content_dir); root && within(*root, *real)) {
+    base::fail(
+        base::strprintf("Links folder \"%s\" lies inside the content tree; choose another folder\n", dir_.c_str()));
   }
   for (const std::string &file : run_files) {
     if (const std::optional<std::string> at = resolved(file); at && split_path(*at).first == *real) {
-      fail(strprintf("Links folder \"%s\" would hold \"%s\", a file of this run; choose another folder\n", dir_.c_str(),
-                     file.c_str()));
+      base::fail(base::strprintf("Links folder \"%s\" would hold \"%s\", a file of this run; choose another folder\n",
+                                 dir_.c_str(), file.c_str()));
     }
   }
   marker_text_ = std::string(kMarkerHead) + resolved(depfile).value_or(depfile) + '\n';
@@ -177,38 +185,38 @@ namespace {
 // Made beside its place and renamed over it, so that no build sees it missing.
 void renew_link(const std::string &target, const std::string &link)
 {
-  const std::string temp = strprintf("%s.%ld.tmp", link.c_str(), process_id());
-  remove_name(temp);
-  if (!make_symlink(target, temp) || !rename_replacing(temp, link)) {
-    remove_name(temp);
-    fail_file("create", link);
+  const std::string temp = base::strprintf("%s.%ld.tmp", link.c_str(), sys::process_id());
+  sys::remove_name(temp);
+  if (!sys::make_symlink(target, temp) || !sys::rename_replacing(temp, link)) {
+    sys::remove_name(temp);
+    base::fail_file("create", link);
   }
 }
 
 // The marker, open and locked.
-Fd lock_marker(const std::string &dir)
+sys::Fd lock_marker(const std::string &dir)
 {
   const std::string path = dir + '/' + kLinksMarker;
-  Fd fd(create_nofollow(path.c_str(), {true, false, false}).fd);
+  sys::Fd fd(sys::create_nofollow(path.c_str(), {true, false, false}).fd);
   if (!fd.ok()) {
-    fail_file("create", path);
+    base::fail_file("create", path);
   }
-  const LockTry tried = try_lock_exclusive(fd.get());
-  if (tried == LockTry::busy) {
+  const sys::LockTry tried = sys::try_lock_exclusive(fd.get());
+  if (tried == sys::LockTry::busy) {
     // Not through info(): a build that waits must say why, quiet or not.
     std::printf("Waiting for another wendrel run with links folder \"%s\" to finish...\n", dir.c_str());
     std::fflush(stdout);
   }
-  if (tried != LockTry::taken && !lock_exclusive(fd.get())) {
-    fail(strprintf("Failed to lock file \"%s\"\n", path.c_str()));
+  if (tried != sys::LockTry::taken && !sys::lock_exclusive(fd.get())) {
+    base::fail(base::strprintf("Failed to lock file \"%s\"\n", path.c_str()));
   }
   return fd;
 }
 
 void write_marker(int fd, const std::string &text, const std::string &dir)
 {
-  if (!truncate_fd(fd, 0) || !seek_to(fd, 0) || !write_all(fd, text.data(), text.size())) {
-    fail_file("write", dir + '/' + kLinksMarker);
+  if (!sys::truncate_fd(fd, 0) || !sys::seek_to(fd, 0) || !sys::write_all(fd, text.data(), text.size())) {
+    base::fail_file("write", dir + '/' + kLinksMarker);
   }
 }
 
@@ -216,8 +224,8 @@ void write_marker(int fd, const std::string &text, const std::string &dir)
 
 std::vector<std::string> DepsLinks::link(const std::vector<std::string> &inputs, const std::string &startDir)
 {
-  if (!make_dir(dir_)) {
-    fail_file("create", dir_);
+  if (!sys::make_dir(dir_)) {
+    base::fail_file("create", dir_);
   }
   lock_.reset(lock_marker(dir_).release());
   // Checked again under the lock: another run may have changed it since the start.
@@ -235,16 +243,18 @@ std::vector<std::string> DepsLinks::link(const std::vector<std::string> &inputs,
     const std::string name = std::to_string(++links);
     // No link would show the build tool a change: a name that never exists
     // has it run wendrel again at every build instead.
-    if (build_tools_follow_links()) {
+    if (sys::build_tools_follow_links()) {
       renew_link(input.starts_with('/') ? input : startDir + '/' + input, dir_ + '/' + name);
       made.insert(name);
     }
     named.push_back(dir_ + '/' + name);
   }
   for (const std::string &name : old) {
-    if (!made.contains(name) && !remove_name(dir_ + '/' + name)) {
-      fail_file("remove", dir_ + '/' + name);
+    if (!made.contains(name) && !sys::remove_name(dir_ + '/' + name)) {
+      base::fail_file("remove", dir_ + '/' + name);
     }
   }
   return named;
 }
+
+} // namespace wendrel::deps

@@ -1,10 +1,12 @@
 #ifndef WENDREL_DEPS_LINKS_H
 #define WENDREL_DEPS_LINKS_H
 
-#include "sys/fd.h"
+#include "apps/http/wendrel/sys/fd.h"
 
 #include <string>
 #include <vector>
+
+namespace wendrel::deps {
 
 // For a build tool that reads the dependency file on its own terms (CMake
 // splits its paths at ";", writes "$" and "#" unescaped and bends
@@ -42,7 +44,9 @@ private:
   std::string dir_;
   // The marker's text, which names the dependency file by its absolute path.
   std::string marker_text_;
-  Fd lock_;
+  sys::Fd lock_;
 };
+
+} // namespace wendrel::deps
 
 #endif

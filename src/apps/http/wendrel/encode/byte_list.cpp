@@ -1,12 +1,14 @@
-#include "encode/byte_list.h"
+#include "apps/http/wendrel/encode/byte_list.h"
 
-#include "encode/hex_line_formatter.h"
-#include "encode/stretch.h"
+#include "apps/http/wendrel/encode/hex_line_formatter.h"
+#include "apps/http/wendrel/encode/stretch.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+
+namespace wendrel::encode {
 
 char *format_byte_list(char *out, const unsigned char *bytes, std::size_t len, int *counter)
 {
@@ -35,7 +37,7 @@ char *format_byte_list(char *out, const unsigned char *bytes, std::size_t len, i
   return out;
 }
 
-int file_put_ascii(Sink &file, const char *ascii_string, int len, int *i)
+int file_put_ascii(output::Sink &file, const char *ascii_string, int len, int *i)
 {
   return put_in_steps<byte_list_max_text, format_byte_list>(file, ascii_string, len, i);
 }
@@ -80,7 +82,7 @@ void RawDataWriter::finish()
   off_ = 0;
 }
 
-int write_byte_list_name_section(Sink &data_file, const std::string &qualifiedName)
+int write_byte_list_name_section(output::Sink &data_file, const std::string &qualifiedName)
 {
   int i = 0;
   file_put_ascii(data_file, qualifiedName.c_str(), static_cast<int>(qualifiedName.size()) + 1, &i);
@@ -92,3 +94,5 @@ int write_byte_list_name_section(Sink &data_file, const std::string &qualifiedNa
   data_file.write("\r\n");
   return i;
 }
+
+} // namespace wendrel::encode

@@ -1,11 +1,13 @@
 #ifndef WENDREL_FORM_TRAITS_H
 #define WENDREL_FORM_TRAITS_H
 
-#include "output/sink.h"
+#include "apps/http/wendrel/output/sink.h"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+namespace wendrel::encode {
 
 // All that differs between the output forms; form_traits() in
 // output_form.h chooses them. counter is the run's line counter, which
@@ -17,9 +19,9 @@ struct FormTraits {
   // end of the text.
   char *(*format)(char *out, const unsigned char *bytes, std::size_t len, int *counter);
   // Writes len bytes as one stretch of a run; returns len.
-  int (*put_stretch)(Sink &file, const char *bytes, int len, int *counter);
+  int (*put_stretch)(output::Sink &file, const char *bytes, int len, int *counter);
   // Writes the name section; returns the name offset N.
-  int (*write_name_section)(Sink &data_file, const std::string &qualifiedName);
+  int (*write_name_section)(output::Sink &data_file, const std::string &qualifiedName);
   // What the array holds past its name section, header and bytes: a
   // string literal's terminating zero.
   int array_end;
@@ -29,5 +31,7 @@ struct FormTraits {
   std::string_view data_head;
   std::string_view data_tail;
 };
+
+} // namespace wendrel::encode
 
 #endif

@@ -1,4 +1,4 @@
-#include "encode/hex_line_formatter.h"
+#include "apps/http/wendrel/encode/hex_line_formatter.h"
 
 #include <bit>
 #include <cstdint>
@@ -9,6 +9,8 @@
 #include <intrin.h>
 #endif
 #endif
+
+namespace wendrel::encode {
 
 namespace {
 
@@ -91,8 +93,7 @@ bool cpu_has_ssse3()
 #endif
 }
 
-WENDREL_TARGET_SSSE3 char *format_lines_ssse3(char *out, const unsigned char *bytes,
-                                                          std::size_t lines)
+WENDREL_TARGET_SSSE3 char *format_lines_ssse3(char *out, const unsigned char *bytes, std::size_t lines)
 {
   const auto load = [](const unsigned char *p) { return _mm_load_si128(reinterpret_cast<const __m128i *>(p)); };
   const __m128i digits = _mm_loadu_si128(reinterpret_cast<const __m128i *>("0123456789abcdef"));
@@ -132,3 +133,4 @@ char *format_lines(char *out, const unsigned char *bytes, std::size_t lines)
   return format_lines_portable(out, bytes, lines);
 }
 
+} // namespace wendrel::encode

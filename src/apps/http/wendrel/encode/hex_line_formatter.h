@@ -1,10 +1,12 @@
 #ifndef WENDREL_HEX_LINE_FORMATTER_H
 #define WENDREL_HEX_LINE_FORMATTER_H
 
-#include "base/compiler.h"
+#include "apps/http/wendrel/base/compiler.h"
 
 #include <array>
 #include <cstddef>
+
+namespace wendrel::encode {
 
 // The hex line formatter (the byte list's writer, byte_list.h, uses it):
 // whole lines of the byte list, 16 entries "0x%02x," and "\r\n" per 16
@@ -26,7 +28,7 @@ constexpr std::array<char, 256 * kEntry> make_entries()
   return table;
 }
 
-inline constexpr std::array<char, 256 * kEntry> kEntries = make_entries();
+inline constexpr std::array<char, 256 *kEntry> kEntries = make_entries();
 
 // Formats lines * 16 bytes as whole lines; returns the end of the text
 // (lines * 82 characters). Picks the fastest way this processor has.
@@ -38,5 +40,7 @@ char *format_lines_portable(char *out, const unsigned char *bytes, std::size_t l
 bool cpu_has_ssse3();
 char *format_lines_ssse3(char *out, const unsigned char *bytes, std::size_t lines);
 #endif
+
+} // namespace wendrel::encode
 
 #endif

@@ -1,7 +1,9 @@
-#include "encode/output_form.h"
+#include "apps/http/wendrel/encode/output_form.h"
 
-#include "encode/byte_list.h"
-#include "encode/string_literal.h"
+#include "apps/http/wendrel/encode/byte_list.h"
+#include "apps/http/wendrel/encode/string_literal.h"
+
+namespace wendrel::encode {
 
 namespace {
 
@@ -18,7 +20,7 @@ constexpr std::string_view kLoudAgain = "#if defined(__GNUC__) || defined(__clan
 
 } // namespace
 
-const FormTraits &form_traits(OutputForm form)
+const FormTraits &form_traits(options::OutputForm form)
 {
   static constexpr FormTraits kBytes{
       byte_list_max_text, format_byte_list, file_put_ascii, write_byte_list_name_section, 0, ",\r\n", {}, {}};
@@ -31,5 +33,7 @@ const FormTraits &form_traits(OutputForm form)
                                       " - 1,\r\n",
                                       kQuietLongStrings,
                                       kLoudAgain};
-  return form == OutputForm::String ? kString : kBytes;
+  return form == options::OutputForm::String ? kString : kBytes;
 }
+
+} // namespace wendrel::encode

@@ -1,17 +1,19 @@
 #ifndef WENDREL_STRETCH_H
 #define WENDREL_STRETCH_H
 
-#include "output/sink.h"
+#include "apps/http/wendrel/output/sink.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <string_view>
 
+namespace wendrel::encode {
+
 // Writes len bytes as one stretch of a run through a small buffer, formatted
 // by format with room for max_text of each step; returns len. The short name
 // and header runs go this way; the raw data has its own large buffer.
 template <std::size_t (*max_text)(std::size_t), char *(*format)(char *, const unsigned char *, std::size_t, int *)>
-int put_in_steps(Sink &file, const char *bytes, int len, int *counter)
+int put_in_steps(output::Sink &file, const char *bytes, int len, int *counter)
 {
   constexpr std::size_t kStep = 256;
   char text[max_text(kStep)];
@@ -24,5 +26,7 @@ int put_in_steps(Sink &file, const char *bytes, int len, int *counter)
   }
   return len;
 }
+
+} // namespace wendrel::encode
 
 #endif

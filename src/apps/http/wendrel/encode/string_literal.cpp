@@ -1,7 +1,7 @@
-#include "encode/string_literal.h"
+#include "apps/http/wendrel/encode/string_literal.h"
 
-#include "encode/hex_line_formatter.h"
-#include "encode/stretch.h"
+#include "apps/http/wendrel/encode/hex_line_formatter.h"
+#include "apps/http/wendrel/encode/stretch.h"
 
 #include <algorithm>
 #include <array>
@@ -11,6 +11,8 @@
 #if defined(WENDREL_X86_64)
 #include <immintrin.h>
 #endif
+
+namespace wendrel::encode {
 
 namespace {
 
@@ -109,10 +111,11 @@ WENDREL_TARGET_SSSE3 inline char *escape_line_ssse3(char *out, const unsigned ch
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes));
   // Bytes of 0x80 and above are negative here, so two signed compares bound
   // the printable range.
-  const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(0x1f)), _mm_cmplt_epi8(x, _mm_set1_epi8(0x7f)));
-  const __m128i special = _mm_or_si128(
-      _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\\')), _mm_cmpeq_epi8(x, _mm_set1_epi8('"'))),
-      _mm_cmpeq_epi8(x, _mm_set1_epi8('?')));
+  const __m128i printable =
+      _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(0x1f)), _mm_cmplt_epi8(x, _mm_set1_epi8(0x7f)));
+  const __m128i special =
+      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\\')), _mm_cmpeq_epi8(x, _mm_set1_epi8('"'))),
+                   _mm_cmpeq_epi8(x, _mm_set1_epi8('?')));
   const __m128i plain = _mm_andnot_si128(special, printable);
   const auto mask = static_cast<unsigned>(_mm_movemask_epi8(plain));
   if (mask == 0xffff) { // plain text, the common case in pages and scripts
@@ -209,12 +212,12 @@ char *format_string_literal(char *out, const unsigned char *bytes, std::size_t l
   return out;
 }
 
-int file_put_string(Sink &file, const char *bytes, int len, int *counter)
+int file_put_string(output::Sink &file, const char *bytes, int len, int *counter)
 {
   return put_in_steps<string_literal_max_text, format_string_literal>(file, bytes, len, counter);
 }
 
-int write_string_name_section(Sink &data_file, const std::string &qualifiedName)
+int write_string_name_section(output::Sink &data_file, const std::string &qualifiedName)
 {
   // The zero and the fill are bytes of the literal.
   std::string section = qualifiedName;
@@ -224,3 +227,5 @@ int write_string_name_section(Sink &data_file, const std::string &qualifiedName)
   data_file.write("\r\n");
   return i;
 }
+
+} // namespace wendrel::encode

@@ -1,11 +1,14 @@
 #ifndef WENDREL_STRING_LITERAL_H
 #define WENDREL_STRING_LITERAL_H
 
-#include "base/compiler.h"
-#include "output/sink.h"
+#include "apps/http/wendrel/output/sink.h"
+
+#include "apps/http/wendrel/base/compiler.h"
 
 #include <cstddef>
 #include <string>
+
+namespace wendrel::encode {
 
 // The string form of a run: its bytes as adjacent string literals, one per
 // line of at most kLiteralLine bytes, the line ending after every byte that
@@ -37,10 +40,12 @@ char *escape_lines_ssse3(char *out, const unsigned char *bytes, std::size_t line
 #endif
 
 // Writes len bytes as one stretch of a run; returns len.
-int file_put_string(Sink &file, const char *bytes, int len, int *counter);
+int file_put_string(output::Sink &file, const char *bytes, int len, int *counter);
 
 // The name section in this form: the name, its zero and the zero fill to a
 // multiple of 4 in one literal, then "\r\n"; returns the name offset N.
-int write_string_name_section(Sink &data_file, const std::string &qualifiedName);
+int write_string_name_section(output::Sink &data_file, const std::string &qualifiedName);
+
+} // namespace wendrel::encode
 
 #endif

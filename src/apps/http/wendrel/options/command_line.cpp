@@ -1,22 +1,25 @@
-#include "options/command_line.h"
+#include "apps/http/wendrel/options/command_line.h"
 
-#include "base/console.h"
-#include "options/deflate_levels.h"
-#include "options/list_options.h"
-#include "base/fatal.h"
-#include "options/etag_support.h"
-#include "options/header_rules.h"
-#include "options/mime_types.h"
-#include "options/output_form_choice.h"
-#include "options/ssi_list.h"
-#include "base/path_limits.h"
-#include "base/text.h"
+#include "apps/http/wendrel/options/deflate_levels.h"
+#include "apps/http/wendrel/options/etag_support.h"
+#include "apps/http/wendrel/options/header_rules.h"
+#include "apps/http/wendrel/options/list_options.h"
+#include "apps/http/wendrel/options/mime_types.h"
+#include "apps/http/wendrel/options/output_form_choice.h"
+#include "apps/http/wendrel/options/ssi_list.h"
+
+#include "apps/http/wendrel/base/console.h"
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/path_limits.h"
+#include "apps/http/wendrel/base/text.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+
+namespace wendrel::options {
 
 namespace {
 
@@ -57,8 +60,8 @@ void apply_compression(CommandLine &cl, const char *rest, Coding coding)
     const auto [stop, err] = std::from_chars(text.data() + 1, end, level);
     if (!text.starts_with(':') || err != std::errc() || stop != end || level < kDeflateMinLevel ||
         level > kDeflateMaxLevel) {
-      fail(strprintf("Invalid option \"%s%s\": use %s or %s:<level> with a level from %d to %d\n", option, rest, option,
-                     option, kDeflateMinLevel, kDeflateMaxLevel));
+      base::fail(base::strprintf("Invalid option \"%s%s\": use %s or %s:<level> with a level from %d to %d\n", option,
+                                 rest, option, option, kDeflateMinLevel, kDeflateMaxLevel));
     }
   }
   cl.config.settings.deflate_level = level;
@@ -73,8 +76,8 @@ void apply_precompressed(CommandLine &cl, const char *rest)
   while (!text.empty() || list.empty()) {
     const std::string_view entry = text.substr(0, text.find(','));
     if (entry != "gz" && entry != "br") {
-      fail(strprintf("Invalid option \"-precompressed:%s\": use a list of gz and br (e.g., -precompressed:gz,br)\n",
-                     rest));
+      base::fail(base::strprintf(
+          "Invalid option \"-precompressed:%s\": use a list of gz and br (e.g., -precompressed:gz,br)\n", rest));
     }
     list.emplace_back(entry);
     text.remove_prefix(std::min(text.size(), entry.size() + 1));
@@ -89,7 +92,7 @@ void apply_serve(CommandLine &cl, const char *rest)
   unsigned port = 0;
   const auto [stop, err] = std::from_chars(text.data(), text.data() + text.size(), port);
   if (text.empty() || err != std::errc() || stop != text.data() + text.size() || port > 65535) {
-    fail(strprintf("Invalid option \"-serve:%s\": use -serve:<port> with a port from 0 to 65535\n", rest));
+    base::fail(base::strprintf("Invalid option \"-serve:%s\": use -serve:<port> with a port from 0 to 65535\n", rest));
   }
   cl.serve_port = port;
 }
@@ -99,17 +102,17 @@ void refuse_combinations(const CommandLine &cl)
 {
   const Settings &s = cl.config.settings;
   if (cl.gzip_given && cl.defl_given) {
-    fail("Refused -gzip with -defl: choose one coding\n");
+    base::fail("Refused -gzip with -defl: choose one coding\n");
   }
   if (!s.includeHttpHeader && s.header_rules_file) {
-    fail("Refused -headers: with -e: there is no header to add lines to\n");
+    base::fail("Refused -headers: with -e: there is no header to add lines to\n");
   }
   if (!s.includeHttpHeader && s.etag) {
-    fail("Refused -etag with -e: there is no header to hold the tag\n");
+    base::fail("Refused -etag with -e: there is no header to hold the tag\n");
   }
   if (!s.includeHttpHeader && !s.precompressed.empty()) {
     // Served without a Content-Encoding line, the compressed bytes would be garbage.
-    fail("Refused -precompressed: with -e: no header could say the bytes are compressed\n");
+    base::fail("Refused -precompressed: with -e: no header could say the bytes are compressed\n");
   }
   if (cl.serve_port) {
     const char *written = cl.target_given  ? "-f:"
@@ -118,7 +121,7 @@ void refuse_combinations(const CommandLine &cl)
                           : cl.report_file ? "-report:"
                                            : nullptr;
     if (written != nullptr) {
-      fail(strprintf("Refused %s with -serve:, which writes no file\n", written));
+      base::fail(base::strprintf("Refused %s with -serve:, which writes no file\n", written));
     }
   }
 }
@@ -126,9 +129,9 @@ void refuse_combinations(const CommandLine &cl)
 // Cut to the 255 characters of its buffer, a path would name another place.
 void refuse_too_long(const char *what, std::string_view text)
 {
-  if (text.size() >= kPathBufferSize) {
-    fail(strprintf("%s path too long: \"%.*s\" (%zu characters; the limit is %zu)\n", what,
-                   static_cast<int>(text.size()), text.data(), text.size(), kPathBufferSize - 1));
+  if (text.size() >= base::kPathBufferSize) {
+    base::fail(base::strprintf("%s path too long: \"%.*s\" (%zu characters; the limit is %zu)\n", what,
+                               static_cast<int>(text.size()), text.data(), text.size(), base::kPathBufferSize - 1));
   }
 }
 
@@ -138,7 +141,7 @@ void refuse_control_characters(std::string_view value)
   for (const char c : value) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) {
-      fail("Refused -svr: value: it may not hold control characters\n");
+      base::fail("Refused -svr: value: it may not hold control characters\n");
     }
   }
 }
@@ -157,7 +160,7 @@ const Option kOptions[] = {
      [](CommandLine &cl, const char *rest) {
        refuse_control_characters(rest);
        cl.config.settings.serverID = "Server: " + first_chars(rest, kMaxServerValue) + "\r\n";
-       info("Using Server-ID: \"%s\"\n", cl.config.settings.serverID.c_str());
+       base::info("Using Server-ID: \"%s\"\n", cl.config.settings.serverID.c_str());
      },
      "<name>"},
     {"-s", Match::Whole, [](CommandLine &cl, const char *) { cl.config.settings.processSubs = 0; }},
@@ -170,7 +173,7 @@ const Option kOptions[] = {
        if (auto list = checkSsiByFilelist(rest)) {
          cl.config.ssi = std::move(list);
          cl.deciding_ssi_lists.clear();
-         info("Reading list of SSI files from \"%s\"\n", rest);
+         base::info("Reading list of SSI files from \"%s\"\n", rest);
        } else {
          std::printf("Failed to load list of SSI files from \"%s\"\n", rest);
        }
@@ -184,7 +187,7 @@ const Option kOptions[] = {
        refuse_too_long("Target file", rest);
        cl.targetfile = rest;
        cl.target_given = true;
-       info("Writing to file \"%s\"\n", cl.targetfile.c_str());
+       base::info("Writing to file \"%s\"\n", cl.targetfile.c_str());
      },
      "<filename>"},
     {"-m", Match::Whole, [](CommandLine &cl, const char *) { cl.config.settings.includeLastModified = 1; }},
@@ -192,13 +195,13 @@ const Option kOptions[] = {
     {"-x:", Match::Prefix,
      [](CommandLine &cl, const char *rest) {
        cl.config.settings.exclude_list = rest;
-       info("Excluding files with extensions %s\r\n", rest);
+       base::info("Excluding files with extensions %s\r\n", rest);
      },
      "<ext_list>"},
     {"-xc:", Match::Prefix,
      [](CommandLine &cl, const char *rest) {
        cl.config.settings.ncompress_list = rest;
-       info("Skipping compression for files with extensions %s\r\n", rest);
+       base::info("Skipping compression for files with extensions %s\r\n", rest);
      },
      "<ext_list>"},
     {"-deps:", Match::Prefix, [](CommandLine &cl, const char *rest) { cl.deps_file = rest; }, "<filename>"},
@@ -211,7 +214,7 @@ const Option kOptions[] = {
      [](CommandLine &cl, const char *rest) {
        const auto form = output_form_named(rest);
        if (!form) {
-         fail(strprintf("Unknown output form \"%s\": use -form:bytes or -form:string\n", rest));
+         base::fail(base::strprintf("Unknown output form \"%s\": use -form:bytes or -form:string\n", rest));
        }
        cl.config.settings.form = *form;
      },
@@ -220,11 +223,11 @@ const Option kOptions[] = {
      [](CommandLine &cl, const char *rest) {
        // Taking the last alone would drop the first file's rules unseen.
        if (cl.config.settings.header_rules_file) {
-         fail(strprintf("Refused a second -headers: file \"%s\": give one rules file\n", rest));
+         base::fail(base::strprintf("Refused a second -headers: file \"%s\": give one rules file\n", rest));
        }
        cl.config.settings.header_rules = load_header_rules(rest);
        cl.config.settings.header_rules_file = rest;
-       info("Adding header lines from rules file \"%s\"\n", rest);
+       base::info("Adding header lines from rules file \"%s\"\n", rest);
      },
      "<filename>"},
     {"-etag", Match::Whole,
@@ -285,9 +288,9 @@ const Option *value_option_missing_colon(std::string_view arg)
 // On standard error, so that standard output stays as it always was.
 void tell_unknown(std::string_view arg)
 {
-  note_to_stderr("wendrel: unknown option \"%.*s\" ignored\n", static_cast<int>(arg.size()), arg.data());
+  base::note_to_stderr("wendrel: unknown option \"%.*s\" ignored\n", static_cast<int>(arg.size()), arg.data());
   if (const Option *opt = value_option_missing_colon(arg)) {
-    note_to_stderr("wendrel: write it as %s%s\n", opt->text, opt->value);
+    base::note_to_stderr("wendrel: write it as %s%s\n", opt->text, opt->value);
   }
 }
 
@@ -325,10 +328,10 @@ EarlyOptions read_early_options(int argc, const char *const *argv)
 // follow kWendrelVersion, which --version prints.
 void print_banner()
 {
-  info_line("\r\n wendrel v2.2.0d - HTML to C source converter\r");
-  info_line("     written for the vorn TCP/IP stack's HTTP server\r");
-  info_line("     by the wendrel developers\r");
-  info_line("");
+  base::info_line("\r\n wendrel v2.2.0d - HTML to C source converter\r");
+  base::info_line("     written for the vorn TCP/IP stack's HTTP server\r");
+  base::info_line("     by the wendrel developers\r");
+  base::info_line("");
 }
 
 std::string usage_text()
@@ -393,7 +396,7 @@ CommandLine parse_command_line(int argc, const char *const *argv)
     }
     if (!arg.starts_with('-')) {
       given_path = arg;
-      cl.path = first_chars(argv[n], kPathBufferSize - 1);
+      cl.path = first_chars(argv[n], base::kPathBufferSize - 1);
     } else if (const Option *opt = find_option(arg)) {
       opt->apply(cl, argv[n] + std::strlen(opt->text));
     } else if (!asks_version(arg)) {
@@ -414,3 +417,5 @@ bool check_path(std::string &path, std::size_t size)
   path.resize(trimmed_path(path).size());
   return !path.empty();
 }
+
+} // namespace wendrel::options

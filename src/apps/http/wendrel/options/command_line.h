@@ -1,12 +1,14 @@
 #ifndef WENDREL_COMMAND_LINE_H
 #define WENDREL_COMMAND_LINE_H
 
-#include "options/settings.h"
+#include "apps/http/wendrel/options/settings.h"
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace wendrel::options {
 
 struct CommandLine {
   // Read straight into what the run hands the walk (as a RunConfig).
@@ -60,5 +62,7 @@ CommandLine parse_command_line(int argc, const char *const *argv);
 
 // Trims trailing "/" and "\\" from path; whether what is left is usable.
 bool check_path(std::string &path, std::size_t size);
+
+} // namespace wendrel::options
 
 #endif

@@ -1,13 +1,16 @@
-#include "options/header_rules.h"
+#include "apps/http/wendrel/options/header_rules.h"
 
-#include "base/fatal.h"
-#include "base/text.h"
-#include "sys/file_status.h"
-#include "sys/open_file.h"
+#include "apps/http/wendrel/sys/file_status.h"
+#include "apps/http/wendrel/sys/open_file.h"
+
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
 
 #include <array>
 #include <cstdio>
 #include <memory>
+
+namespace wendrel::options {
 
 namespace {
 
@@ -108,7 +111,7 @@ public:
 private:
   [[noreturn]] void refuse(const std::string &why) const
   {
-    fail(strprintf("Refused header rules file \"%s\", line %d: %s\n", path_.c_str(), number_, why.c_str()));
+    base::fail(base::strprintf("Refused header rules file \"%s\", line %d: %s\n", path_.c_str(), number_, why.c_str()));
   }
 
   void pattern(std::string_view text)
@@ -191,10 +194,10 @@ HeaderRules parse_header_rules(std::string_view text, const std::string &path)
 HeaderRules load_header_rules(const std::string &path)
 {
   // Non-blocking, so that a FIFO without a writer fails instead of waiting.
-  const std::unique_ptr<std::FILE, FileCloser> f(open_stream_nonblocking(path.c_str()));
-  const std::optional<FileStatus> st = f ? stream_status(f.get()) : std::nullopt;
-  if (!st || st->kind != FileKind::regular) {
-    fail_file("read", path);
+  const std::unique_ptr<std::FILE, FileCloser> f(sys::open_stream_nonblocking(path.c_str()));
+  const std::optional<sys::FileStatus> st = f ? sys::stream_status(f.get()) : std::nullopt;
+  if (!st || st->kind != sys::FileKind::regular) {
+    base::fail_file("read", path);
   }
   std::string text;
   char buf[4096];
@@ -203,7 +206,7 @@ HeaderRules load_header_rules(const std::string &path)
     text.append(buf, got);
   }
   if (std::ferror(f.get())) {
-    fail_file("read", path);
+    base::fail_file("read", path);
   }
   return parse_header_rules(text, path);
 }
@@ -261,3 +264,5 @@ void warn_unmatched_rules(const HeaderRules &rules, const std::string &path)
     }
   }
 }
+
+} // namespace wendrel::options

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace wendrel::options {
+
 // One rule of a "-headers:" file: a path pattern and the header lines it
 // adds, each "Name: value\r\n".
 struct HeaderRule {
@@ -39,5 +41,7 @@ std::string header_lines_for(const HeaderRules &rules, std::string_view name);
 
 // Prints a warning for each rule that no record matched, naming the file path.
 void warn_unmatched_rules(const HeaderRules &rules, const std::string &path);
+
+} // namespace wendrel::options
 
 #endif

@@ -1,11 +1,13 @@
-#include "options/list_options.h"
+#include "apps/http/wendrel/options/list_options.h"
 
-#include "base/fatal.h"
-#include "base/text.h"
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
 
 #include <algorithm>
 #include <charconv>
 #include <climits>
+
+namespace wendrel::options {
 
 namespace {
 
@@ -24,7 +26,8 @@ std::vector<std::string_view> entries_of(std::string_view list)
 
 [[noreturn]] void refuse(const char *option, std::string_view entry, const char *why)
 {
-  fail(strprintf("Invalid %s entry \"%.*s\": %s\n", option, static_cast<int>(entry.size()), entry.data(), why));
+  base::fail(
+      base::strprintf("Invalid %s entry \"%.*s\": %s\n", option, static_cast<int>(entry.size()), entry.data(), why));
 }
 
 } // namespace
@@ -98,8 +101,10 @@ long long parse_budget(std::string_view value)
   const auto [stop, err] = std::from_chars(digits.data(), end, n);
   // from_chars takes a "-"; a budget is a plain count.
   if (digits.empty() || digits.front() == '-' || err != std::errc() || stop != end || n > LLONG_MAX / unit) {
-    fail(strprintf("Invalid option \"-max:%.*s\": use -max:<bytes>, -max:<n>K or -max:<n>M\n",
-                   static_cast<int>(value.size()), value.data()));
+    base::fail(base::strprintf("Invalid option \"-max:%.*s\": use -max:<bytes>, -max:<n>K or -max:<n>M\n",
+                               static_cast<int>(value.size()), value.data()));
   }
   return n * unit;
 }
+
+} // namespace wendrel::options

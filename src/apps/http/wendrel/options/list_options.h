@@ -1,11 +1,13 @@
 #ifndef WENDREL_LIST_OPTIONS_H
 #define WENDREL_LIST_OPTIONS_H
 
-#include "options/settings.h"
+#include "apps/http/wendrel/options/settings.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace wendrel::options {
 
 // The values of the options that choose paths and costs, read when the
 // option is met; a malformed value ends the run with a message naming it.
@@ -28,5 +30,7 @@ void add_aliases(std::vector<Alias> &aliases, std::string_view list);
 
 // "-max:<n>", "<n>K" (times 1024) or "<n>M" (times 1048576), in bytes.
 long long parse_budget(std::string_view value);
+
+} // namespace wendrel::options
 
 #endif

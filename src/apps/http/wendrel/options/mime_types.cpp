@@ -1,10 +1,12 @@
-#include "options/mime_types.h"
+#include "apps/http/wendrel/options/mime_types.h"
 
-#include "base/fatal.h"
-#include "base/text.h"
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
 
 #include <algorithm>
 #include <string>
+
+namespace wendrel::options {
 
 namespace {
 
@@ -21,14 +23,14 @@ std::string shown(std::string_view entry)
 {
   std::string text;
   for (const unsigned char c : entry) {
-    text += printable(c) ? std::string(1, static_cast<char>(c)) : strprintf("\\x%02x", c);
+    text += printable(c) ? std::string(1, static_cast<char>(c)) : base::strprintf("\\x%02x", c);
   }
   return text;
 }
 
 [[noreturn]] void refuse(std::string_view entry, const char *why)
 {
-  fail("Refused -mime: entry \"" + shown(entry) + "\": " + why + "\n");
+  base::fail("Refused -mime: entry \"" + shown(entry) + "\": " + why + "\n");
 }
 
 void add_entry(MimeTypes &types, std::string_view entry)
@@ -75,3 +77,5 @@ void add_mime_types(MimeTypes &types, std::string_view value)
     value.remove_prefix(comma + 1);
   }
 }
+
+} // namespace wendrel::options

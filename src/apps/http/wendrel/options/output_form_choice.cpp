@@ -1,4 +1,6 @@
-#include "options/output_form_choice.h"
+#include "apps/http/wendrel/options/output_form_choice.h"
+
+namespace wendrel::options {
 
 std::optional<OutputForm> output_form_named(std::string_view value)
 {
@@ -10,3 +12,5 @@ std::optional<OutputForm> output_form_named(std::string_view value)
   }
   return std::nullopt;
 }
+
+} // namespace wendrel::options

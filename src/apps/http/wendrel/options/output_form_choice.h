@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+namespace wendrel::options {
+
 // How stored bytes are written into the data arrays: as the byte list of
 // integer entries, or as string literals holding the same bytes, which
 // compilers read many times faster. Chosen by "-form:"; encode/output_form.h
@@ -12,5 +14,7 @@ enum class OutputForm { Bytes, String };
 
 // The form a "-form:" value names, or none.
 std::optional<OutputForm> output_form_named(std::string_view value);
+
+} // namespace wendrel::options
 
 #endif

@@ -1,10 +1,11 @@
 #ifndef WENDREL_SETTINGS_H
 #define WENDREL_SETTINGS_H
 
+#include "apps/http/wendrel/options/deflate_levels.h"
+#include "apps/http/wendrel/options/header_rules.h"
+#include "apps/http/wendrel/options/output_form_choice.h"
+
 #include "apps/http/httpd_structs.h"
-#include "options/deflate_levels.h"
-#include "options/header_rules.h"
-#include "options/output_form_choice.h"
 #include "vorn/arch.h"
 
 #include <functional>
@@ -12,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace wendrel::options {
 
 // Content types given with "-mime:": an extension and its whole header text,
 // "Content-Type: <type>\r\n\r\n".
@@ -28,7 +31,7 @@ struct Settings {
   // The compression level of "-defl", 0 when files are not compressed.
   int deflate_level = 0;
   // The whole server line of every pre-built header, CR LF included.
-  std::string serverID = g_psHTTPHeaderStrings[HTTP_HDR_SERVER];
+  std::string serverID = vorn::http::g_psHTTPHeaderStrings[vorn::http::HTTP_HDR_SERVER];
   // Unset when the option is not given; an empty list is a given one.
   std::optional<std::string> exclude_list;
   std::optional<std::string> ncompress_list;
@@ -72,5 +75,7 @@ struct RunOptions {
   // "-alias:": in the order given; written after the walk's files.
   std::vector<Alias> aliases;
 };
+
+} // namespace wendrel::options
 
 #endif

@@ -1,11 +1,13 @@
-#include "options/source_date_epoch.h"
+#include "apps/http/wendrel/options/source_date_epoch.h"
 
-#include "base/fatal.h"
-#include "base/text.h"
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
 
 #include <charconv>
 #include <cstdlib>
 #include <string_view>
+
+namespace wendrel::options {
 
 std::optional<long long> source_date_epoch()
 {
@@ -18,9 +20,11 @@ std::optional<long long> source_date_epoch()
   const auto [stop, err] = std::from_chars(text.data(), text.data() + text.size(), seconds);
   // Digits only: from_chars would take a "-", and a blank or a sign is no count.
   if (text.empty() || text.front() == '-' || err != std::errc() || stop != text.data() + text.size()) {
-    fail(strprintf("Invalid SOURCE_DATE_EPOCH \"%s\": it must be a decimal count of seconds since "
-                   "1970-01-01 00:00:00 UTC\n",
-                   value));
+    base::fail(base::strprintf("Invalid SOURCE_DATE_EPOCH \"%s\": it must be a decimal count of seconds since "
+                               "1970-01-01 00:00:00 UTC\n",
+                               value));
   }
   return seconds;
 }
+
+} // namespace wendrel::options

@@ -1,12 +1,14 @@
-#include "options/ssi_list.h"
+#include "apps/http/wendrel/options/ssi_list.h"
 
-#include "sys/file_status.h"
-#include "sys/open_file.h"
+#include "apps/http/wendrel/sys/file_status.h"
+#include "apps/http/wendrel/sys/open_file.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <new>
+
+namespace wendrel::options {
 
 namespace {
 
@@ -40,12 +42,13 @@ std::optional<SsiList> checkSsiByFilelist(const char *filename_listfile)
 {
   // Non-blocking, so that a FIFO without a writer fails like a pipe
   // instead of waiting forever.
-  std::unique_ptr<std::FILE, FileCloser> f(open_stream_nonblocking(filename_listfile));
+  std::unique_ptr<std::FILE, FileCloser> f(sys::open_stream_nonblocking(filename_listfile));
   if (!f) {
     return std::nullopt;
   }
   // A directory opens but reads nothing; its size is meaningless.
-  if (const std::optional<FileStatus> st = stream_status(f.get()); st && st->kind == FileKind::directory) {
+  if (const std::optional<sys::FileStatus> st = sys::stream_status(f.get());
+      st && st->kind == sys::FileKind::directory) {
     std::puts("failed to read data from ssi file");
     return std::nullopt;
   }
@@ -74,3 +77,5 @@ std::optional<SsiList> checkSsiByFilelist(const char *filename_listfile)
     return std::nullopt;
   }
 }
+
+} // namespace wendrel::options

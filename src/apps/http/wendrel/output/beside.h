@@ -1,14 +1,16 @@
 #ifndef WENDREL_BESIDE_H
 #define WENDREL_BESIDE_H
 
-#include "sys/fd.h"
+#include "apps/http/wendrel/sys/fd.h"
 
 #include <optional>
 #include <string>
 
+namespace wendrel::output {
+
 // A new file, created for writing, and its name.
 struct BesideFile {
-  Fd fd;
+  sys::Fd fd;
   std::string name;
 };
 
@@ -19,5 +21,7 @@ struct BesideFile {
 // id, as the runs of a container have; a name too long for the file
 // system). None when no name can be made.
 std::optional<BesideFile> create_beside(const std::string &path);
+
+} // namespace wendrel::output
 
 #endif

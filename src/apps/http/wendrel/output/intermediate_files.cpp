@@ -1,29 +1,32 @@
-#include "output/intermediate_files.h"
+#include "apps/http/wendrel/output/intermediate_files.h"
 
-#include "base/fatal.h"
-#include "base/text.h"
-#include "sys/file_change.h"
-#include "sys/file_status.h"
-#include "sys/lock.h"
-#include "sys/open_file.h"
-#include "sys/paths.h"
+#include "apps/http/wendrel/sys/file_change.h"
+#include "apps/http/wendrel/sys/file_status.h"
+#include "apps/http/wendrel/sys/lock.h"
+#include "apps/http/wendrel/sys/open_file.h"
+#include "apps/http/wendrel/sys/paths.h"
+
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
 
 #include <cstdio>
 #include <optional>
 #include <utility>
 
+namespace wendrel::output {
+
 namespace {
 
 [[noreturn]] void refuse(const char *name)
 {
-  fail(strprintf("Intermediate file \"%s\" exists and is not a regular file; remove it\n", name));
+  base::fail(base::strprintf("Intermediate file \"%s\" exists and is not a regular file; remove it\n", name));
 }
 
 // Refuses a file that exists as anything but a regular file, before the run
 // writes anything: a link would have the generated text overwrite what it names.
 void check_kind(const char *name)
 {
-  if (const std::optional<FileStatus> st = link_status(name); st && st->kind != FileKind::regular) {
+  if (const std::optional<sys::FileStatus> st = sys::link_status(name); st && st->kind != sys::FileKind::regular) {
     refuse(name);
   }
 }
@@ -32,15 +35,15 @@ void check_kind(const char *name)
 // followed and no FIFO waited on; only a regular file is written.
 int open_regular(const char *name, bool read_too, bool truncate)
 {
-  NofollowCreate opened = create_nofollow(name, {read_too, truncate, true});
+  sys::NofollowCreate opened = sys::create_nofollow(name, {read_too, truncate, true});
   if (!opened.fd.ok()) {
     if (opened.is_link) {
       refuse(name);
     }
-    fail_file("create", name);
+    base::fail_file("create", name);
   }
-  Fd fd(std::move(opened.fd));
-  if (const std::optional<FileStatus> st = fd_status(fd.get()); !st || st->kind != FileKind::regular) {
+  sys::Fd fd(std::move(opened.fd));
+  if (const std::optional<sys::FileStatus> st = sys::fd_status(fd.get()); !st || st->kind != sys::FileKind::regular) {
     refuse(name);
   }
   return fd.release();
@@ -48,17 +51,17 @@ int open_regular(const char *name, bool read_too, bool truncate)
 
 void wait_for_lock(int fd)
 {
-  const LockTry tried = try_lock_exclusive(fd);
-  if (tried == LockTry::taken) {
+  const sys::LockTry tried = sys::try_lock_exclusive(fd);
+  if (tried == sys::LockTry::taken) {
     return;
   }
-  if (tried == LockTry::busy) {
+  if (tried == sys::LockTry::busy) {
     // Not through info(): a build that waits must say why, quiet or not.
     std::printf("Waiting for another wendrel run in this directory to finish...\n");
     std::fflush(stdout);
   }
-  if (!lock_exclusive(fd)) {
-    fail(strprintf("Failed to lock file \"%s\"\n", kDataFile));
+  if (!sys::lock_exclusive(fd)) {
+    base::fail(base::strprintf("Failed to lock file \"%s\"\n", kDataFile));
   }
 }
 
@@ -66,8 +69,8 @@ void wait_for_lock(int fd)
 // before deletes the file at its end, and the lock on a deleted file guards nothing.
 bool still_named(int fd, const char *name)
 {
-  const std::optional<FileStatus> open_st = fd_status(fd);
-  const std::optional<FileStatus> named_st = open_st ? file_status(name) : std::nullopt;
+  const std::optional<sys::FileStatus> open_st = sys::fd_status(fd);
+  const std::optional<sys::FileStatus> named_st = open_st ? sys::file_status(name) : std::nullopt;
   return named_st && open_st->id == named_st->id;
 }
 
@@ -77,7 +80,7 @@ int lock_data_file()
   for (;;) {
     check_kind(kDataFile);
     check_kind(kStructFile);
-    Fd fd(open_regular(kDataFile, true, false));
+    sys::Fd fd(open_regular(kDataFile, true, false));
     wait_for_lock(fd.get());
     if (still_named(fd.get(), kDataFile)) {
       return fd.release();
@@ -89,9 +92,9 @@ int lock_data_file()
 // keeps the lock.
 int stream_of(int fd)
 {
-  Fd dup = duplicate_fd(fd);
+  sys::Fd dup = sys::duplicate_fd(fd);
   if (!dup.ok()) {
-    fail_file("create", kDataFile);
+    base::fail_file("create", kDataFile);
   }
   return dup.release();
 }
@@ -103,9 +106,9 @@ IntermediateFiles::IntermediateFiles() : lock_(lock_data_file())
   // Only a file left by an earlier run is emptied: ext4 flushes a file
   // truncated to zero when it is closed, which would cost every run the
   // start of writing back the whole output.
-  const std::optional<FileStatus> st = fd_status(lock_.get());
-  if (!st || (st->size != 0 && !truncate_fd(lock_.get(), 0))) {
-    fail_file("create", kDataFile);
+  const std::optional<sys::FileStatus> st = sys::fd_status(lock_.get());
+  if (!st || (st->size != 0 && !sys::truncate_fd(lock_.get(), 0))) {
+    base::fail_file("create", kDataFile);
   }
   data_file_ = FileSink::adopt(kDataFile, stream_of(lock_.get()));
   // It may have appeared while this run waited for the lock.
@@ -123,8 +126,8 @@ void IntermediateFiles::remove()
 {
   // fshdr.tmp first: once fsdata.tmp is gone a waiting run may go on and
   // create its own fshdr.tmp, which must not be deleted here.
-  const bool struct_removed = remove_name(kStructFile);
-  const bool data_removed = remove_name(kDataFile);
+  const bool struct_removed = sys::remove_name(kStructFile);
+  const bool data_removed = sys::remove_name(kDataFile);
   if (!data_removed) {
     std::printf("Warning: failed to delete %s\n", kDataFile);
   }
@@ -133,3 +136,5 @@ void IntermediateFiles::remove()
   }
   lock_.close();
 }
+
+} // namespace wendrel::output

@@ -1,10 +1,13 @@
 #ifndef WENDREL_INTERMEDIATE_FILES_H
 #define WENDREL_INTERMEDIATE_FILES_H
 
-#include "sys/fd.h"
-#include "output/sink.h"
+#include "apps/http/wendrel/output/sink.h"
+
+#include "apps/http/wendrel/sys/fd.h"
 
 #include <memory>
+
+namespace wendrel::output {
 
 // The intermediate files, in the start directory: the data stream (preamble
 // and data arrays) and the struct stream (checksum tables, file records).
@@ -38,9 +41,11 @@ public:
   void release() { lock_.close(); }
 
 private:
-  Fd lock_;
+  sys::Fd lock_;
   std::unique_ptr<FileSink> data_file_;
   std::unique_ptr<FileSink> struct_file_;
 };
+
+} // namespace wendrel::output
 
 #endif

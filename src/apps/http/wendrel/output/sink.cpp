@@ -1,14 +1,17 @@
-#include "output/sink.h"
+#include "apps/http/wendrel/output/sink.h"
 
-#include "base/fatal.h"
-#include "sys/io.h"
+#include "apps/http/wendrel/sys/io.h"
+
+#include "apps/http/wendrel/base/fatal.h"
 
 #include <cstring>
+
+namespace wendrel::output {
 
 void Sink::write(std::string_view text)
 {
   if (!try_write(text.data(), text.size())) {
-    fail_file("write", name());
+    base::fail_file("write", name());
   }
 }
 
@@ -30,10 +33,7 @@ std::unique_ptr<FileSink> FileSink::adopt(const std::string &path, int fd)
   return std::unique_ptr<FileSink>(new FileSink(path, fd));
 }
 
-FileSink::FileSink(std::string path, int fd)
-    : Sink(std::move(path)), fd_(fd), buffer_(new char[kBufferSize])
-{
-}
+FileSink::FileSink(std::string path, int fd) : Sink(std::move(path)), fd_(fd), buffer_(new char[kBufferSize]) {}
 
 FileSink::~FileSink()
 {
@@ -44,7 +44,7 @@ FileSink::~FileSink()
 
 bool FileSink::flush()
 {
-  if (!failed_ && used_ > 0 && !write_all(fd_.get(), buffer_.get(), used_)) {
+  if (!failed_ && used_ > 0 && !sys::write_all(fd_.get(), buffer_.get(), used_)) {
     failed_ = true;
   }
   used_ = 0;
@@ -61,7 +61,7 @@ bool FileSink::try_write(const char *data, std::size_t len)
   }
   if (len >= kBufferSize) {
     // Large blocks (raw data) go straight to the file.
-    failed_ = !write_all(fd_.get(), data, len);
+    failed_ = !sys::write_all(fd_.get(), data, len);
     return !failed_;
   }
   std::memcpy(buffer_.get() + used_, data, len);
@@ -74,9 +74,11 @@ void FileSink::close()
   const bool flushed = flush();
   const bool closed = fd_.close();
   if (!flushed) {
-    fail_file("write", name());
+    base::fail_file("write", name());
   }
   if (!closed) {
-    fail_file("close", name());
+    base::fail_file("close", name());
   }
 }
+
+} // namespace wendrel::output

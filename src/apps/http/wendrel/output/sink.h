@@ -1,13 +1,15 @@
 #ifndef WENDREL_SINK_H
 #define WENDREL_SINK_H
 
-#include "sys/fd.h"
+#include "apps/http/wendrel/sys/fd.h"
 
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+
+namespace wendrel::output {
 
 // Where generated text goes: a file during a run, a string in tests.
 class Sink {
@@ -68,10 +70,12 @@ private:
   bool flush();
 
   static constexpr std::size_t kBufferSize = 256 * 1024;
-  Fd fd_;
+  sys::Fd fd_;
   bool failed_ = false;
   std::size_t used_ = 0;
   std::unique_ptr<char[]> buffer_;
 };
+
+} // namespace wendrel::output
 
 #endif

@@ -1,13 +1,17 @@
-#include "output/whole_file.h"
+#include "apps/http/wendrel/output/whole_file.h"
 
-#include "base/fatal.h"
-#include "output/beside.h"
-#include "sys/fd.h"
-#include "sys/file_status.h"
-#include "sys/io.h"
-#include "sys/paths.h"
+#include "apps/http/wendrel/output/beside.h"
+
+#include "apps/http/wendrel/sys/fd.h"
+#include "apps/http/wendrel/sys/file_status.h"
+#include "apps/http/wendrel/sys/io.h"
+#include "apps/http/wendrel/sys/paths.h"
+
+#include "apps/http/wendrel/base/fatal.h"
 
 #include <optional>
+
+namespace wendrel::output {
 
 namespace {
 
@@ -15,9 +19,9 @@ namespace {
 // names, so that the link stays a link as the target's does.
 std::string whole_file_place(const std::string &path)
 {
-  const LinkStatus found = link_status_or_absent(path);
-  if (found.status && found.status->kind == FileKind::other && is_regular_file(path)) {
-    return real_path(path).value_or(path);
+  const sys::LinkStatus found = sys::link_status_or_absent(path);
+  if (found.status && found.status->kind == sys::FileKind::other && sys::is_regular_file(path)) {
+    return sys::real_path(path).value_or(path);
   }
   return path;
 }
@@ -29,11 +33,13 @@ void write_whole_file(const std::string &path, std::string_view text)
   const std::string place = whole_file_place(path);
   std::optional<BesideFile> beside = create_beside(place);
   if (!beside) {
-    fail_file("create", path);
+    base::fail_file("create", path);
   }
-  const bool written = write_all(beside->fd.get(), text.data(), text.size());
-  if (!beside->fd.close() || !written || !rename_replacing(beside->name, place)) {
-    remove_name(beside->name);
-    fail_file("write", path);
+  const bool written = sys::write_all(beside->fd.get(), text.data(), text.size());
+  if (!beside->fd.close() || !written || !sys::rename_replacing(beside->name, place)) {
+    sys::remove_name(beside->name);
+    base::fail_file("write", path);
   }
 }
+
+} // namespace wendrel::output

@@ -1,14 +1,19 @@
-#include "report/report.h"
+#include "apps/http/wendrel/report/report.h"
 
-#include "base/fatal.h"
-#include "base/text.h"
-#include "deps/deps.h"
-#include "output/intermediate_files.h"
-#include "sys/file_status.h"
-#include "sys/paths.h"
+#include "apps/http/wendrel/deps/deps.h"
+
+#include "apps/http/wendrel/output/intermediate_files.h"
+
+#include "apps/http/wendrel/sys/file_status.h"
+#include "apps/http/wendrel/sys/paths.h"
+
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
 
 #include <algorithm>
 #include <cstdio>
+
+namespace wendrel::report {
 
 namespace {
 
@@ -53,13 +58,13 @@ std::string number(long long n)
   return std::to_string(n);
 }
 
-std::string file_entry(const ConvertedFile &f)
+std::string file_entry(const convert::ConvertedFile &f)
 {
-  return strprintf("  {\"name\": %s, \"size\": %lld, \"stored\": %lld, \"encoding\": %s, \"type\": %s, "
-                   "\"ssi\": %s, \"header\": %lld, \"array\": %lld, \"checksums\": %lld}",
-                   json_string(f.qualifiedName).c_str(), f.size, f.stored, json_string(f.encoding).c_str(),
-                   f.type ? json_string(*f.type).c_str() : "null", f.ssi ? "true" : "false", f.header, f.array,
-                   f.chksum_rows * kChecksumRowBytes);
+  return base::strprintf("  {\"name\": %s, \"size\": %lld, \"stored\": %lld, \"encoding\": %s, \"type\": %s, "
+                         "\"ssi\": %s, \"header\": %lld, \"array\": %lld, \"checksums\": %lld}",
+                         json_string(f.qualifiedName).c_str(), f.size, f.stored, json_string(f.encoding).c_str(),
+                         f.type ? json_string(*f.type).c_str() : "null", f.ssi ? "true" : "false", f.header, f.array,
+                         f.chksum_rows * convert::kChecksumRowBytes);
 }
 
 } // namespace
@@ -79,7 +84,7 @@ std::string json_string(std::string_view bytes)
       out += '\\';
       out += static_cast<char>(c);
     } else if (c < 0x20) {
-      out += strprintf("\\u%04x", c);
+      out += base::strprintf("\\u%04x", c);
     } else {
       out.append(bytes.substr(0, len));
     }
@@ -88,19 +93,21 @@ std::string json_string(std::string_view bytes)
   return out + "\"";
 }
 
-long long arrays_total(const std::vector<ConvertedFile> &files, const std::vector<ConvertedAlias> &aliases)
+long long arrays_total(const std::vector<convert::ConvertedFile> &files,
+                       const std::vector<convert::ConvertedAlias> &aliases)
 {
   long long total = 0;
-  for (const ConvertedFile &f : files) {
+  for (const convert::ConvertedFile &f : files) {
     total += f.array;
   }
-  for (const ConvertedAlias &a : aliases) {
+  for (const convert::ConvertedAlias &a : aliases) {
     total += a.array;
   }
   return total;
 }
 
-std::string report_text(const std::vector<ConvertedFile> &files, const std::vector<ConvertedAlias> &aliases)
+std::string report_text(const std::vector<convert::ConvertedFile> &files,
+                        const std::vector<convert::ConvertedAlias> &aliases)
 {
   std::string text = "{\"files\": [";
   long long size = 0;
@@ -115,8 +122,9 @@ std::string report_text(const std::vector<ConvertedFile> &files, const std::vect
   if (!aliases.empty()) {
     text += ", \"aliases\": [";
     for (std::size_t i = 0; i < aliases.size(); ++i) {
-      text += strprintf("%s  {\"name\": %s, \"file\": %s, \"array\": %lld}", i == 0 ? "\n" : ",\n",
-                        json_string(aliases[i].name).c_str(), json_string(aliases[i].file).c_str(), aliases[i].array);
+      text +=
+          base::strprintf("%s  {\"name\": %s, \"file\": %s, \"array\": %lld}", i == 0 ? "\n" : ",\n",
+                          json_string(aliases[i].name).c_str(), json_string(aliases[i].file).c_str(), aliases[i].array);
     }
     text += "\n]";
   }
@@ -128,44 +136,47 @@ std::string report_text(const std::vector<ConvertedFile> &files, const std::vect
 void check_report_file(const std::string &report, const std::string &targetfile,
                        const std::optional<std::string> &depfile)
 {
-  if (report.empty() || same_place(report, targetfile) || (depfile && same_place(report, *depfile)) ||
-      same_place(report, kDataFile) || same_place(report, kStructFile)) {
-    fail(strprintf("Refused -report: file \"%s\": give a file that is not the target, the dependency file "
-                   "or an intermediate file\n",
-                   report.c_str()));
+  if (report.empty() || deps::same_place(report, targetfile) || (depfile && deps::same_place(report, *depfile)) ||
+      deps::same_place(report, output::kDataFile) || deps::same_place(report, output::kStructFile)) {
+    base::fail(base::strprintf("Refused -report: file \"%s\": give a file that is not the target, the dependency file "
+                               "or an intermediate file\n",
+                               report.c_str()));
   }
   // Found out now rather than after the target is written; renamed over, a
   // FIFO or a device would be gone (run as root, /dev/null too).
-  const std::optional<FileStatus> st = file_status(report);
-  if ((st && st->kind == FileKind::directory) || !may_write(parent_of(report), true, Ids::real)) {
-    fail_file("create", report);
+  const std::optional<sys::FileStatus> st = sys::file_status(report);
+  if ((st && st->kind == sys::FileKind::directory) || !may_write(sys::parent_of(report), true, sys::Ids::real)) {
+    base::fail_file("create", report);
   }
-  if (st && st->kind != FileKind::regular) {
-    fail(strprintf("Refused -report: file \"%s\": it exists and is no regular file; choose another name\n",
-                   report.c_str()));
+  if (st && st->kind != sys::FileKind::regular) {
+    base::fail(base::strprintf("Refused -report: file \"%s\": it exists and is no regular file; choose another name\n",
+                               report.c_str()));
   }
 }
 
-void check_flash_budget(const std::vector<ConvertedFile> &files, const std::vector<ConvertedAlias> &aliases,
-                        long long budget, const std::string &given)
+void check_flash_budget(const std::vector<convert::ConvertedFile> &files,
+                        const std::vector<convert::ConvertedAlias> &aliases, long long budget, const std::string &given)
 {
   const long long total = arrays_total(files, aliases);
   if (total <= budget) {
     return;
   }
-  std::vector<const ConvertedFile *> largest;
-  for (const ConvertedFile &f : files) {
+  std::vector<const convert::ConvertedFile *> largest;
+  for (const convert::ConvertedFile &f : files) {
     largest.push_back(&f);
   }
   // Equal arrays keep record order.
-  std::stable_sort(largest.begin(), largest.end(),
-                   [](const ConvertedFile *a, const ConvertedFile *b) { return a->array > b->array; });
+  std::stable_sort(
+      largest.begin(), largest.end(),
+      [](const convert::ConvertedFile *a, const convert::ConvertedFile *b) { return a->array > b->array; });
   largest.resize(std::min<std::size_t>(largest.size(), 5));
-  std::string message = strprintf("Over the flash budget: the data arrays hold %lld bytes, more than the %lld "
-                                  "bytes of -max:%s\nThe largest files (array bytes):\n",
-                                  total, budget, given.c_str());
-  for (const ConvertedFile *f : largest) {
-    message += strprintf("  %lld %s\n", f->array, f->qualifiedName.c_str());
+  std::string message = base::strprintf("Over the flash budget: the data arrays hold %lld bytes, more than the %lld "
+                                        "bytes of -max:%s\nThe largest files (array bytes):\n",
+                                        total, budget, given.c_str());
+  for (const convert::ConvertedFile *f : largest) {
+    message += base::strprintf("  %lld %s\n", f->array, f->qualifiedName.c_str());
   }
-  fail(message);
+  base::fail(message);
 }
+
+} // namespace wendrel::report

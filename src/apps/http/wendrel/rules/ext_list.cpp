@@ -1,4 +1,6 @@
-#include "rules/ext_list.h"
+#include "apps/http/wendrel/rules/ext_list.h"
+
+namespace wendrel::rules {
 
 namespace {
 
@@ -32,12 +34,14 @@ bool ext_in_list(std::string_view filename, const std::optional<std::string> &ex
   return false;
 }
 
-bool file_to_exclude(const Settings &settings, std::string_view filename)
+bool file_to_exclude(const options::Settings &settings, std::string_view filename)
 {
   return ext_in_list(filename, settings.exclude_list);
 }
 
-bool file_can_be_compressed(const Settings &settings, std::string_view filename)
+bool file_can_be_compressed(const options::Settings &settings, std::string_view filename)
 {
   return !ext_in_list(filename, settings.ncompress_list);
 }
+
+} // namespace wendrel::rules

@@ -1,11 +1,13 @@
-#include "rules/file_plan.h"
+#include "apps/http/wendrel/rules/file_plan.h"
 
-#include "rules/ext_list.h"
-#include "rules/ssi.h"
+#include "apps/http/wendrel/rules/ext_list.h"
+#include "apps/http/wendrel/rules/ssi.h"
+
+namespace wendrel::rules {
 
 namespace {
 
-u8_t flags_of(const Settings &settings, bool is_ssi)
+u8_t flags_of(const options::Settings &settings, bool is_ssi)
 {
   if (!settings.includeHttpHeader) {
     return is_ssi ? kFlagSsi : 0;
@@ -18,7 +20,7 @@ u8_t flags_of(const Settings &settings, bool is_ssi)
 
 // x for a name x.gz (x.br) of the "-precompressed:" list, in list order;
 // never for an SSI file, whose bytes the server reads as they stand.
-void plan_stored_form(const RunOptions &config, const std::string &dir, std::string_view name, FilePlan &plan)
+void plan_stored_form(const options::RunOptions &config, const std::string &dir, std::string_view name, FilePlan &plan)
 {
   for (const std::string &ext : config.settings.precompressed) {
     if (name.size() > ext.size() + 1 && name.ends_with(ext) && name[name.size() - ext.size() - 1] == '.') {
@@ -34,9 +36,9 @@ void plan_stored_form(const RunOptions &config, const std::string &dir, std::str
 
 } // namespace
 
-FilePlan plan_file(const RunOptions &config, const std::string &dir, const char *name)
+FilePlan plan_file(const options::RunOptions &config, const std::string &dir, const char *name)
 {
-  const Settings &settings = config.settings;
+  const options::Settings &settings = config.settings;
   FilePlan plan;
   plan.excluded = file_to_exclude(settings, name);
   if (plan.excluded) {
@@ -60,3 +62,5 @@ FilePlan plan_file(const RunOptions &config, const std::string &dir, const char 
   plan.flags = flags_of(settings, plan.ssi);
   return plan;
 }
+
+} // namespace wendrel::rules

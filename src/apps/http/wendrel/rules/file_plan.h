@@ -1,10 +1,13 @@
 #ifndef WENDREL_FILE_PLAN_H
 #define WENDREL_FILE_PLAN_H
 
-#include "options/settings.h"
+#include "apps/http/wendrel/options/settings.h"
+
 #include "vorn/arch.h"
 
 #include <string>
+
+namespace wendrel::rules {
 
 // Flag bits, in the order in which the flags line names them.
 enum FileFlags : u8_t {
@@ -33,6 +36,8 @@ struct FilePlan {
 };
 
 // The plan of the file name of the walked directory dir (as curSubdir).
-FilePlan plan_file(const RunOptions &config, const std::string &dir, const char *name);
+FilePlan plan_file(const options::RunOptions &config, const std::string &dir, const char *name);
+
+} // namespace wendrel::rules
 
 #endif

@@ -1,10 +1,13 @@
-#include "rules/path_rules.h"
+#include "apps/http/wendrel/rules/path_rules.h"
 
-#include "base/walk_path.h"
-#include "rules/file_plan.h"
+#include "apps/http/wendrel/rules/file_plan.h"
+
+#include "apps/http/wendrel/base/walk_path.h"
 
 #include <algorithm>
 #include <vector>
+
+namespace wendrel::rules {
 
 namespace {
 
@@ -103,7 +106,7 @@ bool path_pattern_matches(std::string_view pattern, std::string_view path)
   return parts_match(parts_of(pattern.substr(1)), parts_of(path.substr(1)));
 }
 
-const std::string *excluding_pattern(const Settings &settings, std::string_view path)
+const std::string *excluding_pattern(const options::Settings &settings, std::string_view path)
 {
   for (const std::string &pattern : settings.exclude_patterns) {
     if (path_pattern_matches(pattern, path)) {
@@ -113,24 +116,27 @@ const std::string *excluding_pattern(const Settings &settings, std::string_view 
   return nullptr;
 }
 
-const std::string *pattern_excluding_file(const RunOptions &config, const std::string &dir, const std::string &name)
+const std::string *pattern_excluding_file(const options::RunOptions &config, const std::string &dir,
+                                          const std::string &name)
 {
   // Without patterns no path is built: this is asked of every file.
   if (config.settings.exclude_patterns.empty()) {
     return nullptr;
   }
-  if (const std::string *pattern = excluding_pattern(config.settings, walk_path(dir, name))) {
+  if (const std::string *pattern = excluding_pattern(config.settings, base::walk_path(dir, name))) {
     return pattern;
   }
   if (config.settings.precompressed.empty()) {
     return nullptr;
   }
   const std::string plain = plan_file(config, dir, name.c_str()).stored_form_of;
-  return plain.empty() ? nullptr : excluding_pattern(config.settings, walk_path(dir, plain));
+  return plain.empty() ? nullptr : excluding_pattern(config.settings, base::walk_path(dir, plain));
 }
 
-bool enters_by_name(const Settings &settings, std::string_view name)
+bool enters_by_name(const options::Settings &settings, std::string_view name)
 {
   return !name.starts_with('.') ||
          std::find(settings.dot_dirs.begin(), settings.dot_dirs.end(), name) != settings.dot_dirs.end();
 }
+
+} // namespace wendrel::rules

@@ -1,6 +1,8 @@
-#include "rules/stored_forms.h"
+#include "apps/http/wendrel/rules/stored_forms.h"
 
-#include "rules/file_plan.h"
+#include "apps/http/wendrel/rules/file_plan.h"
+
+namespace wendrel::rules {
 
 std::optional<std::string> StoredForms::stored_form(const std::string &name) const
 {
@@ -27,3 +29,5 @@ std::optional<StoredForms::Replacement> StoredForms::replacement(const std::stri
   }
   return std::nullopt;
 }
+
+} // namespace wendrel::rules

@@ -1,13 +1,15 @@
 #ifndef WENDREL_STORED_FORMS_H
 #define WENDREL_STORED_FORMS_H
 
-#include "options/settings.h"
+#include "apps/http/wendrel/options/settings.h"
 
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <utility>
+
+namespace wendrel::rules {
 
 // With "-precompressed:", which files of one directory give way to a
 // stored form: x when x.gz (x.br) stands for it, and a stored form of x
@@ -16,7 +18,7 @@
 // for nothing. The set of names is the directory's files.
 class StoredForms {
 public:
-  StoredForms(const RunOptions &config, std::string dir, std::set<std::string, std::less<>> files)
+  StoredForms(const options::RunOptions &config, std::string dir, std::set<std::string, std::less<>> files)
       : config_(config), dir_(std::move(dir)), files_(std::move(files))
   {
   }
@@ -32,9 +34,11 @@ private:
   // The file that stands for name: its first stored form that has none itself.
   std::optional<std::string> stored_form(const std::string &name) const;
 
-  const RunOptions &config_;
+  const options::RunOptions &config_;
   std::string dir_;
   std::set<std::string, std::less<>> files_;
 };
+
+} // namespace wendrel::rules
 
 #endif

@@ -1,4 +1,6 @@
-#include "serve/http_request.h"
+#include "apps/http/wendrel/serve/http_request.h"
+
+namespace wendrel::serve {
 
 namespace {
 
@@ -48,3 +50,5 @@ std::optional<HttpRequest> parse_request(std::string_view head)
   path.resize(path.find('\0') == std::string::npos ? path.size() : path.find('\0'));
   return HttpRequest{std::move(path), head.substr(blank + 1).starts_with("HTTP/1.1\r\n")};
 }
+
+} // namespace wendrel::serve

@@ -1,20 +1,27 @@
-#include "serve/serve_run.h"
+#include "apps/http/wendrel/serve/serve_run.h"
 
-#include "base/console.h"
-#include "base/fatal.h"
-#include "base/text.h"
-#include "report/report.h"
-#include "output/sink.h"
-#include "serve/http_request.h"
-#include "serve/served_records.h"
-#include "serve/tree_watch.h"
-#include "sys/loopback_server.h"
-#include "walk/ahead_plan.h"
-#include "walk/run_state.h"
-#include "walk/walk.h"
+#include "apps/http/wendrel/serve/http_request.h"
+#include "apps/http/wendrel/serve/served_records.h"
+#include "apps/http/wendrel/serve/tree_watch.h"
+
+#include "apps/http/wendrel/report/report.h"
+
+#include "apps/http/wendrel/walk/ahead_plan.h"
+#include "apps/http/wendrel/walk/run_state.h"
+#include "apps/http/wendrel/walk/walk.h"
+
+#include "apps/http/wendrel/output/sink.h"
+
+#include "apps/http/wendrel/sys/loopback_server.h"
+
+#include "apps/http/wendrel/base/console.h"
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
 
 #include <cstdio>
 #include <memory>
+
+namespace wendrel::serve {
 
 namespace {
 
@@ -24,37 +31,37 @@ constexpr std::chrono::milliseconds kIdleLook{1000};
 
 // The walk's conversion of the content directory, its text thrown away, and
 // the flash budget of -max: checked.
-std::shared_ptr<const ServedRecords> convert_tree(const CommandLine &cl, const RunConfig &config)
+std::shared_ptr<const ServedRecords> convert_tree(const options::CommandLine &cl, const walk::RunConfig &config)
 {
   auto records = std::make_shared<ServedRecords>(config.settings);
-  RunState state;
+  walk::RunState state;
   state.observer = records.get();
   start_compressors(state, config.settings);
-  TreeFs &tree = system_tree();
-  const TreeHandle content = open_content_dir(tree, config);
+  sys::TreeFs &tree = sys::system_tree();
+  const sys::TreeHandle content = open_content_dir(tree, config);
   if (state.prefetch) {
     state.prefetch->queue_tree(config.content_dir.c_str(), plan_ahead(tree, config, content));
   }
-  DiscardSink data;
-  DiscardSink structs;
+  output::DiscardSink data;
+  output::DiscardSink structs;
   const int files = process_sub(tree, content, data, structs, config, state);
   report_compression(state, config.settings, files);
   if (cl.max_bytes) {
-    check_flash_budget(state.converted, state.aliases, *cl.max_bytes, cl.max_given);
+    report::check_flash_budget(state.converted, state.aliases, *cl.max_bytes, cl.max_given);
   }
-  info("\r\nProcessed %d files.\r\n", files);
+  base::info("\r\nProcessed %d files.\r\n", files);
   return records;
 }
 
 // A conversion again tells only its warnings and failures.
 class QuietConversion {
 public:
-  QuietConversion() : was_quiet_(is_quiet()) { set_quiet(true); }
-  ~QuietConversion() { set_quiet(was_quiet_); }
+  QuietConversion() : was_quiet_(base::is_quiet()) { base::set_quiet(true); }
+  ~QuietConversion() { base::set_quiet(was_quiet_); }
   QuietConversion(const QuietConversion &) = delete;
   QuietConversion &operator=(const QuietConversion &) = delete;
 
-  std::shared_ptr<const ServedRecords> convert(const CommandLine &cl, const RunConfig &config) const
+  std::shared_ptr<const ServedRecords> convert(const options::CommandLine &cl, const walk::RunConfig &config) const
   {
     return convert_tree(cl, config);
   }
@@ -65,13 +72,13 @@ private:
 
 class TreeServer {
 public:
-  TreeServer(const CommandLine &cl, const RunConfig &config) : cl_(cl), config_(config)
+  TreeServer(const options::CommandLine &cl, const walk::RunConfig &config) : cl_(cl), config_(config)
   {
     look();
     records_ = convert_tree(cl_, config_);
   }
 
-  ServedReply answer(std::string_view head, SteadyTime arrived)
+  sys::ServedReply answer(std::string_view head, sys::SteadyTime arrived)
   {
     static const auto kNothing = std::make_shared<const std::string>();
     // A look begun after the request arrived has seen every change made before it.
@@ -79,7 +86,7 @@ public:
       refresh();
     }
     const std::optional<HttpRequest> request = parse_request(head);
-    return request ? records_->answer(*request) : ServedReply{kNothing, false};
+    return request ? records_->answer(*request) : sys::ServedReply{kNothing, false};
   }
 
   // Converts again when the tree has changed since the last look.
@@ -90,8 +97,8 @@ public:
     }
     try {
       records_ = QuietConversion().convert(cl_, config_);
-      info("Tree changed: converted again (%zu records)\n", records_->size());
-    } catch (const Fatal &fatal) {
+      base::info("Tree changed: converted again (%zu records)\n", records_->size());
+    } catch (const base::Fatal &fatal) {
       std::fputs(fatal.what(), stdout);
       std::puts("Tree changed but does not convert: still serving the last good records");
     }
@@ -103,39 +110,41 @@ private:
   bool look()
   {
     looked_ = std::chrono::steady_clock::now();
-    const Settings &settings = config_.settings;
+    const options::Settings &settings = config_.settings;
     std::string print = tree_fingerprint(config_.content_dir, settings.processSubs != 0, !settings.dot_dirs.empty());
     const bool changed = print != fingerprint_;
     fingerprint_ = std::move(print);
     return changed;
   }
 
-  const CommandLine &cl_;
-  const RunConfig &config_;
+  const options::CommandLine &cl_;
+  const walk::RunConfig &config_;
   std::string fingerprint_;
-  SteadyTime looked_;
+  sys::SteadyTime looked_;
   std::shared_ptr<const ServedRecords> records_;
 };
 
 } // namespace
 
-int serve_tree(CommandLine &cl)
+int serve_tree(options::CommandLine &cl)
 {
-  RunConfig config(cl.config);
+  walk::RunConfig config(cl.config);
   config.content_dir = cl.path;
   config.keeps_converted = cl.max_bytes || !config.aliases.empty();
   std::string error;
-  const std::unique_ptr<LoopbackServer> server = LoopbackServer::open(*cl.serve_port, error);
+  const std::unique_ptr<sys::LoopbackServer> server = sys::LoopbackServer::open(*cl.serve_port, error);
   if (!server) {
-    fail(strprintf("Cannot serve on 127.0.0.1:%u: %s\n", *cl.serve_port, error.c_str()));
+    base::fail(base::strprintf("Cannot serve on 127.0.0.1:%u: %s\n", *cl.serve_port, error.c_str()));
   }
   TreeServer tree(cl, config);
   // Under -q too: the address is what the run gives back.
   std::printf("Serving http://127.0.0.1:%u/ (Ctrl-C to stop)\n", server->port());
   std::fflush(stdout);
-  server->run([&tree](std::string_view head, SteadyTime arrived) { return tree.answer(head, arrived); },
+  server->run([&tree](std::string_view head, sys::SteadyTime arrived) { return tree.answer(head, arrived); },
               [&tree] { tree.refresh(); }, kIdleLook);
-  info("\r\nStopped serving.\r\n");
+  base::info("\r\nStopped serving.\r\n");
   std::fflush(stdout);
   return 0;
 }
+
+} // namespace wendrel::serve

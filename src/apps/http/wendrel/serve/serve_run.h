@@ -1,12 +1,16 @@
 #ifndef WENDREL_SERVE_RUN_H
 #define WENDREL_SERVE_RUN_H
 
-#include "options/command_line.h"
+#include "apps/http/wendrel/options/command_line.h"
+
+namespace wendrel::serve {
 
 // "-serve:": converts the tree as a run would, writing nothing, and serves
 // the records on 127.0.0.1 until Ctrl-C or SIGTERM, converting again before
 // a request once the tree has changed. Returns the exit status; a failure
 // before serving began ends the run as usual.
-int serve_tree(CommandLine &cl);
+int serve_tree(options::CommandLine &cl);
+
+} // namespace wendrel::serve
 
 #endif

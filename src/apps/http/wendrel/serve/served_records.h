@@ -1,10 +1,13 @@
 #ifndef WENDREL_SERVED_RECORDS_H
 #define WENDREL_SERVED_RECORDS_H
 
-#include "convert/record_observer.h"
-#include "options/settings.h"
-#include "serve/http_request.h"
-#include "sys/loopback_server.h"
+#include "apps/http/wendrel/serve/http_request.h"
+
+#include "apps/http/wendrel/convert/record_observer.h"
+
+#include "apps/http/wendrel/options/settings.h"
+
+#include "apps/http/wendrel/sys/loopback_server.h"
 
 #include <cstddef>
 #include <functional>
@@ -12,20 +15,22 @@
 #include <memory>
 #include <string>
 
+namespace wendrel::serve {
+
 // The records of one conversion, answered as the device's server answers
 // from them: "/" as "/index.html", a missing name with the record
 // "/404.html" or else a plain 404 response, the served bytes as they are. A
 // record without a pre-built header ("-e") gets the header the server builds
 // at run time: from its own tables, so without "-mime:", "-svr:", "-m" or
 // "-etag", which only reach pre-built headers.
-class ServedRecords : public RecordObserver {
+class ServedRecords : public convert::RecordObserver {
 public:
-  explicit ServedRecords(const Settings &settings);
+  explicit ServedRecords(const options::Settings &settings);
 
-  void on_record(FinishedRecord record) override;
+  void on_record(convert::FinishedRecord record) override;
   void on_alias(const std::string &name, const std::string &file) override;
 
-  ServedReply answer(const HttpRequest &request) const;
+  sys::ServedReply answer(const HttpRequest &request) const;
   std::size_t size() const { return records_.size(); }
 
 private:
@@ -37,8 +42,10 @@ private:
 
   const Record *find(const std::string &name) const;
 
-  Settings runtime_headers_;
+  options::Settings runtime_headers_;
   std::map<std::string, Record, std::less<>> records_;
 };
+
+} // namespace wendrel::serve
 
 #endif

@@ -1,7 +1,9 @@
-#include "serve/tree_watch.h"
+#include "apps/http/wendrel/serve/tree_watch.h"
 
-#include "sys/dir_listing.h"
-#include "sys/file_status.h"
+#include "apps/http/wendrel/sys/dir_listing.h"
+#include "apps/http/wendrel/sys/file_status.h"
+
+namespace wendrel::serve {
 
 namespace {
 
@@ -13,12 +15,12 @@ void add_number(std::string &print, long long n)
 
 void add_directory(std::string &print, const std::string &dir, const std::string &rel, bool subs, bool dot_dirs)
 {
-  const DirListing listing((dir + rel).c_str());
+  const sys::DirListing listing((dir + rel).c_str());
   if (!listing.ok()) {
     print += rel + "\n(unlisted)\n";
     return;
   }
-  for (const DirEntry &entry : listing.entries()) {
+  for (const sys::DirEntry &entry : listing.entries()) {
     if (entry.name == "." || entry.name == "..") {
       continue;
     }
@@ -32,7 +34,7 @@ void add_directory(std::string &print, const std::string &dir, const std::string
     print += path;
     print += '\n';
     // Links followed, as the walk reads them.
-    if (const std::optional<FileStatus> status = file_status(dir + path)) {
+    if (const std::optional<sys::FileStatus> status = sys::file_status(dir + path)) {
       add_number(print, static_cast<int>(status->kind));
       add_number(print, status->size);
       add_number(print, static_cast<long long>(status->id.ino));
@@ -53,3 +55,5 @@ std::string tree_fingerprint(const std::string &dir, bool subs, bool dot_dirs)
   add_directory(print, dir, "", subs, dot_dirs);
   return print;
 }
+
+} // namespace wendrel::serve

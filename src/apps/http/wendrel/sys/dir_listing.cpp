@@ -1,7 +1,9 @@
-#include "sys/dir_listing.h"
+#include "apps/http/wendrel/sys/dir_listing.h"
 
 #include <algorithm>
 #include <new>
+
+namespace wendrel::sys {
 
 namespace {
 
@@ -34,3 +36,5 @@ DirListing::DirListing(const std::function<bool(std::vector<DirEntry> &)> &read_
     entries_.clear();
   }
 }
+
+} // namespace wendrel::sys

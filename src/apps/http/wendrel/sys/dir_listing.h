@@ -1,12 +1,14 @@
 #ifndef WENDREL_DIR_LISTING_H
 #define WENDREL_DIR_LISTING_H
 
-#include "sys/file_id.h"
+#include "apps/http/wendrel/sys/file_id.h"
 
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
+
+namespace wendrel::sys {
 
 // A port provides the entries of a directory, "." and ".." included, each
 // with its own type (links not followed) and, for a directory, its identity.
@@ -51,5 +53,7 @@ private:
   std::vector<DirEntry> entries_;
   bool ok_ = false;
 };
+
+} // namespace wendrel::sys
 
 #endif

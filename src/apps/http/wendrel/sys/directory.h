@@ -1,7 +1,9 @@
 #ifndef WENDREL_DIRECTORY_H
 #define WENDREL_DIRECTORY_H
 
-#include "sys/fd.h"
+#include "apps/http/wendrel/sys/fd.h"
+
+namespace wendrel::sys {
 
 // A port provides a handle of a directory that may be searched but not read,
 // to open names from (the *_at calls) and to list (DirListing), opened by
@@ -20,5 +22,7 @@ Fd open_directory_at(int dir, const char *name, bool &not_a_directory);
 
 // Whether names may be opened from the open directory dir.
 bool may_search(int dir);
+
+} // namespace wendrel::sys
 
 #endif

@@ -1,6 +1,8 @@
 #ifndef WENDREL_FD_H
 #define WENDREL_FD_H
 
+namespace wendrel::sys {
+
 // A port provides an owned handle of an open file that closes once.
 
 // Owns one open file descriptor (or none, below 0).
@@ -30,5 +32,7 @@ public:
 private:
   int fd_;
 };
+
+} // namespace wendrel::sys
 
 #endif

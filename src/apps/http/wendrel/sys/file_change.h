@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace wendrel::sys {
+
 // A port provides changing an open file: its size, its offset, its group
 // and its permission bits (where the system has owners and such bits).
 
@@ -12,5 +14,7 @@ std::int64_t seek_end(int fd);
 bool seek_to(int fd, std::int64_t offset);
 bool set_fd_group(int fd, std::uint32_t gid);
 bool set_fd_perms(int fd, unsigned perms);
+
+} // namespace wendrel::sys
 
 #endif

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace wendrel::sys {
+
 // A port provides what tells two names of one file apart from two files:
 // device and inode here, volume serial and file id on Windows.
 
@@ -16,5 +18,7 @@ struct FileId {
 
   bool operator==(const FileId &) const = default;
 };
+
+} // namespace wendrel::sys
 
 #endif

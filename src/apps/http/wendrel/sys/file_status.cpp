@@ -1,6 +1,8 @@
-#include "sys/file_status.h"
+#include "apps/http/wendrel/sys/file_status.h"
 
-#include "sys/stream_fd.h"
+#include "apps/http/wendrel/sys/stream_fd.h"
+
+namespace wendrel::sys {
 
 std::optional<FileStatus> stream_status(std::FILE *stream)
 {
@@ -12,3 +14,5 @@ bool is_regular_file(const std::string &path)
   const std::optional<FileStatus> st = file_status(path);
   return st && st->kind == FileKind::regular;
 }
+
+} // namespace wendrel::sys

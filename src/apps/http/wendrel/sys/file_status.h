@@ -1,12 +1,14 @@
 #ifndef WENDREL_FILE_STATUS_H
 #define WENDREL_FILE_STATUS_H
 
-#include "sys/file_id.h"
+#include "apps/http/wendrel/sys/file_id.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
+
+namespace wendrel::sys {
 
 // A port provides: a file's identity, kind, permission bits, owner, group,
 // link count, size and the times of its last change of content and of
@@ -69,5 +71,7 @@ bool may_write(const std::string &path, bool search, Ids ids);
 unsigned creation_perms();
 std::uint32_t effective_uid();
 std::uint32_t effective_gid();
+
+} // namespace wendrel::sys
 
 #endif

@@ -1,4 +1,6 @@
-#include "sys/io.h"
+#include "apps/http/wendrel/sys/io.h"
+
+namespace wendrel::sys {
 
 bool write_all(int fd, const char *data, std::size_t len)
 {
@@ -24,3 +26,5 @@ bool read_all(int fd, unsigned char *buf, std::size_t len)
   }
   return true;
 }
+
+} // namespace wendrel::sys

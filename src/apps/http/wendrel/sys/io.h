@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace wendrel::sys {
+
 // A port provides: one read and one write of an open descriptor, each
 // possibly short, retrying interruptions. Reading and writing whole buffers
 // is built on them here, once for every port.
@@ -19,5 +21,7 @@ bool write_all(int fd, const char *data, std::size_t len);
 // Reads exactly len bytes into buf, retrying short reads; false when the
 // file ends first or a read fails.
 bool read_all(int fd, unsigned char *buf, std::size_t len);
+
+} // namespace wendrel::sys
 
 #endif

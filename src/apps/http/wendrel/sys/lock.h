@@ -1,6 +1,8 @@
 #ifndef WENDREL_LOCK_H
 #define WENDREL_LOCK_H
 
+namespace wendrel::sys {
+
 // A port provides: an advisory exclusive lock on an open file, held until
 // every descriptor of it is closed, that can be tried without waiting.
 
@@ -11,5 +13,7 @@ LockTry try_lock_exclusive(int fd);
 
 // Waits for the lock on fd, through interruptions; false when locking fails.
 bool lock_exclusive(int fd);
+
+} // namespace wendrel::sys
 
 #endif

@@ -1,6 +1,6 @@
 // One implementation for both ports: standalone Asio hides the socket calls
 // of POSIX and of Windows (IOCP) alike.
-#include "sys/loopback_server.h"
+#include "apps/http/wendrel/sys/loopback_server.h"
 
 #include <asio.hpp>
 
@@ -8,6 +8,8 @@
 #include <csignal>
 #include <deque>
 #include <system_error>
+
+namespace wendrel::sys {
 
 namespace {
 
@@ -196,3 +198,5 @@ std::unique_ptr<LoopbackServer> LoopbackServer::open(unsigned port, std::string 
   }
   return server;
 }
+
+} // namespace wendrel::sys

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace wendrel::sys {
+
 // A port provides a TCP server bound to 127.0.0.1 and nothing else: every
 // connection is served side by side on the calling thread, so a client that
 // is slow to send or to read holds up no other; each complete request head is
@@ -44,5 +46,7 @@ public:
   virtual void run(const RequestHandler &handler, const std::function<void()> &tick,
                    std::chrono::milliseconds interval) = 0;
 };
+
+} // namespace wendrel::sys
 
 #endif

@@ -1,6 +1,8 @@
-#include "sys/open_file.h"
+#include "apps/http/wendrel/sys/open_file.h"
 
-#include "sys/stream_fd.h"
+#include "apps/http/wendrel/sys/stream_fd.h"
+
+namespace wendrel::sys {
 
 std::FILE *open_stream_nonblocking(const char *path)
 {
@@ -14,3 +16,5 @@ std::FILE *open_stream_nonblocking(const char *path)
   }
   return f;
 }
+
+} // namespace wendrel::sys

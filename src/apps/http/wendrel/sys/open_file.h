@@ -1,9 +1,11 @@
 #ifndef WENDREL_OPEN_FILE_H
 #define WENDREL_OPEN_FILE_H
 
-#include "sys/fd.h"
+#include "apps/http/wendrel/sys/fd.h"
 
 #include <cstdio>
+
+namespace wendrel::sys {
 
 // A port provides: opening a file for reading without waiting on a FIFO
 // and without making a terminal the controlling one, relative to an open
@@ -48,5 +50,7 @@ Fd duplicate_fd(int fd);
 // A stream reading path, opened as open_read_nonblocking opens; null on
 // failure. Written once above the ports (sys/open_file.cpp).
 std::FILE *open_stream_nonblocking(const char *path);
+
+} // namespace wendrel::sys
 
 #endif

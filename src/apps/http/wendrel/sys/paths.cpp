@@ -1,6 +1,8 @@
-#include "sys/paths.h"
+#include "apps/http/wendrel/sys/paths.h"
 
-#include "sys/file_status.h"
+#include "apps/http/wendrel/sys/file_status.h"
+
+namespace wendrel::sys {
 
 std::string parent_of(const std::string &path)
 {
@@ -25,3 +27,5 @@ bool make_dir(const std::string &path)
   }
   return false;
 }
+
+} // namespace wendrel::sys

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace wendrel::sys {
+
 // A port provides: the current directory, a path with
 // every link resolved, making a directory and a symbolic link, telling a
 // symbolic link by its name, removing a name, a rename that replaces an
@@ -56,5 +58,7 @@ bool build_tools_follow_links();
 // The longest path in bytes that build tools find by a dependency file, or
 // 0 where there is no such limit (Ninja on Windows stats none past MAX_PATH).
 std::size_t build_tools_path_limit();
+
+} // namespace wendrel::sys
 
 #endif

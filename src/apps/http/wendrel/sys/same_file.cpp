@@ -1,6 +1,8 @@
-#include "sys/same_file.h"
+#include "apps/http/wendrel/sys/same_file.h"
 
-#include "sys/file_status.h"
+#include "apps/http/wendrel/sys/file_status.h"
+
+namespace wendrel::sys {
 
 std::optional<FileId> file_id(const char *path)
 {
@@ -16,3 +18,5 @@ bool same_file(const char *a, const char *b)
   const std::optional<FileId> id = file_id(a);
   return id && id == file_id(b);
 }
+
+} // namespace wendrel::sys

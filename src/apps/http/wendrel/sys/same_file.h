@@ -1,9 +1,11 @@
 #ifndef WENDREL_SAME_FILE_H
 #define WENDREL_SAME_FILE_H
 
-#include "sys/file_id.h"
+#include "apps/http/wendrel/sys/file_id.h"
 
 #include <optional>
+
+namespace wendrel::sys {
 
 // Built on the file's status, so that file_id.h, which the status includes
 // for FileId, includes nothing of it.
@@ -13,5 +15,7 @@ std::optional<FileId> file_id(const char *path);
 
 // Whether a and b both exist and name one file.
 bool same_file(const char *a, const char *b);
+
+} // namespace wendrel::sys
 
 #endif

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+namespace wendrel::sys {
+
 // A port provides: ignoring the signal of an exceeded file size limit, and
 // the signals that end a process from outside (interrupt, terminate, hang
 // up), held back for a while and then caught by a handler that removes one
@@ -31,5 +33,7 @@ private:
   struct State;
   std::unique_ptr<State> state_;
 };
+
+} // namespace wendrel::sys
 
 #endif

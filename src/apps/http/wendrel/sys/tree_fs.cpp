@@ -1,20 +1,22 @@
-#include "sys/tree_fs.h"
+#include "apps/http/wendrel/sys/tree_fs.h"
 
-#include "sys/directory.h"
-#include "sys/fd.h"
-#include "sys/io.h"
-#include "sys/open_file.h"
+#include "apps/http/wendrel/sys/directory.h"
+#include "apps/http/wendrel/sys/fd.h"
+#include "apps/http/wendrel/sys/io.h"
+#include "apps/http/wendrel/sys/open_file.h"
+
+namespace wendrel::sys {
 
 namespace {
 
 class SystemTree final : public TreeFs {
 public:
-  TreeHandle open_directory(const std::string &path) override { return own(::open_directory(path.c_str())); }
+  TreeHandle open_directory(const std::string &path) override { return own(sys::open_directory(path.c_str())); }
   TreeHandle open_directory_at(const TreeHandle &dir, const std::string &name, bool &not_a_directory) override
   {
-    return own(::open_directory_at(dir.id(), name.c_str(), not_a_directory));
+    return own(sys::open_directory_at(dir.id(), name.c_str(), not_a_directory));
   }
-  bool may_search(const TreeHandle &dir) override { return ::may_search(dir.id()); }
+  bool may_search(const TreeHandle &dir) override { return sys::may_search(dir.id()); }
   bool read_entries(const TreeHandle &dir, std::vector<DirEntry> &entries) override
   {
     return read_dir_entries_at(dir.id(), entries);
@@ -71,3 +73,5 @@ DirListing list_directory(TreeFs &fs, const TreeHandle &dir)
 {
   return DirListing([&](std::vector<DirEntry> &entries) { return fs.read_entries(dir, entries); });
 }
+
+} // namespace wendrel::sys

@@ -1,13 +1,15 @@
 #ifndef WENDREL_TREE_FS_H
 #define WENDREL_TREE_FS_H
 
-#include "sys/dir_listing.h"
-#include "sys/file_status.h"
+#include "apps/http/wendrel/sys/dir_listing.h"
+#include "apps/http/wendrel/sys/file_status.h"
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace wendrel::sys {
 
 // What the walk and the conversion ask of the content tree, and nothing
 // else: no port provides it. system_tree() answers from the file system
@@ -76,5 +78,7 @@ TreeFs &system_tree();
 
 // The listing of dir, sorted as DirListing sorts.
 DirListing list_directory(TreeFs &fs, const TreeHandle &dir);
+
+} // namespace wendrel::sys
 
 #endif

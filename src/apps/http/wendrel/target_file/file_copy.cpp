@@ -1,14 +1,17 @@
-#include "target_file/file_copy.h"
+#include "apps/http/wendrel/target_file/file_copy.h"
 
-#include "base/fatal.h"
-#include "sys/copy.h"
-#include "sys/fd.h"
-#include "sys/io.h"
-#include "sys/open_file.h"
-#include "sys/paths.h"
+#include "apps/http/wendrel/sys/copy.h"
+#include "apps/http/wendrel/sys/fd.h"
+#include "apps/http/wendrel/sys/io.h"
+#include "apps/http/wendrel/sys/open_file.h"
+#include "apps/http/wendrel/sys/paths.h"
+
+#include "apps/http/wendrel/base/fatal.h"
 
 #include <memory>
 #include <new>
+
+namespace wendrel::target_file {
 
 namespace {
 
@@ -20,34 +23,36 @@ void block_copy(const char *filename_in, int in, int out, const std::string &out
 {
   std::unique_ptr<char[]> block(new (std::nothrow) char[kBlockSize]);
   if (!block) {
-    fail("Failed to allocate the 1 MiB copy buffer\n");
+    base::fail("Failed to allocate the 1 MiB copy buffer\n");
   }
   for (;;) {
-    const std::int64_t n = read_some(in, block.get(), kBlockSize);
+    const std::int64_t n = sys::read_some(in, block.get(), kBlockSize);
     if (n < 0) {
-      fail_file("read", filename_in);
+      base::fail_file("read", filename_in);
     }
     if (n == 0) {
       return;
     }
-    if (!write_all(out, block.get(), static_cast<std::size_t>(n))) {
-      fail_file("write", out_name);
+    if (!sys::write_all(out, block.get(), static_cast<std::size_t>(n))) {
+      base::fail_file("write", out_name);
     }
   }
 }
 
 void copy_file(const char *filename_in, int fout, const std::string &fout_name)
 {
-  const Fd in(open_read(filename_in));
+  const sys::Fd in(sys::open_read(filename_in));
   if (in.get() < 0) {
-    fail_file("open", filename_in);
+    base::fail_file("open", filename_in);
   }
-  if (!kernel_copy(in.get(), fout)) {
+  if (!sys::kernel_copy(in.get(), fout)) {
     block_copy(filename_in, in.get(), fout, fout_name);
   }
 }
 
 bool put_in_place(const std::string &written, const std::string &place)
 {
-  return written == place || rename_replacing(written, place);
+  return written == place || sys::rename_replacing(written, place);
 }
+
+} // namespace wendrel::target_file

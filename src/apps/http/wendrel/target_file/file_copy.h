@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace wendrel::target_file {
+
 // Appends every byte of the file filename_in to the open file fout, named
 // fout_name in messages. Ends the run on any failure.
 void copy_file(const char *filename_in, int fout, const std::string &fout_name);
@@ -16,5 +18,7 @@ void block_copy(const char *filename_in, int in, int fout, const std::string &fo
 // equal to place). Every target made passes here once; false when the
 // rename fails.
 bool put_in_place(const std::string &written, const std::string &place);
+
+} // namespace wendrel::target_file
 
 #endif

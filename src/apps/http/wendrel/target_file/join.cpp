@@ -1,19 +1,24 @@
-#include "target_file/join.h"
+#include "apps/http/wendrel/target_file/join.h"
 
-#include "base/fatal.h"
-#include "base/text.h"
-#include "output/intermediate_files.h"
-#include "target_file/file_copy.h"
-#include "target_file/replace_target.h"
-#include "output/sink.h"
-#include "sys/fd.h"
-#include "sys/same_file.h"
-#include "sys/file_status.h"
-#include "sys/open_file.h"
-#include "sys/paths.h"
-#include "sys/signals.h"
+#include "apps/http/wendrel/target_file/file_copy.h"
+#include "apps/http/wendrel/target_file/replace_target.h"
+
+#include "apps/http/wendrel/output/intermediate_files.h"
+#include "apps/http/wendrel/output/sink.h"
+
+#include "apps/http/wendrel/sys/fd.h"
+#include "apps/http/wendrel/sys/file_status.h"
+#include "apps/http/wendrel/sys/open_file.h"
+#include "apps/http/wendrel/sys/paths.h"
+#include "apps/http/wendrel/sys/same_file.h"
+#include "apps/http/wendrel/sys/signals.h"
+
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
 
 #include <cstdio>
+
+namespace wendrel::target_file {
 
 namespace {
 
@@ -22,17 +27,17 @@ namespace {
 // the half-written file, not the link); empty when it is no regular file.
 std::string removal_path(const std::string &path)
 {
-  if (!is_regular_file(path)) {
+  if (!sys::is_regular_file(path)) {
     return {};
   }
-  return real_path(path).value_or(path);
+  return sys::real_path(path).value_or(path);
 }
 
 void remove_if_regular(const std::string &path)
 {
   const std::string doomed = removal_path(path);
   if (!doomed.empty()) {
-    remove_name(doomed);
+    sys::remove_name(doomed);
   }
 }
 
@@ -50,11 +55,11 @@ public:
 private:
   static bool regular_or_new(const std::string &targetfile)
   {
-    const std::optional<FileStatus> st = file_status(targetfile);
-    return !st || st->kind == FileKind::regular;
+    const std::optional<sys::FileStatus> st = sys::file_status(targetfile);
+    return !st || st->kind == sys::FileKind::regular;
   }
 
-  RemoveFileOnSignal on_signal_;
+  sys::RemoveFileOnSignal on_signal_;
 };
 
 } // namespace
@@ -62,9 +67,9 @@ private:
 void concat_files(const char *file1, const char *file2, const std::string &targetfile)
 {
   RemoveOnSignal on_signal(targetfile);
-  Fd target(create_truncated(targetfile.c_str()));
+  sys::Fd target(sys::create_truncated(targetfile.c_str()));
   if (target.get() < 0) {
-    fail_file("open", targetfile);
+    base::fail_file("open", targetfile);
   }
   on_signal.arm(targetfile);
   try {
@@ -73,23 +78,26 @@ void concat_files(const char *file1, const char *file2, const std::string &targe
     // Whole now, and where it belongs: there is nothing to rename.
     put_in_place(targetfile, targetfile);
     if (!target.close()) {
-      fail_file("close", targetfile);
+      base::fail_file("close", targetfile);
     }
-  } catch (const Fatal &) {
+  } catch (const base::Fatal &) {
     remove_if_regular(targetfile);
     throw;
   }
 }
 
-void make_target(IntermediateFiles &files, const std::string &targetfile, const std::string &content_dir)
+void make_target(output::IntermediateFiles &files, const std::string &targetfile, const std::string &content_dir)
 {
   // Creating such a target would empty the input it is made from.
-  if (same_file(targetfile.c_str(), kDataFile) || same_file(targetfile.c_str(), kStructFile)) {
-    fail(strprintf("Target file \"%s\" is an intermediate file of this run; choose another target\n",
-                   targetfile.c_str()));
+  if (sys::same_file(targetfile.c_str(), output::kDataFile) ||
+      sys::same_file(targetfile.c_str(), output::kStructFile)) {
+    base::fail(base::strprintf("Target file \"%s\" is an intermediate file of this run; choose another target\n",
+                               targetfile.c_str()));
   }
   if (!replace_target(files, targetfile, content_dir)) {
-    concat_files(kDataFile, kStructFile, targetfile);
+    concat_files(output::kDataFile, output::kStructFile, targetfile);
     files.remove();
   }
 }
+
+} // namespace wendrel::target_file

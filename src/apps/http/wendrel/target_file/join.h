@@ -1,9 +1,11 @@
 #ifndef WENDREL_JOIN_H
 #define WENDREL_JOIN_H
 
-#include "output/intermediate_files.h"
+#include "apps/http/wendrel/output/intermediate_files.h"
 
 #include <string>
+
+namespace wendrel::target_file {
 
 // Creates targetfile as the bytes of file1 followed by those of file2.
 // After any failure once the target
@@ -15,6 +17,8 @@ void concat_files(const char *file1, const char *file2, const std::string &targe
 // replace_target can, else by copying both, which deletes them afterwards.
 // Refuses a target that is one of them. Ends the run on failure.
 // content_dir: the content tree, as the start directory reaches it.
-void make_target(IntermediateFiles &files, const std::string &targetfile, const std::string &content_dir);
+void make_target(output::IntermediateFiles &files, const std::string &targetfile, const std::string &content_dir);
+
+} // namespace wendrel::target_file
 
 #endif

@@ -1,9 +1,11 @@
-#include "target_file/output_times.h"
+#include "apps/http/wendrel/target_file/output_times.h"
 
-#include "sys/file_status.h"
+#include "apps/http/wendrel/sys/file_status.h"
 
 #include <chrono>
 #include <thread>
+
+namespace wendrel::target_file {
 
 namespace {
 
@@ -13,32 +15,34 @@ constexpr auto kPoll = std::chrono::microseconds(500);
 
 } // namespace
 
-std::optional<ClockTime> outputs_time(int fd)
+std::optional<sys::ClockTime> outputs_time(int fd)
 {
-  const std::optional<ClockTime> start = stamp_now(fd);
+  const std::optional<sys::ClockTime> start = sys::stamp_now(fd);
   if (!start) {
     return std::nullopt;
   }
   const auto give_up = std::chrono::steady_clock::now() + kLongestTick;
   while (std::chrono::steady_clock::now() < give_up) {
-    const std::optional<ClockTime> now = stamp_now(fd);
+    const std::optional<sys::ClockTime> now = sys::stamp_now(fd);
     if (!now) {
       return std::nullopt;
     }
     // Later than the first reading too, so that a file written before the
     // run (a copy of the last output) is older than the new outputs.
     if (now->steps - 1 > start->steps) {
-      return ClockTime{now->steps - 1};
+      return sys::ClockTime{now->steps - 1};
     }
     std::this_thread::sleep_for(kPoll);
   }
   return std::nullopt;
 }
 
-void date_output(const std::string &path, const std::optional<ClockTime> &time)
+void date_output(const std::string &path, const std::optional<sys::ClockTime> &time)
 {
   // A device or FIFO given as an output keeps its times.
-  if (time && is_regular_file(path)) {
+  if (time && sys::is_regular_file(path)) {
     set_modified_time(path, *time);
   }
 }
+
+} // namespace wendrel::target_file

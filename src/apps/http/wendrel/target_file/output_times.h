@@ -1,10 +1,12 @@
 #ifndef WENDREL_OUTPUT_TIMES_H
 #define WENDREL_OUTPUT_TIMES_H
 
-#include "sys/file_time.h"
+#include "apps/http/wendrel/sys/file_time.h"
 
 #include <optional>
 #include <string>
+
+namespace wendrel::target_file {
 
 // Make and Ninja rebuild when an input is strictly newer than the output,
 // so an output written in the same tick of the file system's clock as a
@@ -21,10 +23,12 @@
 // the command, is older than any change the run may miss. None when the
 // clock cannot be read or does not move; the outputs then keep the time
 // they were written at.
-std::optional<ClockTime> outputs_time(int fd);
+std::optional<sys::ClockTime> outputs_time(int fd);
 
 // Dates the regular file that path names (links followed) with time; a
 // file whose time cannot be set (not the user's own) keeps its own.
-void date_output(const std::string &path, const std::optional<ClockTime> &time);
+void date_output(const std::string &path, const std::optional<sys::ClockTime> &time);
+
+} // namespace wendrel::target_file
 
 #endif

@@ -1,19 +1,24 @@
-#include "target_file/replace_target.h"
+#include "apps/http/wendrel/target_file/replace_target.h"
 
-#include "base/fatal.h"
-#include "base/text.h"
-#include "output/beside.h"
-#include "target_file/file_copy.h"
-#include "output/intermediate_files.h"
-#include "sys/copy.h"
-#include "sys/fd.h"
-#include "sys/file_change.h"
-#include "sys/file_status.h"
-#include "sys/open_file.h"
-#include "sys/paths.h"
-#include "sys/signals.h"
+#include "apps/http/wendrel/target_file/file_copy.h"
+
+#include "apps/http/wendrel/output/beside.h"
+#include "apps/http/wendrel/output/intermediate_files.h"
+
+#include "apps/http/wendrel/sys/copy.h"
+#include "apps/http/wendrel/sys/fd.h"
+#include "apps/http/wendrel/sys/file_change.h"
+#include "apps/http/wendrel/sys/file_status.h"
+#include "apps/http/wendrel/sys/open_file.h"
+#include "apps/http/wendrel/sys/paths.h"
+#include "apps/http/wendrel/sys/signals.h"
+
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
 
 #include <optional>
+
+namespace wendrel::target_file {
 
 namespace {
 
@@ -22,7 +27,7 @@ struct Replacement {
   // The target's own path, or the file its link names (the link stays).
   std::string path;
   // The mode and group the new file must end with.
-  FileStatus attributes;
+  sys::FileStatus attributes;
   // On the file system of fsdata.tmp, which is then renamed there itself.
   bool on_data_file_system;
 };
@@ -30,8 +35,8 @@ struct Replacement {
 // Whether the directory dir lies in the content tree (or is its top).
 bool in_content_tree(const std::string &dir, const std::string &content_dir)
 {
-  const std::optional<std::string> root = real_path(content_dir);
-  const std::optional<std::string> real = real_path(dir);
+  const std::optional<std::string> root = sys::real_path(content_dir);
+  const std::optional<std::string> real = sys::real_path(dir);
   if (!root || !real) {
     return false;
   }
@@ -55,34 +60,34 @@ std::optional<Replacement> beside_ok(Replacement r, const std::string &parent, c
 // content tree, where a file that SIGKILL left would be content to the
 // next run.
 std::optional<Replacement> replacement(const std::string &targetfile, const std::string &content_dir,
-                                       const FileStatus &data)
+                                       const sys::FileStatus &data)
 {
   std::string path = targetfile;
-  LinkStatus found = link_status_or_absent(targetfile);
-  if (found.status && found.status->kind == FileKind::other && is_regular_file(targetfile)) {
-    std::optional<std::string> named = real_path(targetfile);
+  sys::LinkStatus found = sys::link_status_or_absent(targetfile);
+  if (found.status && found.status->kind == sys::FileKind::other && sys::is_regular_file(targetfile)) {
+    std::optional<std::string> named = sys::real_path(targetfile);
     if (!named) {
       return std::nullopt;
     }
     path = std::move(*named);
-    found = link_status_or_absent(path);
+    found = sys::link_status_or_absent(path);
   }
-  const std::string parent = parent_of(path);
-  const std::optional<FileStatus> dir = file_status(parent);
-  if (!dir || dir->kind != FileKind::directory || !may_write(parent, true, Ids::effective)) {
+  const std::string parent = sys::parent_of(path);
+  const std::optional<sys::FileStatus> dir = sys::file_status(parent);
+  if (!dir || dir->kind != sys::FileKind::directory || !may_write(parent, true, sys::Ids::effective)) {
     return std::nullopt;
   }
   if (found.absent) {
     // As a newly created file would be.
-    FileStatus st = data;
-    st.kind = FileKind::regular;
-    st.perms = creation_perms();
-    st.gid = (dir->perms & kSetGroupIdBit) != 0 ? dir->gid : effective_gid();
+    sys::FileStatus st = data;
+    st.kind = sys::FileKind::regular;
+    st.perms = sys::creation_perms();
+    st.gid = (dir->perms & sys::kSetGroupIdBit) != 0 ? dir->gid : sys::effective_gid();
     return beside_ok(Replacement{path, st, dir->id.dev == data.id.dev}, parent, content_dir);
   }
-  const std::optional<FileStatus> &st = found.status;
-  if (!st || st->kind != FileKind::regular || st->uid != effective_uid() || st->links != 1 ||
-      !may_write(path, false, Ids::effective)) {
+  const std::optional<sys::FileStatus> &st = found.status;
+  if (!st || st->kind != sys::FileKind::regular || st->uid != sys::effective_uid() || st->links != 1 ||
+      !may_write(path, false, sys::Ids::effective)) {
     return std::nullopt;
   }
   return beside_ok(Replacement{path, *st, st->id.dev == data.id.dev}, parent, content_dir);
@@ -91,16 +96,16 @@ std::optional<Replacement> replacement(const std::string &targetfile, const std:
 // Cuts fsdata.tmp back to the data stream; false when that fails.
 bool cut_back(int fd, std::int64_t data_len)
 {
-  return truncate_fd(fd, data_len);
+  return sys::truncate_fd(fd, data_len);
 }
 
 // Gives fd the target's group and mode; false when the group cannot be had.
-bool take_over_attributes(int fd, const FileStatus &data, const FileStatus &target)
+bool take_over_attributes(int fd, const sys::FileStatus &data, const sys::FileStatus &target)
 {
-  if (target.gid != data.gid && !set_fd_group(fd, target.gid)) {
+  if (target.gid != data.gid && !sys::set_fd_group(fd, target.gid)) {
     return false;
   }
-  return set_fd_perms(fd, target.perms);
+  return sys::set_fd_perms(fd, target.perms);
 }
 
 // Puts the struct stream back into fshdr.tmp and cuts fsdata.tmp to the
@@ -108,20 +113,20 @@ bool take_over_attributes(int fd, const FileStatus &data, const FileStatus &targ
 // have made a fshdr.tmp meanwhile: fsdata.tmp is still named and locked.
 void restore_struct_file(int fd, std::int64_t data_len)
 {
-  const Fd struct_file(create_nofollow(kStructFile, {false, true, false}).fd);
+  const sys::Fd struct_file(sys::create_nofollow(output::kStructFile, {false, true, false}).fd);
   if (!struct_file.ok()) {
-    fail_file("create", kStructFile);
+    base::fail_file("create", output::kStructFile);
   }
   std::int64_t from = data_len;
-  if (!kernel_copy_from(fd, from, struct_file.get())) {
+  if (!sys::kernel_copy_from(fd, from, struct_file.get())) {
     // From where the kernel stopped, or from the start where it copies nothing.
-    if (!seek_to(fd, from)) {
-      fail_file("write", kStructFile);
+    if (!sys::seek_to(fd, from)) {
+      base::fail_file("write", output::kStructFile);
     }
-    block_copy(kDataFile, fd, struct_file.get(), kStructFile);
+    block_copy(output::kDataFile, fd, struct_file.get(), output::kStructFile);
   }
   if (!cut_back(fd, data_len)) {
-    fail_file("write", kDataFile);
+    base::fail_file("write", output::kDataFile);
   }
 }
 
@@ -132,31 +137,31 @@ void restore_struct_file(int fd, std::int64_t data_len)
 // target's group.
 bool write_beside(const Replacement &r, const std::string &targetfile)
 {
-  RemoveFileOnSignal on_signal(true);
-  std::optional<BesideFile> beside = create_beside(r.path);
+  sys::RemoveFileOnSignal on_signal(true);
+  std::optional<output::BesideFile> beside = output::create_beside(r.path);
   if (!beside) {
-    fail_file("create", strprintf("%s.%ld.tmp", r.path.c_str(), process_id()));
+    base::fail_file("create", base::strprintf("%s.%ld.tmp", r.path.c_str(), sys::process_id()));
   }
-  Fd &out = beside->fd;
+  sys::Fd &out = beside->fd;
   const std::string &temp = beside->name;
   on_signal.arm(temp);
   try {
-    const std::optional<FileStatus> made = fd_status(out.get());
+    const std::optional<sys::FileStatus> made = sys::fd_status(out.get());
     if (!made || !take_over_attributes(out.get(), *made, r.attributes)) {
       out.close();
-      remove_name(temp);
+      sys::remove_name(temp);
       return false;
     }
-    copy_file(kDataFile, out.get(), targetfile);
-    copy_file(kStructFile, out.get(), targetfile);
+    copy_file(output::kDataFile, out.get(), targetfile);
+    copy_file(output::kStructFile, out.get(), targetfile);
     if (!out.close()) {
-      fail_file("close", targetfile);
+      base::fail_file("close", targetfile);
     }
     if (!put_in_place(temp, r.path)) {
-      fail_file("write", targetfile);
+      base::fail_file("write", targetfile);
     }
-  } catch (const Fatal &) {
-    remove_name(temp);
+  } catch (const base::Fatal &) {
+    sys::remove_name(temp);
     throw;
   }
   return true;
@@ -164,10 +169,10 @@ bool write_beside(const Replacement &r, const std::string &targetfile)
 
 } // namespace
 
-bool replace_target(IntermediateFiles &files, const std::string &targetfile, const std::string &content_dir)
+bool replace_target(output::IntermediateFiles &files, const std::string &targetfile, const std::string &content_dir)
 {
   const int fd = files.data_fd();
-  const std::optional<FileStatus> data = fd_status(fd);
+  const std::optional<sys::FileStatus> data = sys::fd_status(fd);
   if (!data) {
     return false;
   }
@@ -182,13 +187,13 @@ bool replace_target(IntermediateFiles &files, const std::string &targetfile, con
     files.remove();
     return true;
   }
-  const std::int64_t data_len = seek_end(fd);
+  const std::int64_t data_len = sys::seek_end(fd);
   if (data_len < 0) {
     return false;
   }
   try {
-    copy_file(kStructFile, fd, targetfile);
-  } catch (const Fatal &) {
+    copy_file(output::kStructFile, fd, targetfile);
+  } catch (const base::Fatal &) {
     // The earlier target stays untouched; the run ends with the write's
     // message whether or not the data stream could be cut back.
     cut_back(fd, data_len);
@@ -196,22 +201,24 @@ bool replace_target(IntermediateFiles &files, const std::string &targetfile, con
   }
   if (!take_over_attributes(fd, *data, r->attributes)) {
     if (!cut_back(fd, data_len)) {
-      fail_file("write", kDataFile);
+      base::fail_file("write", output::kDataFile);
     }
     return false;
   }
   // Deleted before the rename: once fsdata.tmp is gone another run may
   // start and create its own fshdr.tmp, which must not be deleted here.
-  if (!remove_name(kStructFile)) {
+  if (!sys::remove_name(output::kStructFile)) {
     if (!cut_back(fd, data_len)) {
-      fail_file("write", kDataFile);
+      base::fail_file("write", output::kDataFile);
     }
     return false;
   }
-  if (!put_in_place(kDataFile, r->path)) {
+  if (!put_in_place(output::kDataFile, r->path)) {
     restore_struct_file(fd, data_len);
     return false;
   }
   files.release();
   return true;
 }
+
+} // namespace wendrel::target_file

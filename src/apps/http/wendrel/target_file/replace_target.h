@@ -1,9 +1,11 @@
 #ifndef WENDREL_REPLACE_TARGET_H
 #define WENDREL_REPLACE_TARGET_H
 
-#include "output/intermediate_files.h"
+#include "apps/http/wendrel/output/intermediate_files.h"
 
 #include <string>
+
+namespace wendrel::target_file {
 
 // Makes targetfile whole and renames it into place, which leaves an earlier
 // target untouched until the new one is whole: by appending fshdr.tmp to
@@ -18,6 +20,8 @@
 // files whole; then they are still to be joined by copying. On success both
 // are gone and the lock is released. A failed copy ends the run as a
 // failed write of the target would.
-bool replace_target(IntermediateFiles &files, const std::string &targetfile, const std::string &content_dir);
+bool replace_target(output::IntermediateFiles &files, const std::string &targetfile, const std::string &content_dir);
+
+} // namespace wendrel::target_file
 
 #endif

@@ -1,39 +1,44 @@
-#include "target_file/tree_outputs.h"
+#include "apps/http/wendrel/target_file/tree_outputs.h"
 
-#include "base/fatal.h"
-#include "base/text.h"
-#include "deps/deps.h"
-#include "output/intermediate_files.h"
-#include "sys/fd.h"
-#include "sys/same_file.h"
-#include "sys/file_status.h"
-#include "sys/open_file.h"
-#include "sys/paths.h"
-#include "sys/io.h"
+#include "apps/http/wendrel/deps/deps.h"
+
+#include "apps/http/wendrel/output/intermediate_files.h"
+
+#include "apps/http/wendrel/sys/fd.h"
+#include "apps/http/wendrel/sys/file_status.h"
+#include "apps/http/wendrel/sys/io.h"
+#include "apps/http/wendrel/sys/open_file.h"
+#include "apps/http/wendrel/sys/paths.h"
+#include "apps/http/wendrel/sys/same_file.h"
+
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/text.h"
 
 #include <string_view>
+
+namespace wendrel::target_file {
 
 namespace {
 
 // Whether path names a regular file inside root (a real path).
 bool regular_file_in(const std::string &root, const std::string &path)
 {
-  if (!is_regular_file(path)) {
+  if (!sys::is_regular_file(path)) {
     return false;
   }
-  const std::optional<std::string> real = real_path(path);
-  return real && within(root, *real);
+  const std::optional<std::string> real = sys::real_path(path);
+  return real && deps::within(root, *real);
 }
 
 // Whether the file's first bytes are head; a file that cannot be read counts as not.
 bool begins_with(const std::string &path, std::string_view head)
 {
-  Fd fd(open_read_nonblocking(path.c_str()));
+  sys::Fd fd(sys::open_read_nonblocking(path.c_str()));
   if (!fd.ok()) {
     return false;
   }
   std::string start(head.size(), '\0');
-  return read_all(fd.get(), reinterpret_cast<unsigned char *>(start.data()), start.size()) && start == head;
+  return sys::read_all(fd.get(), reinterpret_cast<unsigned char *>(start.data()), start.size()) && start == head;
 }
 
 bool earlier_target(const std::string &targetfile)
@@ -43,12 +48,12 @@ bool earlier_target(const std::string &targetfile)
 
 bool earlier_deps_file(const std::string &depfile, const std::string &targetfile)
 {
-  return begins_with(depfile, make_escape(targetfile) + ":");
+  return begins_with(depfile, deps::make_escape(targetfile) + ":");
 }
 
 std::string tree_refusal(const char *what, const std::string &path)
 {
-  return strprintf("%s \"%s\" is a file of the content tree; choose another name\n", what, path.c_str());
+  return base::strprintf("%s \"%s\" is a file of the content tree; choose another name\n", what, path.c_str());
 }
 
 // Whether path names a regular file that has another name too. That name
@@ -57,9 +62,9 @@ std::string tree_refusal(const char *what, const std::string &path)
 // intermediate file by a second name is refused as such after the walk.
 bool second_named(const std::string &path)
 {
-  const std::optional<FileStatus> st = file_status(path);
-  return st && st->kind == FileKind::regular && st->links > 1 && !same_file(path.c_str(), kDataFile) &&
-         !same_file(path.c_str(), kStructFile);
+  const std::optional<sys::FileStatus> st = sys::file_status(path);
+  return st && st->kind == sys::FileKind::regular && st->links > 1 &&
+         !sys::same_file(path.c_str(), output::kDataFile) && !sys::same_file(path.c_str(), output::kStructFile);
 }
 
 // Whether path may be a content file: inside the tree (root, a real path,
@@ -71,9 +76,10 @@ bool maybe_content(const std::optional<std::string> &root, const std::string &pa
 
 void refuse_stream_name(const char *what, const std::string &path)
 {
-  if (names_data_stream(path)) {
-    fail(strprintf("%s \"%s\" names a data stream of a file (\":\" after the drive letter); choose another name\n",
-                   what, path.c_str()));
+  if (sys::names_data_stream(path)) {
+    base::fail(
+        base::strprintf("%s \"%s\" names a data stream of a file (\":\" after the drive letter); choose another name\n",
+                        what, path.c_str()));
   }
 }
 
@@ -87,8 +93,9 @@ void refuse_unfit_outputs(const std::string &targetfile, const std::optional<std
   }
   // Written into, a FIFO would hold the run until read and a device take
   // the text; as the dependency file, it is refused before anything is made.
-  if (const std::optional<FileStatus> st = file_status(targetfile); st && st->kind == FileKind::other) {
-    fail(strprintf("Target file \"%s\" exists and is no regular file; choose another name\n", targetfile.c_str()));
+  if (const std::optional<sys::FileStatus> st = sys::file_status(targetfile); st && st->kind == sys::FileKind::other) {
+    base::fail(
+        base::strprintf("Target file \"%s\" exists and is no regular file; choose another name\n", targetfile.c_str()));
   }
 }
 
@@ -96,19 +103,20 @@ void refuse_outputs_in_tree(const std::string &content_dir, const std::string &t
                             const std::optional<std::string> &depfile, const std::vector<std::string> &ssi_lists)
 {
   // None: the start-up checks have entered it, but nothing of it can be found by name.
-  const std::optional<std::string> root = real_path(content_dir);
+  const std::optional<std::string> root = sys::real_path(content_dir);
   if (maybe_content(root, targetfile) && !earlier_target(targetfile)) {
-    fail(tree_refusal("Target file", targetfile));
+    base::fail(tree_refusal("Target file", targetfile));
   }
   // The target's second name is refused as the target, by check_deps_file.
-  if (depfile && !same_place(*depfile, targetfile) && maybe_content(root, *depfile) &&
+  if (depfile && !deps::same_place(*depfile, targetfile) && maybe_content(root, *depfile) &&
       !earlier_deps_file(*depfile, targetfile)) {
-    fail(tree_refusal("Dependency file", *depfile));
+    base::fail(tree_refusal("Dependency file", *depfile));
   }
   // Replaced, the list would be read as the next run's SSI list.
   for (const std::string &list : ssi_lists) {
-    if (same_place(targetfile, list)) {
-      fail(strprintf("Target file \"%s\" is an SSI list file of this run; choose another name\n", targetfile.c_str()));
+    if (deps::same_place(targetfile, list)) {
+      base::fail(base::strprintf("Target file \"%s\" is an SSI list file of this run; choose another name\n",
+                                 targetfile.c_str()));
     }
   }
 }
@@ -116,25 +124,26 @@ void refuse_outputs_in_tree(const std::string &content_dir, const std::string &t
 void refuse_report_in_tree(const std::string &content_dir, const std::string &report,
                            const std::vector<std::string> &inputs)
 {
-  const std::optional<std::string> root = real_path(content_dir);
-  const std::optional<std::string> dir = real_path(parent_of(report));
-  if (maybe_content(root, report) || (root && dir && within(*root, *dir))) {
-    fail(strprintf("Refused -report: file \"%s\": it lies in the content tree; choose another name\n", report.c_str()));
+  const std::optional<std::string> root = sys::real_path(content_dir);
+  const std::optional<std::string> dir = sys::real_path(sys::parent_of(report));
+  if (maybe_content(root, report) || (root && dir && deps::within(*root, *dir))) {
+    base::fail(base::strprintf("Refused -report: file \"%s\": it lies in the content tree; choose another name\n",
+                               report.c_str()));
   }
   for (const std::string &input : inputs) {
-    if (same_place(report, input)) {
-      fail(
-          strprintf("Refused -report: file \"%s\": it is an input of this run; choose another name\n", report.c_str()));
+    if (deps::same_place(report, input)) {
+      base::fail(base::strprintf("Refused -report: file \"%s\": it is an input of this run; choose another name\n",
+                                 report.c_str()));
     }
   }
 }
 
-std::vector<OwnOutput> existing_outputs(const std::string &targetfile, const std::optional<std::string> &depfile)
+std::vector<walk::OwnOutput> existing_outputs(const std::string &targetfile, const std::optional<std::string> &depfile)
 {
-  std::vector<OwnOutput> found;
+  std::vector<walk::OwnOutput> found;
   // Only a regular file is read for its first line: opening a FIFO or a device has effects.
   const auto add = [&found](const std::string &path, const char *what, const auto &earlier) {
-    if (const std::optional<FileStatus> st = file_status(path); st && st->kind == FileKind::regular) {
+    if (const std::optional<sys::FileStatus> st = sys::file_status(path); st && st->kind == sys::FileKind::regular) {
       found.push_back({st->id, earlier() ? std::string() : tree_refusal(what, path)});
     }
   };
@@ -144,3 +153,5 @@ std::vector<OwnOutput> existing_outputs(const std::string &targetfile, const std
   }
   return found;
 }
+
+} // namespace wendrel::target_file

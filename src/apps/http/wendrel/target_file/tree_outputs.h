@@ -1,11 +1,13 @@
 #ifndef WENDREL_TREE_OUTPUTS_H
 #define WENDREL_TREE_OUTPUTS_H
 
-#include "walk/run_config.h"
+#include "apps/http/wendrel/walk/run_config.h"
 
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace wendrel::target_file {
 
 // Before anything is made: ends the run when the target or the dependency
 // file names a data stream of a file (Windows), or the target exists as a
@@ -32,6 +34,8 @@ void refuse_report_in_tree(const std::string &content_dir, const std::string &re
 // The target and the dependency file that stand as regular files at start
 // (links followed), each with the refusal the walk gives on meeting it when
 // it is no earlier output.
-std::vector<OwnOutput> existing_outputs(const std::string &targetfile, const std::optional<std::string> &depfile);
+std::vector<walk::OwnOutput> existing_outputs(const std::string &targetfile, const std::optional<std::string> &depfile);
+
+} // namespace wendrel::target_file
 
 #endif

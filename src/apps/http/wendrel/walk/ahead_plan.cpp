@@ -1,61 +1,66 @@
-#include "walk/ahead_plan.h"
+#include "apps/http/wendrel/walk/ahead_plan.h"
 
-#include "base/path_limits.h"
-#include "base/walk_path.h"
-#include "rules/file_plan.h"
-#include "sys/file_status.h"
-#include "sys/tree_fs.h"
-#include "walk/tree_order.h"
+#include "apps/http/wendrel/walk/tree_order.h"
+
+#include "apps/http/wendrel/rules/file_plan.h"
+
+#include "apps/http/wendrel/sys/file_status.h"
+#include "apps/http/wendrel/sys/tree_fs.h"
+
+#include "apps/http/wendrel/base/path_limits.h"
+#include "apps/http/wendrel/base/walk_path.h"
 
 #include <algorithm>
 #include <optional>
+
+namespace wendrel::walk {
 
 namespace {
 
 // Takes the tree in the walk's order (walk/tree_order.cpp), silently: what
 // the walk reports or refuses is left to it.
 struct Planner : DirectoryVisitor {
-  Planner(TreeFs &f, const RunConfig &c) : fs(f), config(c) {}
+  Planner(sys::TreeFs &f, const RunConfig &c) : fs(f), config(c) {}
 
-  TreeFs &fs;
+  sys::TreeFs &fs;
   const RunConfig &config;
-  AheadPlan plan;
+  convert::AheadPlan plan;
   // As the walk keeps it: the path from the content directory, cut alike.
   std::string curSubdir;
   // The same directory as a path from the content directory for the
   // workers ("." at the top), and open.
   std::string path = ".";
-  const TreeHandle *dir = nullptr;
+  const sys::TreeHandle *dir = nullptr;
   // The listed directory's number.
   int number = 0;
 
-  void directory(const TreeHandle &open)
+  void directory(const sys::TreeHandle &open)
   {
     dir = &open;
     number = static_cast<int>(plan.passes.size());
     plan.passes.push_back(0);
-    const DirListing listing = list_directory(fs, open);
+    const sys::DirListing listing = list_directory(fs, open);
     visit_directory(config, curSubdir, listing, *this);
   }
 
-  void subdirectory(const DirEntry &entry) override
+  void subdirectory(const sys::DirEntry &entry) override
   {
     // The walk ends the run there.
-    if (curSubdir.size() >= kMaxSubdirLen) {
+    if (curSubdir.size() >= base::kMaxSubdirLen) {
       return;
     }
     bool not_a_directory = false;
-    const TreeHandle sub = fs.open_directory_at(*dir, entry.name, not_a_directory);
+    const sys::TreeHandle sub = fs.open_directory_at(*dir, entry.name, not_a_directory);
     // The walk ends the run there too.
     if (!sub.ok()) {
       return;
     }
     const std::size_t sublen = curSubdir.size();
     const std::size_t pathlen = path.size();
-    const TreeHandle *parent = dir;
+    const sys::TreeHandle *parent = dir;
     const int parent_number = number;
-    curSubdir = walk_path(curSubdir, entry.name, kMaxSubdirLen);
-    path = walk_path(path, entry.name);
+    curSubdir = base::walk_path(curSubdir, entry.name, base::kMaxSubdirLen);
+    path = base::walk_path(path, entry.name);
     directory(sub);
     curSubdir.resize(sublen);
     path.resize(pathlen);
@@ -66,15 +71,16 @@ struct Planner : DirectoryVisitor {
   void file_pass() override { plan.passes[static_cast<std::size_t>(number)] = plan.files.size(); }
 
   // What the walk converts and may compress; looked at last, as that costs a stat.
-  void file(const DirEntry &entry, const StoredForms *stored) override
+  void file(const sys::DirEntry &entry, const rules::StoredForms *stored) override
   {
     // A file that gives way to its stored form is never read.
-    if (!plan_file(config, curSubdir, entry.name.c_str()).compress || (stored && stored->replacement(entry.name))) {
+    if (!rules::plan_file(config, curSubdir, entry.name.c_str()).compress ||
+        (stored && stored->replacement(entry.name))) {
       return;
     }
-    const std::string file_path = walk_path(path, entry.name);
-    const std::optional<FileStatus> info = fs.status_at(*dir, entry.name);
-    if (info && info->kind == FileKind::regular &&
+    const std::string file_path = base::walk_path(path, entry.name);
+    const std::optional<sys::FileStatus> info = fs.status_at(*dir, entry.name);
+    if (info && info->kind == sys::FileKind::regular &&
         std::none_of(config.own_outputs.begin(), config.own_outputs.end(),
                      [&](const OwnOutput &output) { return output.id == info->id; })) {
       plan.files.push_back({file_path, entry.name, number, static_cast<std::size_t>(info->size)});
@@ -87,9 +93,11 @@ struct Planner : DirectoryVisitor {
 
 } // namespace
 
-AheadPlan plan_ahead(TreeFs &fs, const RunConfig &config, const TreeHandle &content)
+convert::AheadPlan plan_ahead(sys::TreeFs &fs, const RunConfig &config, const sys::TreeHandle &content)
 {
   Planner planner(fs, config);
   planner.directory(content);
   return std::move(planner.plan);
 }
+
+} // namespace wendrel::walk

@@ -1,6 +1,8 @@
 #ifndef WENDREL_READ_RECORDER_H
 #define WENDREL_READ_RECORDER_H
 
+namespace wendrel::walk {
+
 // Told what the walk reads, as it goes: the dependency file's recorder
 // (deps/deps.h) takes it, so that the walk knows nothing of that file.
 class ReadRecorder {
@@ -15,5 +17,7 @@ public:
   // The file name of the walk's current directory, converted.
   virtual void add_file(const char *name) = 0;
 };
+
+} // namespace wendrel::walk
 
 #endif

@@ -1,27 +1,30 @@
 #ifndef WENDREL_RUN_CONFIG_H
 #define WENDREL_RUN_CONFIG_H
 
-#include "options/settings.h"
-#include "sys/file_id.h"
+#include "apps/http/wendrel/options/settings.h"
+
+#include "apps/http/wendrel/sys/file_id.h"
 
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace wendrel::walk {
 
 // An output of the run that stands as a regular file at start. The walk
 // passes over an earlier output; meeting any other such file (a content file
 // with a second name that is the target) ends the run with refusal, since the
 // join would write the new text into it.
 struct OwnOutput {
-  FileId id;
+  sys::FileId id;
   std::string refusal;
 };
 
 // What the walk and the conversion only read during one run: the command
 // line's options, and what the run adds before the walk.
-struct RunConfig : RunOptions {
+struct RunConfig : options::RunOptions {
   // Starts from the command line's options.
-  explicit RunConfig(RunOptions options = {}) : RunOptions(std::move(options)) {}
+  explicit RunConfig(options::RunOptions options = {}) : options::RunOptions(std::move(options)) {}
 
   // The content directory as the messages show it.
   std::string content_dir;
@@ -32,5 +35,7 @@ struct RunConfig : RunOptions {
   // -max: and -alias:); a run without them holds nothing per file.
   bool keeps_converted = false;
 };
+
+} // namespace wendrel::walk
 
 #endif

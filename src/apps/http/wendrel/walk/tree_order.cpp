@@ -1,11 +1,16 @@
-#include "walk/tree_order.h"
+#include "apps/http/wendrel/walk/tree_order.h"
 
-#include "base/walk_path.h"
-#include "output/intermediate_files.h"
-#include "rules/path_rules.h"
-#include "sys/paths.h"
+#include "apps/http/wendrel/output/intermediate_files.h"
+
+#include "apps/http/wendrel/rules/path_rules.h"
+
+#include "apps/http/wendrel/sys/paths.h"
+
+#include "apps/http/wendrel/base/walk_path.h"
 
 #include <set>
+
+namespace wendrel::walk {
 
 namespace {
 
@@ -19,65 +24,69 @@ namespace {
 // By name, as the directory names them: on Windows "FSDATA.TMP" is fsdata.tmp.
 bool is_intermediate_file(const std::string &name)
 {
-  return same_name(name, kDataFile) || same_name(name, kStructFile);
+  return sys::same_name(name, output::kDataFile) || sys::same_name(name, output::kStructFile);
 }
 
 // With "-precompressed:": the directory's files, to find stored forms among.
-std::optional<StoredForms> stored_forms(const RunConfig &config, const std::string &dir, const DirListing &listing)
+std::optional<rules::StoredForms> stored_forms(const RunConfig &config, const std::string &dir,
+                                               const sys::DirListing &listing)
 {
   if (config.settings.precompressed.empty()) {
     return std::nullopt;
   }
   // A stored form left out by -exclude: stands for nothing: its twin is converted.
   std::set<std::string, std::less<>> files;
-  for (const DirEntry &entry : listing.entries()) {
-    if (!entry.is_dir && !is_intermediate_file(entry.name) && !pattern_excluding_file(config, dir, entry.name)) {
+  for (const sys::DirEntry &entry : listing.entries()) {
+    if (!entry.is_dir && !is_intermediate_file(entry.name) && !rules::pattern_excluding_file(config, dir, entry.name)) {
       files.insert(entry.name);
     }
   }
-  return StoredForms(config, dir, std::move(files));
+  return rules::StoredForms(config, dir, std::move(files));
 }
 
 // The -exclude: pattern that leaves out the subdirectory name of dir, or null.
-const std::string *pattern_excluding_dir(const Settings &settings, const std::string &dir, const std::string &name)
+const std::string *pattern_excluding_dir(const options::Settings &settings, const std::string &dir,
+                                         const std::string &name)
 {
   // Without patterns no path is built: this is asked of every entry.
   if (settings.exclude_patterns.empty()) {
     return nullptr;
   }
-  return excluding_pattern(settings, walk_path(dir, name));
+  return rules::excluding_pattern(settings, base::walk_path(dir, name));
 }
 
 } // namespace
 
-void visit_directory(const RunConfig &config, const std::string &dir, const DirListing &listing,
+void visit_directory(const RunConfig &config, const std::string &dir, const sys::DirListing &listing,
                      DirectoryVisitor &visitor)
 {
-  const Settings &settings = config.settings;
+  const options::Settings &settings = config.settings;
   if (settings.processSubs) {
-    for (const DirEntry &entry : listing.entries()) {
+    for (const sys::DirEntry &entry : listing.entries()) {
       // Passes over ".", ".." and every directory whose name begins with a
       // dot, but those -dotdirs: names.
-      if (!entry.is_dir || !enters_by_name(settings, entry.name)) {
+      if (!entry.is_dir || !rules::enters_by_name(settings, entry.name)) {
         continue;
       }
       if (const std::string *pattern = pattern_excluding_dir(settings, dir, entry.name)) {
-        visitor.excluded_subdirectory(walk_path(dir, entry.name), *pattern);
+        visitor.excluded_subdirectory(base::walk_path(dir, entry.name), *pattern);
       } else {
         visitor.subdirectory(entry);
       }
     }
   }
   visitor.file_pass();
-  const std::optional<StoredForms> stored = stored_forms(config, dir, listing);
-  for (const DirEntry &entry : listing.entries()) {
+  const std::optional<rules::StoredForms> stored = stored_forms(config, dir, listing);
+  for (const sys::DirEntry &entry : listing.entries()) {
     if (entry.is_dir || is_intermediate_file(entry.name)) {
       continue;
     }
-    if (const std::string *pattern = pattern_excluding_file(config, dir, entry.name)) {
-      visitor.excluded_file(walk_path(dir, entry.name), *pattern);
+    if (const std::string *pattern = rules::pattern_excluding_file(config, dir, entry.name)) {
+      visitor.excluded_file(base::walk_path(dir, entry.name), *pattern);
     } else {
       visitor.file(entry, stored ? &*stored : nullptr);
     }
   }
 }
+
+} // namespace wendrel::walk

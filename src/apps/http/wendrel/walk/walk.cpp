@@ -1,25 +1,30 @@
-#include "walk/walk.h"
+#include "apps/http/wendrel/walk/walk.h"
 
-#include "base/console.h"
-#include "base/fatal.h"
-#include "base/path_limits.h"
-#include "base/text.h"
-#include "convert/file_conversion.h"
-#include "convert/file_reader.h"
-#include "sys/file_status.h"
-#include "sys/tree_fs.h"
-#include "base/walk_path.h"
-#include "walk/tree_order.h"
+#include "apps/http/wendrel/walk/tree_order.h"
+
+#include "apps/http/wendrel/convert/file_conversion.h"
+#include "apps/http/wendrel/convert/file_reader.h"
+
+#include "apps/http/wendrel/sys/file_status.h"
+#include "apps/http/wendrel/sys/tree_fs.h"
+
+#include "apps/http/wendrel/base/console.h"
+#include "apps/http/wendrel/base/fatal.h"
+#include "apps/http/wendrel/base/path_limits.h"
+#include "apps/http/wendrel/base/text.h"
+#include "apps/http/wendrel/base/walk_path.h"
 
 #include <map>
 #include <optional>
 #include <string>
 
+namespace wendrel::walk {
+
 namespace {
 
 // Whether the file is an earlier output of the run, to be passed over; any
 // other of the run's outputs met here is a content file and ends the run.
-bool is_own_output(const RunConfig &config, const std::optional<FileStatus> &info)
+bool is_own_output(const RunConfig &config, const std::optional<sys::FileStatus> &info)
 {
   if (!info) {
     return false;
@@ -27,7 +32,7 @@ bool is_own_output(const RunConfig &config, const std::optional<FileStatus> &inf
   for (const OwnOutput &output : config.own_outputs) {
     if (output.id == info->id) {
       if (!output.refusal.empty()) {
-        fail(output.refusal);
+        base::fail(output.refusal);
       }
       return true;
     }
@@ -39,13 +44,13 @@ bool is_own_output(const RunConfig &config, const std::optional<FileStatus> &inf
 // links not followed, its fstat standing in for a stat by name. Whatever
 // else it has become by now (a link, a FIFO, a device, gone) is looked at by
 // name as before, so that no device is opened and every message stays.
-void find_listed(const DirEntry &entry, FoundFile &found)
+void find_listed(const sys::DirEntry &entry, convert::FoundFile &found)
 {
   if (entry.is_reg) {
     found.file = found.fs->open_file_nofollow_at(*found.dir, entry.name);
     if (found.file.ok()) {
       found.info = found.fs->status(found.file);
-      if (found.info && found.info->kind == FileKind::regular) {
+      if (found.info && found.info->kind == sys::FileKind::regular) {
         return;
       }
     }
@@ -58,24 +63,25 @@ void find_listed(const DirEntry &entry, FoundFile &found)
 // The aliases' records follow the walk's files, in the order given, so the
 // list from FS_ROOT meets them first. Every alias is checked before any is
 // written.
-std::vector<ConvertedAlias> add_aliases(Converter &converter, const std::vector<Alias> &aliases)
+std::vector<convert::ConvertedAlias> add_aliases(convert::Converter &converter,
+                                                 const std::vector<options::Alias> &aliases)
 {
-  std::map<std::string_view, const ConvertedFile *> by_name;
-  for (const ConvertedFile &file : converter.converted()) {
+  std::map<std::string_view, const convert::ConvertedFile *> by_name;
+  for (const convert::ConvertedFile &file : converter.converted()) {
     by_name.emplace(file.qualifiedName, &file);
   }
-  for (const Alias &alias : aliases) {
+  for (const options::Alias &alias : aliases) {
     if (by_name.count(alias.name) != 0) {
-      fail(strprintf("Refused -alias: \"%s\": a file of the tree has that name\n", alias.name.c_str()));
+      base::fail(base::strprintf("Refused -alias: \"%s\": a file of the tree has that name\n", alias.name.c_str()));
     }
     if (by_name.count(alias.file) == 0) {
-      fail(strprintf("Refused -alias: \"%s\": the run converts no file \"%s\"\n", alias.name.c_str(),
-                     alias.file.c_str()));
+      base::fail(base::strprintf("Refused -alias: \"%s\": the run converts no file \"%s\"\n", alias.name.c_str(),
+                                 alias.file.c_str()));
     }
   }
-  std::vector<ConvertedAlias> added;
-  for (const Alias &alias : aliases) {
-    info("aliasing %s to %s...\r\n", alias.name.c_str(), alias.file.c_str());
+  std::vector<convert::ConvertedAlias> added;
+  for (const options::Alias &alias : aliases) {
+    base::info("aliasing %s to %s...\r\n", alias.name.c_str(), alias.file.c_str());
     added.push_back(converter.add_alias(alias.name, *by_name.at(alias.file)));
   }
   return added;
@@ -84,42 +90,42 @@ std::vector<ConvertedAlias> add_aliases(Converter &converter, const std::vector<
 // Where the walk stands, and what it hands each file to.
 class Walk : public DirectoryVisitor {
 public:
-  Walk(TreeFs &fs, const RunConfig &config, RunState &state, Converter &converter)
+  Walk(sys::TreeFs &fs, const RunConfig &config, RunState &state, convert::Converter &converter)
       : fs_(fs), config_(config), state_(state), converter_(converter)
   {
   }
 
   // The directory open as dir (curSubdir relative to the content
   // directory), in the order of visit_directory (walk/tree_order.cpp).
-  void directory(const TreeHandle &dir);
+  void directory(const sys::TreeHandle &dir);
   // The files converted so far.
   int files() const { return files_; }
 
-  void subdirectory(const DirEntry &entry) override;
+  void subdirectory(const sys::DirEntry &entry) override;
   void excluded_subdirectory(const std::string &path, const std::string &pattern) override;
   void file_pass() override;
-  void file(const DirEntry &entry, const StoredForms *stored) override;
+  void file(const sys::DirEntry &entry, const rules::StoredForms *stored) override;
   void excluded_file(const std::string &path, const std::string &pattern) override;
 
 private:
   [[noreturn]] void fail_changed(const char *name) const
   {
-    fail(strprintf("Directory changed during the run: \"%s\"\n", walk_path(curSubdir, name).c_str()));
+    base::fail(base::strprintf("Directory changed during the run: \"%s\"\n", base::walk_path(curSubdir, name).c_str()));
   }
 
-  TreeHandle open_listed(const DirEntry &entry) const;
+  sys::TreeHandle open_listed(const sys::DirEntry &entry) const;
   // Whether the file was converted.
-  bool convert(const DirEntry &entry, const StoredForms *stored);
+  bool convert(const sys::DirEntry &entry, const rules::StoredForms *stored);
 
-  TreeFs &fs_;
+  sys::TreeFs &fs_;
   const RunConfig &config_;
   RunState &state_;
-  Converter &converter_;
+  convert::Converter &converter_;
   // The walked directory relative to the content directory: empty there,
   // else "/" and a name per level; at most kMaxSubdirLen characters.
   std::string curSubdir;
   // The walked directory, open.
-  const TreeHandle *dir_ = nullptr;
+  const sys::TreeHandle *dir_ = nullptr;
   int files_ = 0;
   // The walked directory's number for the workers.
   int ahead_directory_ = 0;
@@ -128,46 +134,46 @@ private:
 // Opens the listed subdirectory entry without following what the tree holds
 // now: a link, or another directory moved into its place, would lead the
 // walk out of the content tree.
-TreeHandle Walk::open_listed(const DirEntry &entry) const
+sys::TreeHandle Walk::open_listed(const sys::DirEntry &entry) const
 {
   const char *name = entry.name.c_str();
   bool not_a_directory = false;
-  TreeHandle dir = fs_.open_directory_at(*dir_, entry.name, not_a_directory);
+  sys::TreeHandle dir = fs_.open_directory_at(*dir_, entry.name, not_a_directory);
   if (!dir.ok()) {
     if (not_a_directory) {
       fail_changed(name);
     }
-    fail_invalid_path(name);
+    base::fail_invalid_path(name);
   }
-  const std::optional<FileStatus> info = fs_.status(dir);
+  const std::optional<sys::FileStatus> info = fs_.status(dir);
   if (!info) {
-    fail_invalid_path(name);
+    base::fail_invalid_path(name);
   }
   if (info->id != entry.id) {
     fail_changed(name);
   }
   if (!fs_.may_search(dir)) {
-    fail_invalid_path(name);
+    base::fail_invalid_path(name);
   }
   return dir;
 }
 
-void Walk::subdirectory(const DirEntry &entry)
+void Walk::subdirectory(const sys::DirEntry &entry)
 {
   const char *name = entry.name.c_str();
   const std::size_t sublen = curSubdir.size();
-  if (sublen == kMaxSubdirLen) {
+  if (sublen == base::kMaxSubdirLen) {
     // A directory left out would make the run report success without its files.
-    fail(strprintf("WARNING: cannot process sub due to path length restrictions: \"%s\"\n",
-                   walk_path(curSubdir, name).c_str()));
+    base::fail(base::strprintf("WARNING: cannot process sub due to path length restrictions: \"%s\"\n",
+                               base::walk_path(curSubdir, name).c_str()));
   }
-  const TreeHandle sub = open_listed(entry);
-  curSubdir = walk_path(curSubdir, name, kMaxSubdirLen);
-  info("processing subdirectory %s/...\r\n", curSubdir.c_str());
+  const sys::TreeHandle sub = open_listed(entry);
+  curSubdir = base::walk_path(curSubdir, name, base::kMaxSubdirLen);
+  base::info("processing subdirectory %s/...\r\n", curSubdir.c_str());
   if (state_.deps != nullptr) {
     state_.deps->enter_dir(name);
   }
-  const TreeHandle *parent = dir_;
+  const sys::TreeHandle *parent = dir_;
   const int ahead_directory = ahead_directory_;
   directory(sub);
   dir_ = parent;
@@ -180,7 +186,7 @@ void Walk::subdirectory(const DirEntry &entry)
 
 void Walk::excluded_subdirectory(const std::string &path, const std::string &pattern)
 {
-  info("skipping %s/ by exclude pattern \"%s\" (-exclude: option)...\r\n", path.c_str(), pattern.c_str());
+  base::info("skipping %s/ by exclude pattern \"%s\" (-exclude: option)...\r\n", path.c_str(), pattern.c_str());
 }
 
 void Walk::file_pass()
@@ -190,7 +196,7 @@ void Walk::file_pass()
   }
 }
 
-void Walk::file(const DirEntry &entry, const StoredForms *stored)
+void Walk::file(const sys::DirEntry &entry, const rules::StoredForms *stored)
 {
   if (convert(entry, stored)) {
     ++files_;
@@ -199,20 +205,20 @@ void Walk::file(const DirEntry &entry, const StoredForms *stored)
 
 void Walk::excluded_file(const std::string &path, const std::string &pattern)
 {
-  info("skipping %s by exclude pattern \"%s\" (-exclude: option)...\r\n", path.c_str(), pattern.c_str());
+  base::info("skipping %s by exclude pattern \"%s\" (-exclude: option)...\r\n", path.c_str(), pattern.c_str());
 }
 
 // Converts the listed file unless it is a previous output, which is passed
 // over silently, excluded or not, or excluded, which is never opened, or
 // gives way to a stored form (stored, with "-precompressed:").
 // Returns whether it was converted.
-bool Walk::convert(const DirEntry &entry, const StoredForms *stored)
+bool Walk::convert(const sys::DirEntry &entry, const rules::StoredForms *stored)
 {
   const char *name = entry.name.c_str();
-  FoundFile found;
+  convert::FoundFile found;
   found.fs = &fs_;
   found.dir = dir_;
-  const FilePlan plan = plan_file(config_, curSubdir, name);
+  const rules::FilePlan plan = rules::plan_file(config_, curSubdir, name);
   if (plan.excluded) {
     found.info = fs_.status_at(*dir_, entry.name);
   } else {
@@ -222,7 +228,7 @@ bool Walk::convert(const DirEntry &entry, const StoredForms *stored)
     return false;
   }
   if (plan.excluded) {
-    info("skipping %s by exclude list (-x option)...\r\n", walk_path(curSubdir, name).c_str());
+    base::info("skipping %s by exclude list (-x option)...\r\n", base::walk_path(curSubdir, name).c_str());
     return false;
   }
   if (state_.deps != nullptr) {
@@ -230,55 +236,56 @@ bool Walk::convert(const DirEntry &entry, const StoredForms *stored)
   }
   if (stored != nullptr) {
     if (const auto replacement = stored->replacement(entry.name)) {
-      info("skipping %s, as %s stands for %s (-precompressed option)...\r\n", walk_path(curSubdir, name).c_str(),
-           replacement->by.c_str(), replacement->stands_for.c_str());
+      base::info("skipping %s, as %s stands for %s (-precompressed option)...\r\n",
+                 base::walk_path(curSubdir, name).c_str(), replacement->by.c_str(), replacement->stands_for.c_str());
       return false;
     }
   }
   if (!plan.stored_form_of.empty()) {
-    info("processing %s as %s...\r\n", walk_path(curSubdir, name).c_str(),
-         walk_path(curSubdir, plan.stored_form_of).c_str());
-    converter_.process_file(walk_path(curSubdir, plan.stored_form_of, kPathBufferSize - 1), name, plan, found);
+    base::info("processing %s as %s...\r\n", base::walk_path(curSubdir, name).c_str(),
+               base::walk_path(curSubdir, plan.stored_form_of).c_str());
+    converter_.process_file(base::walk_path(curSubdir, plan.stored_form_of, base::kPathBufferSize - 1), name, plan,
+                            found);
     return true;
   }
-  info("processing %s...\r\n", walk_path(curSubdir, name).c_str());
-  converter_.process_file(walk_path(curSubdir, name, kPathBufferSize - 1), name, plan, found);
+  base::info("processing %s...\r\n", base::walk_path(curSubdir, name).c_str());
+  converter_.process_file(base::walk_path(curSubdir, name, base::kPathBufferSize - 1), name, plan, found);
   return true;
 }
 
-void Walk::directory(const TreeHandle &dir)
+void Walk::directory(const sys::TreeHandle &dir)
 {
   dir_ = &dir;
   // One listing serves both passes; the directory does not change between them.
-  const DirListing listing = list_directory(fs_, dir);
+  const sys::DirListing listing = list_directory(fs_, dir);
   ahead_directory_ = state_.prefetch ? state_.prefetch->directory_listed() : 0;
   if (state_.deps != nullptr) {
     state_.deps->add_current_dir();
   }
   if (!listing.ok()) {
     // Left out, its files would be missing from a run that reports success.
-    fail(strprintf("Failed to list directory \"%s%s\"\n", config_.content_dir.c_str(), curSubdir.c_str()));
+    base::fail(base::strprintf("Failed to list directory \"%s%s\"\n", config_.content_dir.c_str(), curSubdir.c_str()));
   }
   visit_directory(config_, curSubdir, listing, *this);
 }
 
 } // namespace
 
-TreeHandle open_content_dir(TreeFs &fs, const RunConfig &config)
+sys::TreeHandle open_content_dir(sys::TreeFs &fs, const RunConfig &config)
 {
-  TreeHandle content = fs.open_directory(config.content_dir);
+  sys::TreeHandle content = fs.open_directory(config.content_dir);
   if (!content.ok()) {
-    fail_invalid_path(config.content_dir);
+    base::fail_invalid_path(config.content_dir);
   }
   return content;
 }
 
-int process_sub(TreeFs &fs, const TreeHandle &content, Sink &data_file, Sink &struct_file, const RunConfig &config,
-                RunState &state)
+int process_sub(sys::TreeFs &fs, const sys::TreeHandle &content, output::Sink &data_file, output::Sink &struct_file,
+                const RunConfig &config, RunState &state)
 {
-  Converter converter(data_file, struct_file, config.settings, config.keeps_converted,
-                      state.deflater ? &*state.deflater : nullptr, state.prefetch ? &*state.prefetch : nullptr,
-                      state.observer);
+  convert::Converter converter(data_file, struct_file, config.settings, config.keeps_converted,
+                               state.deflater ? &*state.deflater : nullptr, state.prefetch ? &*state.prefetch : nullptr,
+                               state.observer);
   converter.write_preamble();
   Walk walk(fs, config, state, converter);
   walk.directory(content);
@@ -288,3 +295,5 @@ int process_sub(TreeFs &fs, const TreeHandle &content, Sink &data_file, Sink &st
   state.converted = std::move(converter.converted());
   return files;
 }
+
+} // namespace wendrel::walk

@@ -1,11 +1,14 @@
 // Linux's copy inside the kernel; elsewhere sys/copy.cpp reports none.
-#include "sys/copy.h"
+#include "apps/http/wendrel/sys/copy.h"
 
-#include "sys/fast_paths.h"
+#include "apps/http/wendrel/sys/fast_paths.h"
 
 #if WENDREL_LINUX_FAST_PATHS
-#include <cerrno>
 #include <unistd.h>
+
+#include <cerrno>
+
+namespace wendrel::sys {
 
 namespace {
 
@@ -37,4 +40,6 @@ bool kernel_copy_from(int in, std::int64_t &from, int out)
   from = at;
   return done;
 }
+
+} // namespace wendrel::sys
 #endif

@@ -1,10 +1,12 @@
-#include "sys/cores.h"
+#include "apps/http/wendrel/sys/cores.h"
 
-#include "sys/fast_paths.h"
+#include "apps/http/wendrel/sys/fast_paths.h"
 
 #if WENDREL_LINUX_FAST_PATHS
 #include <sched.h>
 #endif
+
+namespace wendrel::sys {
 
 int affinity_cores()
 {
@@ -16,3 +18,5 @@ int affinity_cores()
 #endif
   return 0;
 }
+
+} // namespace wendrel::sys

@@ -1,14 +1,17 @@
-#include "sys/dir_listing.h"
+#include "apps/http/wendrel/sys/dir_listing.h"
 
-#include "sys/file_status.h"
-#include "sys/fast_paths.h"
+#include "apps/http/wendrel/sys/fast_paths.h"
+#include "apps/http/wendrel/sys/file_status.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
+
+namespace wendrel::sys {
 
 namespace {
 
@@ -82,3 +85,5 @@ bool read_dir_entries_at(int dir, std::vector<DirEntry> &entries)
   }
   return read_entries(d.get(), entries);
 }
+
+} // namespace wendrel::sys

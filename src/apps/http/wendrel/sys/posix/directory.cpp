@@ -1,9 +1,12 @@
-#include "sys/directory.h"
+#include "apps/http/wendrel/sys/directory.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+
+namespace wendrel::sys {
 
 namespace {
 
@@ -43,3 +46,5 @@ bool may_search(int dir)
   struct stat st;
   return fstatat(dir, ".", &st, 0) == 0;
 }
+
+} // namespace wendrel::sys

@@ -1,6 +1,8 @@
-#include "sys/fd.h"
+#include "apps/http/wendrel/sys/fd.h"
 
 #include <unistd.h>
+
+namespace wendrel::sys {
 
 void Fd::reset(int fd)
 {
@@ -16,3 +18,5 @@ bool Fd::close()
   fd_ = -1;
   return rc == 0;
 }
+
+} // namespace wendrel::sys

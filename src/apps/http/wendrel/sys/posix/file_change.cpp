@@ -1,7 +1,9 @@
-#include "sys/file_change.h"
+#include "apps/http/wendrel/sys/file_change.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace wendrel::sys {
 
 bool truncate_fd(int fd, std::int64_t size)
 {
@@ -27,3 +29,5 @@ bool set_fd_perms(int fd, unsigned perms)
 {
   return fchmod(fd, static_cast<mode_t>(perms)) == 0;
 }
+
+} // namespace wendrel::sys

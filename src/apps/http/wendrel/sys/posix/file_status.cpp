@@ -1,9 +1,12 @@
-#include "sys/file_status.h"
+#include "apps/http/wendrel/sys/file_status.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+
+namespace wendrel::sys {
 
 namespace {
 
@@ -123,3 +126,5 @@ std::uint32_t effective_gid()
 {
   return static_cast<std::uint32_t>(getegid());
 }
+
+} // namespace wendrel::sys

@@ -1,7 +1,9 @@
-#include "sys/file_time.h"
+#include "apps/http/wendrel/sys/file_time.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
+
+namespace wendrel::sys {
 
 namespace {
 
@@ -47,3 +49,5 @@ bool set_modified_time(const std::string &path, ClockTime time)
   times[1].tv_nsec = static_cast<long>(nsec);
   return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
+
+} // namespace wendrel::sys

@@ -1,7 +1,10 @@
-#include "sys/io.h"
+#include "apps/http/wendrel/sys/io.h"
+
+#include <unistd.h>
 
 #include <cerrno>
-#include <unistd.h>
+
+namespace wendrel::sys {
 
 std::int64_t read_some(int fd, char *buf, std::size_t len)
 {
@@ -22,3 +25,5 @@ std::int64_t write_some(int fd, const char *data, std::size_t len)
     }
   }
 }
+
+} // namespace wendrel::sys

@@ -1,7 +1,10 @@
-#include "sys/lock.h"
+#include "apps/http/wendrel/sys/lock.h"
+
+#include <sys/file.h>
 
 #include <cerrno>
-#include <sys/file.h>
+
+namespace wendrel::sys {
 
 LockTry try_lock_exclusive(int fd)
 {
@@ -20,3 +23,5 @@ bool lock_exclusive(int fd)
   }
   return true;
 }
+
+} // namespace wendrel::sys

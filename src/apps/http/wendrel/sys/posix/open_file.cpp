@@ -1,9 +1,12 @@
-#include "sys/open_file.h"
+#include "apps/http/wendrel/sys/open_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <utility>
-#include <unistd.h>
+
+namespace wendrel::sys {
 
 Fd open_read(const char *path)
 {
@@ -48,3 +51,5 @@ Fd duplicate_fd(int fd)
 {
   return Fd(fcntl(fd, F_DUPFD_CLOEXEC, 0));
 }
+
+} // namespace wendrel::sys

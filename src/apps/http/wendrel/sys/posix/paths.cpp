@@ -1,12 +1,15 @@
-#include "sys/paths.h"
+#include "apps/http/wendrel/sys/paths.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
+
+namespace wendrel::sys {
 
 std::optional<std::string> current_dir(std::size_t max)
 {
@@ -84,3 +87,5 @@ std::size_t build_tools_path_limit()
 {
   return 0;
 }
+
+} // namespace wendrel::sys

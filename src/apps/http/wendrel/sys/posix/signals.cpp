@@ -1,9 +1,12 @@
-#include "sys/signals.h"
+#include "apps/http/wendrel/sys/signals.h"
+
+#include <unistd.h>
 
 #include <csignal>
 #include <cstring>
 #include <iterator>
-#include <unistd.h>
+
+namespace wendrel::sys {
 
 void ignore_file_size_limit_signal()
 {
@@ -74,3 +77,5 @@ void RemoveFileOnSignal::arm(const std::string &doomed)
   state_->armed = true;
   sigprocmask(SIG_SETMASK, &state_->before, nullptr);
 }
+
+} // namespace wendrel::sys

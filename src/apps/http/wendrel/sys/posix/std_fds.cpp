@@ -1,8 +1,11 @@
-#include "sys/std_fds.h"
+#include "apps/http/wendrel/sys/std_fds.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+
+namespace wendrel::sys {
 
 bool open_standard_descriptors()
 {
@@ -13,3 +16,5 @@ bool open_standard_descriptors()
   }
   return true;
 }
+
+} // namespace wendrel::sys

@@ -1,4 +1,6 @@
-#include "sys/utc_time.h"
+#include "apps/http/wendrel/sys/utc_time.h"
+
+namespace wendrel::sys {
 
 std::optional<std::tm> utc_time(long long seconds)
 {
@@ -9,3 +11,5 @@ std::optional<std::tm> utc_time(long long seconds)
   }
   return tm;
 }
+
+} // namespace wendrel::sys

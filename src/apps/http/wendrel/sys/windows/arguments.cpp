@@ -1,9 +1,11 @@
-#include "sys/arguments.h"
+#include "apps/http/wendrel/sys/arguments.h"
 
-#include "sys/windows/utf16.h"
-#include "sys/windows/win32.h"
+#include "apps/http/wendrel/sys/windows/utf16.h"
+#include "apps/http/wendrel/sys/windows/win32.h"
 
 #include <shellapi.h>
+
+namespace wendrel::sys {
 
 std::optional<std::vector<std::string>> utf8_arguments(int, char **)
 {
@@ -24,3 +26,5 @@ std::optional<std::vector<std::string>> utf8_arguments(int, char **)
   LocalFree(wide);
   return args;
 }
+
+} // namespace wendrel::sys

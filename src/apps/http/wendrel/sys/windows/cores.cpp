@@ -1,9 +1,11 @@
-#include "sys/cores.h"
+#include "apps/http/wendrel/sys/cores.h"
 
-#include "sys/windows/win32.h"
+#include "apps/http/wendrel/sys/windows/win32.h"
 
 #include <bit>
 #include <cstdint>
+
+namespace wendrel::sys {
 
 int affinity_cores()
 {
@@ -14,3 +16,5 @@ int affinity_cores()
   }
   return std::popcount(static_cast<std::uint64_t>(process));
 }
+
+} // namespace wendrel::sys

@@ -1,9 +1,12 @@
-#include "sys/windows/descriptor.h"
+#include "apps/http/wendrel/sys/windows/descriptor.h"
 
 #include <fcntl.h>
 #include <io.h>
+
 #include <map>
 #include <mutex>
+
+namespace wendrel::sys {
 
 namespace {
 
@@ -53,3 +56,5 @@ Fd adopt_handle(Handle h, bool read_only)
   }
   return fd;
 }
+
+} // namespace wendrel::sys

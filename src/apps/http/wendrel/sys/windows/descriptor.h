@@ -4,10 +4,12 @@
 // The C runtime's descriptors over the port's handles, and the path each
 // directory descriptor was opened by.
 
-#include "sys/fd.h"
-#include "sys/windows/handle.h"
+#include "apps/http/wendrel/sys/fd.h"
+#include "apps/http/wendrel/sys/windows/handle.h"
 
 #include <string>
+
+namespace wendrel::sys {
 
 // The handle behind descriptor fd, or INVALID_HANDLE_VALUE.
 HANDLE handle_of(int fd);
@@ -20,5 +22,7 @@ void remember_path(int fd, const std::wstring &path);
 std::wstring remembered_path(int fd);
 // Closes fd and forgets its path.
 int close_descriptor(int fd);
+
+} // namespace wendrel::sys
 
 #endif

@@ -1,10 +1,12 @@
-#include "sys/dir_listing.h"
+#include "apps/http/wendrel/sys/dir_listing.h"
 
-#include "sys/windows/file_info.h"
-#include "sys/windows/open_path.h"
-#include "sys/windows/utf16.h"
+#include "apps/http/wendrel/sys/windows/file_info.h"
+#include "apps/http/wendrel/sys/windows/open_path.h"
+#include "apps/http/wendrel/sys/windows/utf16.h"
 
 #include <memory>
+
+namespace wendrel::sys {
 
 namespace {
 
@@ -90,3 +92,5 @@ bool read_dir_entries_at(int dir, std::vector<DirEntry> &entries)
 {
   return read_entries(open_path_at(dir, ".", kListing), entries);
 }
+
+} // namespace wendrel::sys

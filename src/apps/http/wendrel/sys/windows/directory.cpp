@@ -1,11 +1,13 @@
-#include "sys/directory.h"
+#include "apps/http/wendrel/sys/directory.h"
 
-#include "sys/windows/descriptor.h"
-#include "sys/windows/file_info.h"
-#include "sys/windows/open_path.h"
-#include "sys/windows/working_dir.h"
+#include "apps/http/wendrel/sys/windows/descriptor.h"
+#include "apps/http/wendrel/sys/windows/file_info.h"
+#include "apps/http/wendrel/sys/windows/open_path.h"
+#include "apps/http/wendrel/sys/windows/working_dir.h"
 
 #include <utility>
+
+namespace wendrel::sys {
 
 namespace {
 
@@ -46,8 +48,8 @@ Fd open_directory(const char *path)
 Fd open_directory_at(int dir, const char *name, bool &not_a_directory)
 {
   not_a_directory = false;
-  Handle h = open_path_at(dir, name,
-                          {kDirectoryHandle.access, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT});
+  Handle h = open_path_at(
+      dir, name, {kDirectoryHandle.access, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT});
   if (!h.ok()) {
     return Fd();
   }
@@ -64,3 +66,5 @@ bool may_search(int)
 {
   return true;
 }
+
+} // namespace wendrel::sys

@@ -1,7 +1,8 @@
-#include "sys/fd.h"
+#include "apps/http/wendrel/sys/fd.h"
 
-#include "sys/windows/descriptor.h"
+#include "apps/http/wendrel/sys/windows/descriptor.h"
 
+namespace wendrel::sys {
 
 void Fd::reset(int fd)
 {
@@ -21,3 +22,5 @@ bool Fd::close()
   fd_ = -1;
   return rc == 0;
 }
+
+} // namespace wendrel::sys

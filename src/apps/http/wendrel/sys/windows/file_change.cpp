@@ -1,8 +1,10 @@
-#include "sys/file_change.h"
+#include "apps/http/wendrel/sys/file_change.h"
 
-#include "sys/windows/descriptor.h"
+#include "apps/http/wendrel/sys/windows/descriptor.h"
 
 #include <io.h>
+
+namespace wendrel::sys {
 
 bool truncate_fd(int fd, std::int64_t size)
 {
@@ -43,3 +45,5 @@ bool set_fd_perms(int fd, unsigned perms)
   }
   return SetFileInformationByHandle(h, FileBasicInfo, &basic, sizeof basic) != 0;
 }
+
+} // namespace wendrel::sys

@@ -1,6 +1,8 @@
-#include "sys/windows/file_info.h"
+#include "apps/http/wendrel/sys/windows/file_info.h"
 
 #include <cstring>
+
+namespace wendrel::sys {
 
 std::optional<FileId> file_id_of(HANDLE h)
 {
@@ -38,3 +40,5 @@ bool names_link(HANDLE h)
   const std::optional<FILE_ATTRIBUTE_TAG_INFO> tag = attribute_tag(h);
   return tag && is_link(tag->FileAttributes, tag->ReparseTag);
 }
+
+} // namespace wendrel::sys

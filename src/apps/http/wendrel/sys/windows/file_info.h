@@ -4,10 +4,12 @@
 // What the handle of an open file tells of it: its identity, and whether it
 // is a link.
 
-#include "sys/file_id.h"
-#include "sys/windows/win32.h"
+#include "apps/http/wendrel/sys/file_id.h"
+#include "apps/http/wendrel/sys/windows/win32.h"
 
 #include <optional>
+
+namespace wendrel::sys {
 
 // The identity of the file open as h: the 128-bit file id where the file
 // system has one (ReFS, whose 64-bit index may repeat), else the index.
@@ -21,5 +23,7 @@ std::optional<FILE_ATTRIBUTE_TAG_INFO> attribute_tag(HANDLE h);
 bool is_link(DWORD attributes, DWORD reparse_tag);
 // Whether h is open on such a link itself; false when that cannot be told.
 bool names_link(HANDLE h);
+
+} // namespace wendrel::sys
 
 #endif

@@ -1,9 +1,11 @@
-#include "sys/file_status.h"
+#include "apps/http/wendrel/sys/file_status.h"
 
-#include "sys/windows/descriptor.h"
-#include "sys/windows/file_info.h"
-#include "sys/windows/open_path.h"
-#include "sys/windows/working_dir.h"
+#include "apps/http/wendrel/sys/windows/descriptor.h"
+#include "apps/http/wendrel/sys/windows/file_info.h"
+#include "apps/http/wendrel/sys/windows/open_path.h"
+#include "apps/http/wendrel/sys/windows/working_dir.h"
+
+namespace wendrel::sys {
 
 namespace {
 
@@ -138,3 +140,5 @@ std::uint32_t effective_gid()
 {
   return 0;
 }
+
+} // namespace wendrel::sys

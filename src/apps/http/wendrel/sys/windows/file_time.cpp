@@ -1,7 +1,9 @@
-#include "sys/file_time.h"
+#include "apps/http/wendrel/sys/file_time.h"
 
-#include "sys/windows/descriptor.h"
-#include "sys/windows/open_path.h"
+#include "apps/http/wendrel/sys/windows/descriptor.h"
+#include "apps/http/wendrel/sys/windows/open_path.h"
+
+namespace wendrel::sys {
 
 namespace {
 
@@ -43,3 +45,5 @@ bool set_modified_time(const std::string &path, ClockTime time)
   const FILETIME ft = filetime_of(time.steps);
   return SetFileTime(h.get(), nullptr, nullptr, &ft) != 0;
 }
+
+} // namespace wendrel::sys

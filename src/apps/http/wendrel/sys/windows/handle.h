@@ -1,7 +1,9 @@
 #ifndef WENDREL_WINDOWS_HANDLE_H
 #define WENDREL_WINDOWS_HANDLE_H
 
-#include "sys/windows/win32.h"
+#include "apps/http/wendrel/sys/windows/win32.h"
+
+namespace wendrel::sys {
 
 // Owns one handle of the Windows API (or none, INVALID_HANDLE_VALUE) and
 // closes it once: the port's one CloseHandle.
@@ -39,5 +41,7 @@ public:
 private:
   HANDLE h_;
 };
+
+} // namespace wendrel::sys
 
 #endif

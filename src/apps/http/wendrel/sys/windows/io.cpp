@@ -1,7 +1,10 @@
-#include "sys/io.h"
+#include "apps/http/wendrel/sys/io.h"
+
+#include <io.h>
 
 #include <algorithm>
-#include <io.h>
+
+namespace wendrel::sys {
 
 namespace {
 
@@ -19,3 +22,5 @@ std::int64_t write_some(int fd, const char *data, std::size_t len)
 {
   return _write(fd, data, static_cast<unsigned>(std::min(len, kMaxChunk)));
 }
+
+} // namespace wendrel::sys

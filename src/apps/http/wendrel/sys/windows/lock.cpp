@@ -1,6 +1,8 @@
-#include "sys/lock.h"
+#include "apps/http/wendrel/sys/lock.h"
 
-#include "sys/windows/descriptor.h"
+#include "apps/http/wendrel/sys/windows/descriptor.h"
+
+namespace wendrel::sys {
 
 namespace {
 
@@ -32,3 +34,5 @@ bool lock_exclusive(int fd)
   OVERLAPPED at = lock_range();
   return LockFileEx(handle_of(fd), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at) != 0;
 }
+
+} // namespace wendrel::sys

@@ -1,11 +1,13 @@
-#include "sys/windows/native_path.h"
+#include "apps/http/wendrel/sys/windows/native_path.h"
 
-#include "sys/windows/file_info.h"
-#include "sys/windows/open_path.h"
-#include "sys/windows/utf16.h"
+#include "apps/http/wendrel/sys/windows/file_info.h"
+#include "apps/http/wendrel/sys/windows/open_path.h"
+#include "apps/http/wendrel/sys/windows/utf16.h"
 
 #include <algorithm>
 #include <vector>
+
+namespace wendrel::sys {
 
 namespace {
 
@@ -101,7 +103,8 @@ std::optional<std::wstring> native_from(const std::wstring &base, std::string_vi
     return std::nullopt;
   }
   const std::wstring_view p = *wide;
-  if ((p.size() >= 2 && is_separator(p[0]) && is_separator(p[1])) || (has_drive(p) && p.size() > 2 && is_separator(p[2]))) {
+  if ((p.size() >= 2 && is_separator(p[0]) && is_separator(p[1])) ||
+      (has_drive(p) && p.size() > 2 && is_separator(p[2]))) {
     return long_form(p);
   }
   if (has_drive(p)) {
@@ -197,3 +200,5 @@ std::string user_form(std::wstring_view path)
   }
   return to_utf8(shown).value_or(std::string());
 }
+
+} // namespace wendrel::sys

@@ -4,11 +4,13 @@
 // Paths in the forms the wide APIs take ("\\?\" before an absolute path,
 // an NT name from a directory's handle) and as users write them.
 
-#include "sys/windows/win32.h"
+#include "apps/http/wendrel/sys/windows/win32.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
+
+namespace wendrel::sys {
 
 // path as the wide APIs take it: absolute, "\\?\" before it so that no
 // length limit or reserved device name applies, "\" between parts, "." and
@@ -27,5 +29,7 @@ std::wstring long_form(std::wstring_view full);
 std::wstring final_path(HANDLE h, const std::wstring &fallback);
 // A "\\?\" form as users write it: "C:/dir" or "//server/share/dir".
 std::string user_form(std::wstring_view path);
+
+} // namespace wendrel::sys
 
 #endif

@@ -1,11 +1,14 @@
-#include "sys/open_file.h"
+#include "apps/http/wendrel/sys/open_file.h"
 
-#include "sys/windows/descriptor.h"
-#include "sys/windows/file_info.h"
-#include "sys/windows/open_path.h"
+#include "apps/http/wendrel/sys/windows/descriptor.h"
+#include "apps/http/wendrel/sys/windows/file_info.h"
+#include "apps/http/wendrel/sys/windows/open_path.h"
 
 #include <io.h>
+
 #include <utility>
+
+namespace wendrel::sys {
 
 namespace {
 
@@ -83,3 +86,5 @@ Fd duplicate_fd(int fd)
 {
   return Fd(_dup(fd));
 }
+
+} // namespace wendrel::sys

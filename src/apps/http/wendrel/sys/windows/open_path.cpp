@@ -1,11 +1,14 @@
-#include "sys/windows/open_path.h"
+#include "apps/http/wendrel/sys/windows/open_path.h"
 
-#include "sys/windows/descriptor.h"
-#include "sys/windows/native_path.h"
-#include "sys/windows/working_dir.h"
+#include "apps/http/wendrel/sys/windows/descriptor.h"
+#include "apps/http/wendrel/sys/windows/native_path.h"
+#include "apps/http/wendrel/sys/windows/working_dir.h"
+
+#include <winternl.h>
 
 #include <mutex>
-#include <winternl.h>
+
+namespace wendrel::sys {
 
 namespace {
 
@@ -53,9 +56,9 @@ Handle open_relative(HANDLE root, std::wstring_view name, const OpenHow &how)
   }
   HANDLE h = INVALID_HANDLE_VALUE;
   IO_STATUS_BLOCK status;
-  const NTSTATUS result = NtCreateFile(&h, how.access | SYNCHRONIZE | FILE_READ_ATTRIBUTES, &attributes, &status,
-                                       nullptr, FILE_ATTRIBUTE_NORMAL, kShareAll, nt_disposition(how.disposition),
-                                       options, nullptr, 0);
+  const NTSTATUS result =
+      NtCreateFile(&h, how.access | SYNCHRONIZE | FILE_READ_ATTRIBUTES, &attributes, &status, nullptr,
+                   FILE_ATTRIBUTE_NORMAL, kShareAll, nt_disposition(how.disposition), options, nullptr, 0);
   if (result < 0) {
     SetLastError(RtlNtStatusToDosError(result));
     return Handle();
@@ -100,3 +103,5 @@ Handle open_for_status(std::string_view path, bool follow)
 {
   return open_path(path, status_only(follow));
 }
+
+} // namespace wendrel::sys

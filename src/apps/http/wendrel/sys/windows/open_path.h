@@ -4,12 +4,14 @@
 // Opening a file by its path as a Handle: from the working directory's or an
 // open directory's handle where the path allows, else by its "\\?\" form.
 
-#include "sys/windows/handle.h"
-#include "sys/windows/win32.h"
+#include "apps/http/wendrel/sys/windows/handle.h"
+#include "apps/http/wendrel/sys/windows/win32.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
+
+namespace wendrel::sys {
 
 // How a file is opened: CreateFileW's access, disposition (OPEN_EXISTING,
 // OPEN_ALWAYS, CREATE_NEW) and flags (FILE_FLAG_BACKUP_SEMANTICS for a
@@ -48,5 +50,7 @@ constexpr OpenHow status_only(bool follow)
           static_cast<DWORD>(FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT))};
 }
 Handle open_for_status(std::string_view path, bool follow);
+
+} // namespace wendrel::sys
 
 #endif

@@ -1,13 +1,15 @@
-#include "sys/paths.h"
+#include "apps/http/wendrel/sys/paths.h"
 
-#include "sys/file_status.h"
-#include "sys/windows/file_info.h"
-#include "sys/windows/native_path.h"
-#include "sys/windows/open_path.h"
-#include "sys/windows/utf16.h"
-#include "sys/windows/working_dir.h"
+#include "apps/http/wendrel/sys/file_status.h"
+#include "apps/http/wendrel/sys/windows/file_info.h"
+#include "apps/http/wendrel/sys/windows/native_path.h"
+#include "apps/http/wendrel/sys/windows/open_path.h"
+#include "apps/http/wendrel/sys/windows/utf16.h"
+#include "apps/http/wendrel/sys/windows/working_dir.h"
 
 #include <utility>
+
+namespace wendrel::sys {
 
 std::optional<std::string> current_dir(std::size_t max)
 {
@@ -159,3 +161,5 @@ std::size_t build_tools_path_limit()
 {
   return MAX_PATH;
 }
+
+} // namespace wendrel::sys

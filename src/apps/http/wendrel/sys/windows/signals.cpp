@@ -1,9 +1,11 @@
-#include "sys/signals.h"
+#include "apps/http/wendrel/sys/signals.h"
 
-#include "sys/windows/win32.h"
-#include "sys/windows/working_dir.h"
+#include "apps/http/wendrel/sys/windows/win32.h"
+#include "apps/http/wendrel/sys/windows/working_dir.h"
 
 #include <cstring>
+
+namespace wendrel::sys {
 
 // No file size limit signal on Windows: a write past a quota fails as it is.
 void ignore_file_size_limit_signal() {}
@@ -77,3 +79,5 @@ void RemoveFileOnSignal::arm(const std::string &doomed)
   state_->held = false;
   ReleaseSRWLockExclusive(&gate);
 }
+
+} // namespace wendrel::sys

@@ -1,9 +1,11 @@
-#include "sys/std_fds.h"
+#include "apps/http/wendrel/sys/std_fds.h"
 
-#include "sys/windows/win32.h"
+#include "apps/http/wendrel/sys/windows/win32.h"
 
 #include <fcntl.h>
 #include <io.h>
+
+namespace wendrel::sys {
 
 namespace {
 
@@ -40,3 +42,5 @@ bool open_standard_descriptors()
   }
   return true;
 }
+
+} // namespace wendrel::sys

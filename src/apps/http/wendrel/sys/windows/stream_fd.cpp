@@ -1,4 +1,6 @@
-#include "sys/stream_fd.h"
+#include "apps/http/wendrel/sys/stream_fd.h"
+
+namespace wendrel::sys {
 
 std::FILE *stream_of_fd(int fd)
 {
@@ -9,3 +11,5 @@ int fd_of_stream(std::FILE *stream)
 {
   return _fileno(stream);
 }
+
+} // namespace wendrel::sys

@@ -1,7 +1,9 @@
-#include "sys/utc_time.h"
+#include "apps/http/wendrel/sys/utc_time.h"
 
 #include <cerrno>
 #include <climits>
+
+namespace wendrel::sys {
 
 namespace {
 
@@ -55,3 +57,5 @@ std::optional<std::tm> utc_time(long long seconds)
   tm.tm_yday = kDaysBefore[m - 1] + static_cast<int>(d) - 1 + (m > 2 && is_leap(y) ? 1 : 0);
   return tm;
 }
+
+} // namespace wendrel::sys

@@ -1,6 +1,8 @@
-#include "sys/windows/utf16.h"
+#include "apps/http/wendrel/sys/windows/utf16.h"
 
-#include "sys/windows/win32.h"
+#include "apps/http/wendrel/sys/windows/win32.h"
+
+namespace wendrel::sys {
 
 std::optional<std::wstring> to_wide(std::string_view text)
 {
@@ -37,3 +39,5 @@ std::optional<std::string> to_utf8(std::wstring_view text)
   WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), len, utf8.data(), n, nullptr, nullptr);
   return utf8;
 }
+
+} // namespace wendrel::sys

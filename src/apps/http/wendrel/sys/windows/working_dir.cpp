@@ -1,9 +1,11 @@
-#include "sys/windows/working_dir.h"
+#include "apps/http/wendrel/sys/windows/working_dir.h"
 
-#include "sys/windows/native_path.h"
+#include "apps/http/wendrel/sys/windows/native_path.h"
 
 #include <mutex>
 #include <vector>
+
+namespace wendrel::sys {
 
 namespace {
 
@@ -41,3 +43,5 @@ std::optional<std::wstring> native_path(std::string_view path)
 {
   return native_from(working_dir(), path);
 }
+
+} // namespace wendrel::sys

@@ -8,10 +8,14 @@
 #include <string>
 #include <string_view>
 
+namespace wendrel::sys {
+
 // Its "\\?\" path, for paths with "." or ".." parts and for showing.
 std::wstring working_dir();
 // path as native_from makes it, a relative path taken from the working
 // directory's path.
 std::optional<std::wstring> native_path(std::string_view path);
+
+} // namespace wendrel::sys
 
 #endif
