@@ -93,4 +93,31 @@ signal_during_write() {
 }
 run_case signal_during_write
 
+# The start directory moved away during the walk: the run goes back to it by
+# its path after the walk, so it ends there, before the target is made. The
+# run is stopped once it has made its intermediate files, while the move is done.
+start_dir_moved_during_walk() {
+  mkdir -p st/fs
+  # Long enough to convert that the run is caught before its walk ends.
+  head -c 32000000 /dev/zero >st/fs/big.html
+  local start i
+  start=$(cd st && pwd -P)
+  (cd st && exec "$TOOL" -q fs) >moved.out &
+  local moving=$!
+  for ((i = 0; i < 2000; ++i)); do
+    [ -e st/fshdr.tmp ] && break
+    sleep 0.005
+  done
+  kill -STOP "$moving"
+  mv st moved
+  kill -CONT "$moving"
+  wait "$moving"
+  RC=$?
+  expect_status 255
+  local want="Invalid path: \"$start\"."$'\r'
+  [ "$(tail -n 1 moved.out)" = "$want" ] || fail "last line \"$(tail -n 1 moved.out | cat -A)\", expected $want"
+  expect_no_target moved/fsdata.c
+}
+run_case start_dir_moved_during_walk
+
 end_group

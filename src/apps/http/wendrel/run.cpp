@@ -97,6 +97,7 @@ int generate(const walk::RunConfig &config, walk::RunState &state, output::Inter
   }
   const int filesProcessed = process_sub(tree, content, files.data_file(), files.struct_file(), config, state);
   files.close();
+  check_start_dir(config);
   return filesProcessed;
 }
 
@@ -150,7 +151,7 @@ int run_checked(int argc, const char *const *argv)
   const std::string appPath = startup_checks(cl.path);
   announce(settings, cl.path);
   if (cl.serve_port) {
-    return serve::serve_tree(cl);
+    return serve::serve_tree(cl, appPath);
   }
   target_file::refuse_unfit_outputs(cl.targetfile, cl.deps_file);
   target_file::refuse_outputs_in_tree(cl.path, cl.targetfile, cl.deps_file, cl.given_ssi_lists);
@@ -169,6 +170,7 @@ int run_checked(int argc, const char *const *argv)
   start_compressors(state, settings);
   walk::RunConfig config(cl.config);
   config.content_dir = cl.path;
+  config.start_dir = appPath;
   config.keeps_converted = cl.report_file || cl.max_bytes || !config.aliases.empty();
   config.own_outputs = target_file::existing_outputs(cl.targetfile, cl.deps_file);
   output::IntermediateFiles files;

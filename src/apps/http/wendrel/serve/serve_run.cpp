@@ -44,7 +44,16 @@ std::shared_ptr<const ServedRecords> convert_tree(const options::CommandLine &cl
   }
   output::DiscardSink data;
   output::DiscardSink structs;
-  const int files = process_sub(tree, content, data, structs, config, state);
+  int files = 0;
+  try {
+    files = process_sub(tree, content, data, structs, config, state);
+  } catch (...) {
+    // As after a walk that ends well, a start directory gone is told first.
+    state.prefetch.reset();
+    check_start_dir(config);
+    throw;
+  }
+  check_start_dir(config);
   report_compression(state, config.settings, files);
   if (cl.max_bytes) {
     report::check_flash_budget(state.converted, state.aliases, *cl.max_bytes, cl.max_given);
@@ -126,10 +135,11 @@ private:
 
 } // namespace
 
-int serve_tree(options::CommandLine &cl)
+int serve_tree(options::CommandLine &cl, const std::string &appPath)
 {
   walk::RunConfig config(cl.config);
   config.content_dir = cl.path;
+  config.start_dir = appPath;
   config.keeps_converted = cl.max_bytes || !config.aliases.empty();
   std::string error;
   const std::unique_ptr<sys::LoopbackServer> server = sys::LoopbackServer::open(*cl.serve_port, error);

@@ -28,6 +28,8 @@ struct RunConfig : options::RunOptions {
 
   // The content directory as the messages show it.
   std::string content_dir;
+  // The start directory, absolute, from which the outputs are named.
+  std::string start_dir;
   // The target and the dependency file, each when it existed as a regular
   // file at start: the walk must not convert a previous output into the new one.
   std::vector<OwnOutput> own_outputs;

@@ -5,7 +5,9 @@
 #include "apps/http/wendrel/convert/file_conversion.h"
 #include "apps/http/wendrel/convert/file_reader.h"
 
+#include "apps/http/wendrel/sys/directory.h"
 #include "apps/http/wendrel/sys/file_status.h"
+#include "apps/http/wendrel/sys/same_file.h"
 #include "apps/http/wendrel/sys/tree_fs.h"
 
 #include "apps/http/wendrel/base/console.h"
@@ -278,6 +280,14 @@ sys::TreeHandle open_content_dir(sys::TreeFs &fs, const RunConfig &config)
     base::fail_invalid_path(config.content_dir);
   }
   return content;
+}
+
+void check_start_dir(const RunConfig &config)
+{
+  const char *start = config.start_dir.c_str();
+  if (!sys::open_directory(start).ok() || !sys::same_file(start, ".")) {
+    base::fail_invalid_path(config.start_dir);
+  }
 }
 
 int process_sub(sys::TreeFs &fs, const sys::TreeHandle &content, output::Sink &data_file, output::Sink &struct_file,

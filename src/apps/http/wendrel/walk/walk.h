@@ -14,6 +14,11 @@ namespace wendrel::walk {
 // the tree fs, opened for the walk; ends the run when it cannot be.
 sys::TreeHandle open_content_dir(sys::TreeFs &fs, const RunConfig &config);
 
+// After a walk: config.start_dir must still open by its path as the working
+// directory, as a change back into it would need; ends the run when it does
+// not (moved, replaced, no longer searchable).
+void check_start_dir(const RunConfig &config);
+
 // Walks the content directory of fs, open as content, into data_file and
 // struct_file, whole from preamble to trailer: every subdirectory first, then
 // its own files, converting each that the exclude list keeps, then the
