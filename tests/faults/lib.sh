@@ -111,14 +111,16 @@ skip_case() {
 }
 
 # Runs the tool in the current directory with a time limit.
-#   run [--user] [--fsize KIB] [--trap] [--timeout S] ARGS...
+#   run [--user] [--fsize KIB] [--trap] [--nofile N] [--timeout S] ARGS...
 # --user runs it as the unprivileged user, --fsize under `ulimit -f`, --trap
-# with SIGXFSZ ignored by the shell as well. Sets RC and writes stdout to OUT.
+# with SIGXFSZ ignored by the shell as well, --nofile with the standard
+# streams alone open under `ulimit -n`. Sets RC and writes stdout to OUT.
 run() {
-  local as_user=() fsize= trap_xfsz= seconds=20
+  local as_user=() fsize= trap_xfsz= nofile= seconds=20
   while :; do
     case ${1-} in
     --user) as_user=("${AS_USER[@]}"); shift ;;
+    --nofile) nofile=$2; shift 2 ;;
     --timeout) seconds=$2; shift 2 ;;
     --fsize) fsize=$2; shift 2 ;;
     --trap) trap_xfsz=1; shift ;;
@@ -132,6 +134,15 @@ run() {
         trap '' XFSZ
       fi
       ulimit -f "$fsize" || exit 99
+    fi
+    if [ -n "$nofile" ]; then
+      # What the suite's runner left open would count against the limit.
+      local fd
+      for fd in /proc/$BASHPID/fd/*; do
+        fd=${fd##*/}
+        [ "$fd" -le 2 ] || eval "exec $fd>&-" 2>/dev/null
+      done
+      ulimit -n "$nofile" || exit 99
     fi
     exec "${as_user[@]}" timeout -k 5 "$seconds" "$TOOL" "$@"
   ) | cat >"$OUT"

@@ -111,4 +111,37 @@ start_dir_255() {
 }
 run_case start_dir_255
 
+# The walk holds a descriptor per level: out of them deep in the tree, it
+# ends at the first directory it could not list, by its path (how deep that
+# is hangs on how many descriptors the run holds besides).
+descriptors_run_out() {
+  local dir=fs i
+  for i in $(seq 40); do
+    dir=$dir/a
+  done
+  mkdir -p "$dir"
+  printf 'x' >"$dir/index.html"
+  run --nofile 16 -e
+  expect_status 255
+  tail -n 1 "$OUT" | grep -Eqx 'Failed to list directory "fs(/a)+"' ||
+    fail "last line \"$(tail -n 1 "$OUT" | cat -A)\", expected Failed to list directory \"fs/a/...\""
+  expect_no_target
+}
+run_case descriptors_run_out
+
+# Nothing is held per file: a wide tree converts with few descriptors.
+descriptors_per_file() {
+  local d f
+  for d in $(seq 10); do
+    mkdir "fs/d$d"
+    for f in $(seq 30); do
+      printf '%s' "$d.$f" >"fs/d$d/f$f.txt"
+    done
+  done
+  run --nofile 12 -e
+  expect_status 0
+  [ "$(tail -n 2 "$OUT" | head -n 1)" = $'Processed 300 files - done.\r' ] || fail "the run did not convert the 300 files"
+}
+run_case descriptors_per_file
+
 end_group
