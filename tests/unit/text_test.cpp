@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 using namespace wendrel::base;
 
@@ -42,6 +44,16 @@ TEST(Text, CommentSafeSeparatesMarksThenBreaksSplices)
   for (const Case &c : cases) {
     EXPECT_EQ(comment_safe(c.in), c.out) << testing::PrintToString(c.in);
   }
+}
+
+TEST(Text, CommaEntriesKeepEveryPieceEmptyOnesToo)
+{
+  using Entries = std::vector<std::string_view>;
+  EXPECT_EQ(comma_entries(""), Entries{""});
+  EXPECT_EQ(comma_entries("gz"), Entries{"gz"});
+  EXPECT_EQ(comma_entries("a,b"), (Entries{"a", "b"}));
+  // A stray comma anywhere is an empty entry, for the caller to refuse.
+  EXPECT_EQ(comma_entries(",a,,b,"), (Entries{"", "a", "", "b", ""}));
 }
 
 } // namespace

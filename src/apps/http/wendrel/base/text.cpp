@@ -86,4 +86,17 @@ std::string comment_safe(std::string_view text)
   return out;
 }
 
+std::vector<std::string_view> comma_entries(std::string_view list)
+{
+  std::vector<std::string_view> entries;
+  for (;;) {
+    const std::size_t comma = list.find(',');
+    entries.push_back(list.substr(0, comma));
+    if (comma == std::string_view::npos) {
+      return entries;
+    }
+    list.remove_prefix(comma + 1);
+  }
+}
+
 } // namespace wendrel::base
