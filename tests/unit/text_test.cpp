@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,16 @@ TEST(Text, CommaEntriesKeepEveryPieceEmptyOnesToo)
   EXPECT_EQ(comma_entries("a,b"), (Entries{"a", "b"}));
   // A stray comma anywhere is an empty entry, for the caller to refuse.
   EXPECT_EQ(comma_entries(",a,,b,"), (Entries{"", "a", "", "b", ""}));
+}
+
+TEST(Text, DecimalCountTakesDigitsAlone)
+{
+  EXPECT_EQ(decimal_count("0"), 0);
+  EXPECT_EQ(decimal_count("007"), 7);
+  EXPECT_EQ(decimal_count("9223372036854775807"), 9223372036854775807LL);
+  for (const char *bad : {"", "-1", "-0", "+1", " 1", "1 ", "1x", "1.5", "0x10", "9223372036854775808"}) {
+    EXPECT_EQ(decimal_count(bad), std::nullopt) << bad;
+  }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "apps/http/wendrel/base/compiler.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,10 @@ std::string comment_safe(std::string_view text);
 // The entries of an option's comma-separated list: every piece between
 // commas, so a stray comma gives an empty entry and "" gives one.
 std::vector<std::string_view> comma_entries(std::string_view list);
+
+// The count that text is, in decimal digits alone (no sign, no blank), or
+// none when it is not one or does not fit a long long.
+std::optional<long long> decimal_count(std::string_view text);
 
 } // namespace wendrel::base
 

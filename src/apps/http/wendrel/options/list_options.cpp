@@ -4,7 +4,6 @@
 #include "apps/http/wendrel/base/text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 
 namespace wendrel::options {
@@ -83,15 +82,12 @@ long long parse_budget(std::string_view value)
   if (unit != 1) {
     digits.remove_suffix(1);
   }
-  long long n = 0;
-  const char *end = digits.data() + digits.size();
-  const auto [stop, err] = std::from_chars(digits.data(), end, n);
-  // from_chars takes a "-"; a budget is a plain count.
-  if (digits.empty() || digits.front() == '-' || err != std::errc() || stop != end || n > LLONG_MAX / unit) {
+  const std::optional<long long> n = base::decimal_count(digits);
+  if (!n || *n > LLONG_MAX / unit) {
     base::fail(base::strprintf("Invalid option \"-max:%.*s\": use -max:<bytes>, -max:<n>K or -max:<n>M\n",
                                static_cast<int>(value.size()), value.data()));
   }
-  return n * unit;
+  return *n * unit;
 }
 
 } // namespace wendrel::options
