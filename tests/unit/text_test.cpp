@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 using namespace wendrel::base;
 
@@ -41,6 +44,26 @@ TEST(Text, CommentSafeSeparatesMarksThenBreaksSplices)
   };
   for (const Case &c : cases) {
     EXPECT_EQ(comment_safe(c.in), c.out) << testing::PrintToString(c.in);
+  }
+}
+
+TEST(Text, CommaEntriesKeepEveryPieceEmptyOnesToo)
+{
+  using Entries = std::vector<std::string_view>;
+  EXPECT_EQ(comma_entries(""), Entries{""});
+  EXPECT_EQ(comma_entries("gz"), Entries{"gz"});
+  EXPECT_EQ(comma_entries("a,b"), (Entries{"a", "b"}));
+  // A stray comma anywhere is an empty entry, for the caller to refuse.
+  EXPECT_EQ(comma_entries(",a,,b,"), (Entries{"", "a", "", "b", ""}));
+}
+
+TEST(Text, DecimalCountTakesDigitsAlone)
+{
+  EXPECT_EQ(decimal_count("0"), 0);
+  EXPECT_EQ(decimal_count("007"), 7);
+  EXPECT_EQ(decimal_count("9223372036854775807"), 9223372036854775807LL);
+  for (const char *bad : {"", "-1", "-0", "+1", " 1", "1 ", "1x", "1.5", "0x10", "9223372036854775808"}) {
+    EXPECT_EQ(decimal_count(bad), std::nullopt) << bad;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "apps/http/wendrel/base/text.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 
@@ -84,6 +85,31 @@ std::string comment_safe(std::string_view text)
     }
   }
   return out;
+}
+
+std::vector<std::string_view> comma_entries(std::string_view list)
+{
+  std::vector<std::string_view> entries;
+  for (;;) {
+    const std::size_t comma = list.find(',');
+    entries.push_back(list.substr(0, comma));
+    if (comma == std::string_view::npos) {
+      return entries;
+    }
+    list.remove_prefix(comma + 1);
+  }
+}
+
+std::optional<long long> decimal_count(std::string_view text)
+{
+  long long n = 0;
+  const char *end = text.data() + text.size();
+  const auto [stop, err] = std::from_chars(text.data(), end, n);
+  // from_chars takes a "-".
+  if (text.empty() || text.front() == '-' || err != std::errc() || stop != end) {
+    return std::nullopt;
+  }
+  return n;
 }
 
 } // namespace wendrel::base

@@ -3,8 +3,10 @@
 
 #include "apps/http/wendrel/base/compiler.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wendrel::base {
 
@@ -18,6 +20,14 @@ std::string strprintf(const char *fmt, ...) WENDREL_PRINTF_FORMAT(1, 2);
 // vertical tab, form feed) and a CR or LF follow, so no line splice can
 // bring a "*" and a "/" together.
 std::string comment_safe(std::string_view text);
+
+// The entries of an option's comma-separated list: every piece between
+// commas, so a stray comma gives an empty entry and "" gives one.
+std::vector<std::string_view> comma_entries(std::string_view list);
+
+// The count that text is, in decimal digits alone (no sign, no blank), or
+// none when it is not one or does not fit a long long.
+std::optional<long long> decimal_count(std::string_view text);
 
 } // namespace wendrel::base
 

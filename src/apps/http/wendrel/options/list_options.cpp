@@ -4,25 +4,11 @@
 #include "apps/http/wendrel/base/text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 
 namespace wendrel::options {
 
 namespace {
-
-std::vector<std::string_view> entries_of(std::string_view list)
-{
-  std::vector<std::string_view> entries;
-  for (;;) {
-    const std::size_t comma = list.find(',');
-    entries.push_back(list.substr(0, comma));
-    if (comma == std::string_view::npos) {
-      return entries;
-    }
-    list.remove_prefix(comma + 1);
-  }
-}
 
 [[noreturn]] void refuse(const char *option, std::string_view entry, const char *why)
 {
@@ -48,7 +34,7 @@ std::string pattern_fault(std::string_view pattern)
 
 void add_exclude_patterns(std::vector<std::string> &patterns, std::string_view list)
 {
-  for (const std::string_view pattern : entries_of(list)) {
+  for (const std::string_view pattern : base::comma_entries(list)) {
     if (const std::string fault = pattern_fault(pattern); !fault.empty()) {
       refuse("-exclude:", pattern, fault.c_str());
     }
@@ -58,7 +44,7 @@ void add_exclude_patterns(std::vector<std::string> &patterns, std::string_view l
 
 void add_dot_dirs(std::vector<std::string> &names, std::string_view list)
 {
-  for (const std::string_view name : entries_of(list)) {
+  for (const std::string_view name : base::comma_entries(list)) {
     if (!name.starts_with('.') || name == "." || name == ".." || name.find_first_of("/\\") != std::string_view::npos) {
       refuse("-dotdirs:", name, "give names of dot directories, such as .well-known");
     }
@@ -68,7 +54,7 @@ void add_dot_dirs(std::vector<std::string> &names, std::string_view list)
 
 void add_aliases(std::vector<Alias> &aliases, std::string_view list)
 {
-  for (const std::string_view entry : entries_of(list)) {
+  for (const std::string_view entry : base::comma_entries(list)) {
     const std::size_t equals = entry.find('=');
     if (equals == std::string_view::npos) {
       refuse("-alias:", entry, "write <name>=<existing name>");
@@ -96,15 +82,12 @@ long long parse_budget(std::string_view value)
   if (unit != 1) {
     digits.remove_suffix(1);
   }
-  long long n = 0;
-  const char *end = digits.data() + digits.size();
-  const auto [stop, err] = std::from_chars(digits.data(), end, n);
-  // from_chars takes a "-"; a budget is a plain count.
-  if (digits.empty() || digits.front() == '-' || err != std::errc() || stop != end || n > LLONG_MAX / unit) {
+  const std::optional<long long> n = base::decimal_count(digits);
+  if (!n || *n > LLONG_MAX / unit) {
     base::fail(base::strprintf("Invalid option \"-max:%.*s\": use -max:<bytes>, -max:<n>K or -max:<n>M\n",
                                static_cast<int>(value.size()), value.data()));
   }
-  return n * unit;
+  return *n * unit;
 }
 
 } // namespace wendrel::options

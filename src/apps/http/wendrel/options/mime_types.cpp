@@ -66,15 +66,10 @@ void add_entry(MimeTypes &types, std::string_view entry)
 
 void add_mime_types(MimeTypes &types, std::string_view value)
 {
-  // Every piece between commas is an entry, so neither side of one can hold
-  // a comma, and a stray comma gives an empty entry, which is refused.
-  while (true) {
-    const std::size_t comma = value.find(',');
-    add_entry(types, value.substr(0, comma));
-    if (comma == std::string_view::npos) {
-      return;
-    }
-    value.remove_prefix(comma + 1);
+  // Neither side of an entry can hold a comma, and a stray comma gives an
+  // empty entry, which is refused.
+  for (const std::string_view entry : base::comma_entries(value)) {
+    add_entry(types, entry);
   }
 }
 

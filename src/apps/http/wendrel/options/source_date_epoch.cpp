@@ -3,9 +3,7 @@
 #include "apps/http/wendrel/base/fatal.h"
 #include "apps/http/wendrel/base/text.h"
 
-#include <charconv>
 #include <cstdlib>
-#include <string_view>
 
 namespace wendrel::options {
 
@@ -15,16 +13,13 @@ std::optional<long long> source_date_epoch()
   if (value == nullptr) {
     return std::nullopt;
   }
-  const std::string_view text = value;
-  long long seconds = 0;
-  const auto [stop, err] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-  // Digits only: from_chars would take a "-", and a blank or a sign is no count.
-  if (text.empty() || text.front() == '-' || err != std::errc() || stop != text.data() + text.size()) {
+  const std::optional<long long> seconds = base::decimal_count(value);
+  if (!seconds) {
     base::fail(base::strprintf("Invalid SOURCE_DATE_EPOCH \"%s\": it must be a decimal count of seconds since "
                                "1970-01-01 00:00:00 UTC\n",
                                value));
   }
-  return seconds;
+  return *seconds;
 }
 
 } // namespace wendrel::options
