@@ -28,18 +28,11 @@ namespace {
 // other of the run's outputs met here is a content file and ends the run.
 bool is_own_output(const RunConfig &config, const std::optional<sys::FileStatus> &info)
 {
-  if (!info) {
-    return false;
+  const OwnOutput *output = info ? config.own_output(info->id) : nullptr;
+  if (output != nullptr && !output->refusal.empty()) {
+    base::fail(output->refusal);
   }
-  for (const OwnOutput &output : config.own_outputs) {
-    if (output.id == info->id) {
-      if (!output.refusal.empty()) {
-        base::fail(output.refusal);
-      }
-      return true;
-    }
-  }
-  return false;
+  return output != nullptr;
 }
 
 // One look per file where the listing says regular file: opened at once,
