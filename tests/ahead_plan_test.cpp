@@ -35,4 +35,24 @@ TEST(AheadPlan, FollowsExcludePatternsAndDotDirectories)
   EXPECT_EQ(plan.passes.size(), 3U);
 }
 
+// Each file here the walk never reads from disk: an earlier output is passed
+// over, a file of the no-compression list is read as it is, and a file that
+// gives way to its stored form, and the stored form itself, are not compressed.
+TEST(AheadPlan, LeavesOutWhatTheWalkDoesNotCompress)
+{
+  FakeTree tree;
+  for (const char *f : {"fs/fsdata.c", "fs/a.png", "fs/p.js", "fs/p.js.gz", "fs/q.js"}) {
+    tree.file(f, "x");
+  }
+  const wendrel::sys::TreeHandle content = tree.open_directory("fs");
+  ASSERT_TRUE(content.ok());
+  RunConfig config;
+  config.settings.ncompress_list = "png";
+  config.settings.precompressed = {"gz"};
+  config.own_outputs.push_back({tree.status_at(content, "fsdata.c")->id, ""});
+  const wendrel::convert::AheadPlan plan = plan_ahead(tree, config, content);
+  ASSERT_EQ(plan.files.size(), 1U);
+  EXPECT_EQ(plan.files[0].path, "./q.js");
+}
+
 } // namespace

@@ -461,6 +461,9 @@ TEST(FileConversion, GzipIsDeflateWithAGzipStream)
       gunzip(reinterpret_cast<const unsigned char *>(stream.data()), stream.size(), text.size());
   EXPECT_EQ(std::string(decoded.begin(), decoded.end()), text);
   EXPECT_NE(array.find("/* raw file data (" + n + " bytes, gzip-coded from 20000 bytes) */"), std::string::npos);
+  // Converted alone in this process, as the other tests here convert files.
+  const std::string alone = convert_file(d, "index.html", {"-gzip:9"}).data;
+  EXPECT_NE(alone.find("/* raw file data (" + n + " bytes, gzip-coded from 20000 bytes) */"), std::string::npos);
   EXPECT_NE(c.run.out.find("processing /index.html...\r\ngzip-coded /index.html from 20000 to " + n + " bytes\r\n"),
             std::string::npos)
       << c.run.out;

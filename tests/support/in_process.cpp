@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <stdexcept>
@@ -52,7 +51,7 @@ FileStreams convert_file(const TempDir &d, const std::string &rel, const std::ve
     }
     config = parse_command_line(static_cast<int>(argv.size()), argv.data()).config;
     if (config.settings.deflate_level != 0) {
-      state.deflater.emplace(config.settings.deflate_level);
+      state.deflater.emplace(config.settings.deflate_level, config.settings.coding);
     }
     const std::size_t slash = rel.rfind('/');
     const std::string name = slash == std::string::npos ? rel : rel.substr(slash + 1);

@@ -33,6 +33,10 @@ TEST(PathRules, PatternsMatchPartsAndNames)
       {"a*b*c", "/aXbYbZc", true},
       {"a*b*c", "/aXbYcZ", false},
       {"*.MAP", "/a.map", false}, // byte for byte
+      // A name may hold "*" itself (not on Windows); a "*" of the pattern
+      // still takes any run of bytes there.
+      {"*.map", "/*x*.map", true},
+      {"a*", "/a*", true},
       // A pattern from the root is matched against the whole path.
       {"/docs", "/docs", true},
       {"/docs", "/sub/docs", false},

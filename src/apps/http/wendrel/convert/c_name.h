@@ -28,8 +28,8 @@ private:
 // Turns the qualified name in name (a buffer of max_len bytes) into a C name
 // that no registered name equals: invalid characters become '_', and a taken
 // name gets the first free decimal suffix from 1 to 998 (which file gets
-// which suffix follows the walk order, see the note in walk.cpp). Ends the
-// run when the name is too long or no suffix is free.
+// which suffix follows the walk order, see the note in walk/tree_order.cpp).
+// Ends the run when the name is too long or no suffix is free.
 void fix_filename_for_c(std::string &name, std::size_t max_len, const NameRegistry &registry);
 
 } // namespace wendrel::convert

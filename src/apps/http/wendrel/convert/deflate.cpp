@@ -14,15 +14,6 @@ Deflater::Deflater(int level, options::Coding coding)
   }
 }
 
-std::optional<std::vector<unsigned char>> Deflater::shrink(std::span<const unsigned char> data)
-{
-  auto out = compress(data);
-  if (out) {
-    count_kept(data.size(), out->size());
-  }
-  return out;
-}
-
 std::size_t Deflater::bound(std::size_t size) const
 {
   if (coding_ == options::Coding::Gzip) {

@@ -23,7 +23,14 @@ public:
   explicit Deflater(int level, options::Coding coding = options::Coding::Deflate);
 
   // The stream of data when it is strictly shorter than data.
-  std::optional<std::vector<unsigned char>> shrink(std::span<const unsigned char> data);
+  std::optional<std::vector<unsigned char>> shrink(std::span<const unsigned char> data)
+  {
+    auto out = compress(data);
+    if (out) {
+      count_kept(data.size(), out->size());
+    }
+    return out;
+  }
   // The same stream, not counted.
   std::optional<std::vector<unsigned char>> compress(std::span<const unsigned char> data);
   // The most bytes compress() needs for its output from size bytes.

@@ -8,11 +8,6 @@ namespace wendrel::convert {
 
 Deflater::Deflater(int, options::Coding coding) : compressor_(nullptr, nullptr), coding_(coding) {}
 
-std::optional<std::vector<unsigned char>> Deflater::shrink(std::span<const unsigned char>)
-{
-  return std::nullopt;
-}
-
 std::optional<std::vector<unsigned char>> Deflater::compress(std::span<const unsigned char>)
 {
   return std::nullopt;

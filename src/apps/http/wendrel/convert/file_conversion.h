@@ -58,6 +58,8 @@ public:
   // FS_NUMFILES counts every record, the aliases' too.
   void write_trailer();
 
+  // The records written so far, the aliases' included.
+  int records() const { return records_; }
   // Every file converted, in conversion order, when the run keeps them.
   std::vector<ConvertedFile> &converted() { return converted_; }
 

@@ -13,7 +13,7 @@ namespace wendrel::convert {
 void write_preamble(output::Sink &data_file, const encode::FormTraits &form);
 
 // The end of both streams: FS_ROOT names lastFileVar's record, the last
-// file of the walk order (see the note in walk.cpp).
+// file of the walk order (see the note in walk/tree_order.cpp).
 void write_trailer(output::Sink &data_file, output::Sink &struct_file, const encode::FormTraits &form,
                    const std::string &lastFileVar, int filesProcessed);
 

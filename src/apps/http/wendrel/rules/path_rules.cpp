@@ -43,7 +43,7 @@ bool part_matches(std::string_view glob, std::string_view text)
     if (character != 0) {
       ++g;
       t += character;
-    } else if (g < glob.size() && glob[g] != '?' && glob[g] == text[t]) {
+    } else if (g < glob.size() && glob[g] != '?' && glob[g] != '*' && glob[g] == text[t]) {
       ++g;
       ++t;
     } else if (g < glob.size() && glob[g] == '*') {

@@ -10,7 +10,6 @@
 #include "apps/http/wendrel/base/path_limits.h"
 #include "apps/http/wendrel/base/walk_path.h"
 
-#include <algorithm>
 #include <optional>
 
 namespace wendrel::walk {
@@ -78,12 +77,10 @@ struct Planner : DirectoryVisitor {
         (stored && stored->replacement(entry.name))) {
       return;
     }
-    const std::string file_path = base::walk_path(path, entry.name);
     const std::optional<sys::FileStatus> info = fs.status_at(*dir, entry.name);
-    if (info && info->kind == sys::FileKind::regular &&
-        std::none_of(config.own_outputs.begin(), config.own_outputs.end(),
-                     [&](const OwnOutput &output) { return output.id == info->id; })) {
-      plan.files.push_back({file_path, entry.name, number, static_cast<std::size_t>(info->size)});
+    if (info && info->kind == sys::FileKind::regular && config.own_output(info->id) == nullptr) {
+      plan.files.push_back(
+          {base::walk_path(path, entry.name), entry.name, number, static_cast<std::size_t>(info->size)});
     }
   }
 

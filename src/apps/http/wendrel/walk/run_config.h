@@ -5,6 +5,7 @@
 
 #include "apps/http/wendrel/sys/file_id.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +37,14 @@ struct RunConfig : options::RunOptions {
   // Whether conversion keeps what it made of each file (for -report:,
   // -max: and -alias:); a run without them holds nothing per file.
   bool keeps_converted = false;
+
+  // The output among own_outputs that id names, or null.
+  const OwnOutput *own_output(const sys::FileId &id) const
+  {
+    const auto it =
+        std::find_if(own_outputs.begin(), own_outputs.end(), [&](const OwnOutput &output) { return output.id == id; });
+    return it == own_outputs.end() ? nullptr : &*it;
+  }
 };
 
 } // namespace wendrel::walk

@@ -1,7 +1,5 @@
 #include "apps/http/wendrel/walk/run_state.h"
 
-#include "apps/http/wendrel/sys/cores.h"
-
 #include "apps/http/wendrel/base/console.h"
 
 namespace wendrel::walk {

@@ -28,18 +28,11 @@ namespace {
 // other of the run's outputs met here is a content file and ends the run.
 bool is_own_output(const RunConfig &config, const std::optional<sys::FileStatus> &info)
 {
-  if (!info) {
-    return false;
+  const OwnOutput *output = info ? config.own_output(info->id) : nullptr;
+  if (output != nullptr && !output->refusal.empty()) {
+    base::fail(output->refusal);
   }
-  for (const OwnOutput &output : config.own_outputs) {
-    if (output.id == info->id) {
-      if (!output.refusal.empty()) {
-        base::fail(output.refusal);
-      }
-      return true;
-    }
-  }
-  return false;
+  return output != nullptr;
 }
 
 // One look per file where the listing says regular file: opened at once,
@@ -100,8 +93,6 @@ public:
   // The directory open as dir (curSubdir relative to the content
   // directory), in the order of visit_directory (walk/tree_order.cpp).
   void directory(const sys::TreeHandle &dir);
-  // The files converted so far.
-  int files() const { return files_; }
 
   void subdirectory(const sys::DirEntry &entry) override;
   void excluded_subdirectory(const std::string &path, const std::string &pattern) override;
@@ -116,8 +107,6 @@ private:
   }
 
   sys::TreeHandle open_listed(const sys::DirEntry &entry) const;
-  // Whether the file was converted.
-  bool convert(const sys::DirEntry &entry, const rules::StoredForms *stored);
 
   sys::TreeFs &fs_;
   const RunConfig &config_;
@@ -128,7 +117,6 @@ private:
   std::string curSubdir;
   // The walked directory, open.
   const sys::TreeHandle *dir_ = nullptr;
-  int files_ = 0;
   // The walked directory's number for the workers.
   int ahead_directory_ = 0;
 };
@@ -198,13 +186,6 @@ void Walk::file_pass()
   }
 }
 
-void Walk::file(const sys::DirEntry &entry, const rules::StoredForms *stored)
-{
-  if (convert(entry, stored)) {
-    ++files_;
-  }
-}
-
 void Walk::excluded_file(const std::string &path, const std::string &pattern)
 {
   base::info("skipping %s by exclude pattern \"%s\" (-exclude: option)...\r\n", path.c_str(), pattern.c_str());
@@ -213,8 +194,7 @@ void Walk::excluded_file(const std::string &path, const std::string &pattern)
 // Converts the listed file unless it is a previous output, which is passed
 // over silently, excluded or not, or excluded, which is never opened, or
 // gives way to a stored form (stored, with "-precompressed:").
-// Returns whether it was converted.
-bool Walk::convert(const sys::DirEntry &entry, const rules::StoredForms *stored)
+void Walk::file(const sys::DirEntry &entry, const rules::StoredForms *stored)
 {
   const char *name = entry.name.c_str();
   convert::FoundFile found;
@@ -227,11 +207,11 @@ bool Walk::convert(const sys::DirEntry &entry, const rules::StoredForms *stored)
     find_listed(entry, found);
   }
   if (is_own_output(config_, found.info)) {
-    return false;
+    return;
   }
   if (plan.excluded) {
     base::info("skipping %s by exclude list (-x option)...\r\n", base::walk_path(curSubdir, name).c_str());
-    return false;
+    return;
   }
   if (state_.deps != nullptr) {
     state_.deps->add_file(name);
@@ -240,7 +220,7 @@ bool Walk::convert(const sys::DirEntry &entry, const rules::StoredForms *stored)
     if (const auto replacement = stored->replacement(entry.name)) {
       base::info("skipping %s, as %s stands for %s (-precompressed option)...\r\n",
                  base::walk_path(curSubdir, name).c_str(), replacement->by.c_str(), replacement->stands_for.c_str());
-      return false;
+      return;
     }
   }
   if (!plan.stored_form_of.empty()) {
@@ -248,11 +228,10 @@ bool Walk::convert(const sys::DirEntry &entry, const rules::StoredForms *stored)
                base::walk_path(curSubdir, plan.stored_form_of).c_str());
     converter_.process_file(base::walk_path(curSubdir, plan.stored_form_of, base::kPathBufferSize - 1), name, plan,
                             found);
-    return true;
+    return;
   }
   base::info("processing %s...\r\n", base::walk_path(curSubdir, name).c_str());
   converter_.process_file(base::walk_path(curSubdir, name, base::kPathBufferSize - 1), name, plan, found);
-  return true;
 }
 
 void Walk::directory(const sys::TreeHandle &dir)
@@ -299,7 +278,7 @@ int process_sub(sys::TreeFs &fs, const sys::TreeHandle &content, output::Sink &d
   converter.write_preamble();
   Walk walk(fs, config, state, converter);
   walk.directory(content);
-  const int files = walk.files();
+  const int files = converter.records();
   state.aliases = add_aliases(converter, config.aliases);
   converter.write_trailer();
   state.converted = std::move(converter.converted());
