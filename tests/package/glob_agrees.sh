@@ -4,7 +4,7 @@
 # -x:, -s, -exclude: and -dotdirs:, on a tree with odd corners: the
 # intermediate files' names (passed over at every level, byte for byte:
 # FSDATA.TMP is content here), dot directories within entered ones, names
-# that sort before and after letters.
+# that sort before and after letters, a name holding the "*" of a pattern.
 #
 #   glob_agrees.sh <wendrel> <source dir> <work dir>
 set -euo pipefail
@@ -13,7 +13,7 @@ rm -rf "$work"
 mkdir -p "$work/fs"
 cd "$work"
 for f in index.html app.js.map docs/a.md docs/sub/b.md .well-known/acme/t .git/config .hidden js/app.js \
-  js/x.map a.b/x/c/cz.txt a.b/x/c/q.txt 'js/we+ird(1).txt' 'js/[x].bak' deep/docs/c.md 'sp ace/?.txt' \
+  js/x.map 'js/*x*.map' a.b/x/c/cz.txt a.b/x/c/q.txt 'js/we+ird(1).txt' 'js/[x].bak' deep/docs/c.md 'sp ace/?.txt' \
   u/ä.txt u/€€.txt u/ab.txt fsdata.tmp fshdr.tmp js/fsdata.tmp FSDATA.TMP Fshdr.tmp .well-known/.inner/x \
   .dot/in.txt -.txt '~x' Z _/_ 'a b/.c'; do
   mkdir -p "fs/$(dirname -- "$f")"
