@@ -18,6 +18,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace wendrel::sys;
@@ -233,5 +234,22 @@ TEST(WindowsPort, UtcTimeOfEverySecond)
                                 tm->tm_yday}),
               (std::vector<int>{c.year, c.mon, c.mday, c.hour, c.min, c.sec, c.wday, c.yday}))
         << c.seconds;
+  }
+}
+
+// make_dir and parent_of stand once above the ports, on what the port tells:
+// an existing name, and whether "\" separates.
+TEST(WindowsPort, MadeDirectoriesAndParents)
+{
+  const ScratchDir d;
+  EXPECT_TRUE(make_dir(d.path() + "/sub"));
+  EXPECT_TRUE(make_dir(d.path() + "/sub")) << "a directory there already";
+  write_file(d.path() + "/file", "x");
+  EXPECT_FALSE(make_dir(d.path() + "/file")) << "a file is no directory";
+  EXPECT_FALSE(make_dir(d.path() + "/missing/sub"));
+  const std::vector<std::pair<std::string, std::string>> parents = {
+      {"C:\\web\\a.c", "C:\\web"}, {"web/out\\a.c", "web/out"}, {"web\\out/a.c", "web\\out"}, {"a.c", "."}};
+  for (const auto &[path, parent] : parents) {
+    EXPECT_EQ(parent_of(path), parent) << path;
   }
 }
