@@ -1,6 +1,6 @@
 // The Windows port of sys/, run under Windows or wine: names as UTF-8 in
-// both directions, paths beyond Windows' old length limit, the port's own
-// working directory, identity, removal of an open file and the lock.
+// both directions, paths beyond Windows' old length limit, directory
+// handles, identity, removal of an open file and the lock.
 #include "apps/http/wendrel/sys/dir_listing.h"
 #include "apps/http/wendrel/sys/directory.h"
 #include "apps/http/wendrel/sys/fd.h"
