@@ -1,11 +1,14 @@
 #include "support/temp_dir.h"
 
 #include "apps/http/wendrel/sys/dir_listing.h"
+#include "apps/http/wendrel/sys/directory.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,27 @@ TEST(DirListing, FailsOnAMissingDirectoryAndHoldsNothing)
   const DirListing empty(d.path().c_str());
   EXPECT_TRUE(empty.ok());
   EXPECT_EQ(empty.entries().size(), 2u) << "\".\" and \"..\" only";
+}
+
+// The walk lists from a handle that may only search (O_PATH): the listing
+// is of the directory the handle holds, wherever it has moved since.
+TEST(DirListing, ReadsTheOpenDirectoryFromASearchOnlyHandle)
+{
+  TempDir d;
+  d.write("old/a.txt", "x");
+  d.mkdir("old/sub");
+  const Fd dir = open_directory(d.at("old").c_str());
+  ASSERT_TRUE(dir.ok());
+  ASSERT_EQ(std::rename(d.at("old").c_str(), d.at("new").c_str()), 0);
+  d.mkdir("old");
+  std::vector<DirEntry> entries;
+  ASSERT_TRUE(read_dir_entries_at(dir.get(), entries));
+  std::vector<std::string> names;
+  for (const DirEntry &e : entries) {
+    names.push_back(e.name);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".", "..", "a.txt", "sub"}));
 }
 
 } // namespace

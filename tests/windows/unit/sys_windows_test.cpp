@@ -1,6 +1,6 @@
 // The Windows port of sys/, run under Windows or wine: names as UTF-8 in
-// both directions, paths beyond Windows' old length limit, the port's own
-// working directory, identity, removal of an open file and the lock.
+// both directions, paths beyond Windows' old length limit, directory
+// handles, identity, removal of an open file and the lock.
 #include "apps/http/wendrel/sys/dir_listing.h"
 #include "apps/http/wendrel/sys/directory.h"
 #include "apps/http/wendrel/sys/fd.h"
@@ -18,6 +18,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace wendrel::sys;
@@ -233,5 +234,22 @@ TEST(WindowsPort, UtcTimeOfEverySecond)
                                 tm->tm_yday}),
               (std::vector<int>{c.year, c.mon, c.mday, c.hour, c.min, c.sec, c.wday, c.yday}))
         << c.seconds;
+  }
+}
+
+// make_dir and parent_of stand once above the ports, on what the port tells:
+// an existing name, and whether "\" separates.
+TEST(WindowsPort, MadeDirectoriesAndParents)
+{
+  const ScratchDir d;
+  EXPECT_TRUE(make_dir(d.path() + "/sub"));
+  EXPECT_TRUE(make_dir(d.path() + "/sub")) << "a directory there already";
+  write_file(d.path() + "/file", "x");
+  EXPECT_FALSE(make_dir(d.path() + "/file")) << "a file is no directory";
+  EXPECT_FALSE(make_dir(d.path() + "/missing/sub"));
+  const std::vector<std::pair<std::string, std::string>> parents = {
+      {"C:\\web\\a.c", "C:\\web"}, {"web/out\\a.c", "web/out"}, {"web\\out/a.c", "web\\out"}, {"a.c", "."}};
+  for (const auto &[path, parent] : parents) {
+    EXPECT_EQ(parent_of(path), parent) << path;
   }
 }

@@ -1,7 +1,6 @@
 #include "apps/http/wendrel/sys/open_file.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <utility>

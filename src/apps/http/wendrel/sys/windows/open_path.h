@@ -26,8 +26,8 @@ struct OpenHow {
 // still be renamed or deleted, as on POSIX systems.
 inline constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// What a directory descriptor is opened with: enough to open names from it
-// and to enter it, not to list it, as O_PATH.
+// What a directory descriptor is opened with: enough to open names from it,
+// not to list it, as O_PATH.
 inline constexpr OpenHow kDirectoryHandle = {FILE_TRAVERSE | FILE_READ_ATTRIBUTES, OPEN_EXISTING,
                                              FILE_FLAG_BACKUP_SEMANTICS};
 
