@@ -135,7 +135,7 @@ private:
 
 } // namespace
 
-int serve_tree(options::CommandLine &cl, const std::string &appPath)
+int serve_tree(const options::CommandLine &cl, const std::string &appPath)
 {
   walk::RunConfig config(cl.config);
   config.content_dir = cl.path;

@@ -12,7 +12,7 @@ namespace wendrel::serve {
 // a request once the tree has changed; appPath is the start directory.
 // Returns the exit status; a failure before serving began ends the run as
 // usual.
-int serve_tree(options::CommandLine &cl, const std::string &appPath);
+int serve_tree(const options::CommandLine &cl, const std::string &appPath);
 
 } // namespace wendrel::serve
 
