@@ -157,7 +157,7 @@ bool write_beside(const Replacement &r, const std::string &targetfile)
     if (!out.close()) {
       base::fail_file("close", targetfile);
     }
-    if (!put_in_place(temp, r.path)) {
+    if (!sys::rename_replacing(temp, r.path)) {
       base::fail_file("write", targetfile);
     }
   } catch (const base::Fatal &) {
@@ -213,7 +213,7 @@ bool replace_target(output::IntermediateFiles &files, const std::string &targetf
     }
     return false;
   }
-  if (!put_in_place(output::kDataFile, r->path)) {
+  if (!sys::rename_replacing(output::kDataFile, r->path)) {
     restore_struct_file(fd, data_len);
     return false;
   }
