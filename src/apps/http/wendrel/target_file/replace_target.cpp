@@ -2,6 +2,8 @@
 
 #include "apps/http/wendrel/target_file/file_copy.h"
 
+#include "apps/http/wendrel/deps/deps.h"
+
 #include "apps/http/wendrel/output/beside.h"
 #include "apps/http/wendrel/output/intermediate_files.h"
 
@@ -37,11 +39,7 @@ bool in_content_tree(const std::string &dir, const std::string &content_dir)
 {
   const std::optional<std::string> root = sys::real_path(content_dir);
   const std::optional<std::string> real = sys::real_path(dir);
-  if (!root || !real) {
-    return false;
-  }
-  return *real == *root || *root == "/" ||
-         (real->size() > root->size() && real->starts_with(*root) && (*real)[root->size()] == '/');
+  return root && real && deps::within(*root, *real);
 }
 
 // r, or none where it is to be written beside itself in the content tree.
