@@ -7,7 +7,8 @@ responses must be equal byte for byte. A record without a pre-built header
 ("-e") must get the header of the run with headers and no other option, as
 the device's server builds it from the same tables. Also: a client that
 connects and sends nothing, or asks and does not read, holds up no other, only 127.0.0.1 is listened on;
-more clients than descriptors neither spin the server nor stop it.
+more clients than descriptors neither spin the server nor stop it; a tree
+over the -max: budget is not served.
 
 usage: serve_test.py WENDREL [--no-deflate]
 """
@@ -113,6 +114,18 @@ def slow_client_and_loopback(wendrel, work, fails):
     fails.check(line in b"\n" + output, "under -q the output is %r" % output[-300:])
 
 
+def over_budget(wendrel, work, fails):
+    """-max: holds for serving too: a tree whose arrays exceed it is not served."""
+    cmd = [wendrel, "-q", "-serve:0", "-max:1", "fs"]
+    try:
+        proc = subprocess.run(cmd, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=30)
+    except subprocess.TimeoutExpired:
+        fails.add("-serve: with -max:1 served the tree")
+        return
+    fails.check(proc.returncode == 255 and b"\nOver the flash budget: " in b"\n" + proc.stdout,
+                "-serve: with -max:1: status %d, output %r" % (proc.returncode, proc.stdout[-300:]))
+
+
 def cpu_ticks(pid):
     fields = open("/proc/%d/stat" % pid).read().rpartition(")")[2].split()
     return int(fields[11]) + int(fields[12])  # user and system time
@@ -155,6 +168,7 @@ def main():
         content.build_tree(os.path.join(work, "fs"))
         slow_client_and_loopback(wendrel, work, fails)
         out_of_descriptors(wendrel, work, fails)
+        over_budget(wendrel, work, fails)
         for serve_args, compiled_args, no_404 in CASES:
             if no_deflate and any(a.startswith(("-defl", "-gzip")) for a in serve_args):
                 continue

@@ -112,6 +112,17 @@ std::vector<std::string> run_inputs(const options::CommandLine &cl)
   return inputs;
 }
 
+// The walk's configuration of this run (of -serve: too, which takes no
+// -report:).
+walk::RunConfig walk_config(const options::CommandLine &cl, const std::string &appPath)
+{
+  walk::RunConfig config(cl.config);
+  config.content_dir = cl.path;
+  config.start_dir = appPath;
+  config.keeps_converted = cl.report_file || cl.max_bytes || !config.aliases.empty();
+  return config;
+}
+
 // Before anything is made: checks the dependency file and the links folder,
 // and starts recording what the run reads (the inputs that decide it first).
 void start_deps(const options::CommandLine &cl, std::optional<deps::DepsRecorder> &deps,
@@ -150,8 +161,9 @@ int run_checked(int argc, const char *const *argv)
   }
   const std::string appPath = startup_checks(cl.path);
   announce(settings, cl.path);
+  walk::RunConfig config = walk_config(cl, appPath);
   if (cl.serve_port) {
-    return serve::serve_tree(cl, appPath);
+    return serve::serve_tree(cl, config);
   }
   target_file::refuse_unfit_outputs(cl.targetfile, cl.deps_file);
   target_file::refuse_outputs_in_tree(cl.path, cl.targetfile, cl.deps_file, cl.given_ssi_lists);
@@ -168,10 +180,6 @@ int run_checked(int argc, const char *const *argv)
     target_file::refuse_report_in_tree(cl.path, *cl.report_file, run_inputs(cl));
   }
   start_compressors(state, settings);
-  walk::RunConfig config(cl.config);
-  config.content_dir = cl.path;
-  config.start_dir = appPath;
-  config.keeps_converted = cl.report_file || cl.max_bytes || !config.aliases.empty();
   config.own_outputs = target_file::existing_outputs(cl.targetfile, cl.deps_file);
   output::IntermediateFiles files;
   const std::optional<sys::ClockTime> outputs_dated = target_file::outputs_time(files.data_fd());

@@ -11,7 +11,6 @@
 #include "apps/http/wendrel/base/text.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace wendrel::report {
 

@@ -135,12 +135,8 @@ private:
 
 } // namespace
 
-int serve_tree(options::CommandLine &cl, const std::string &appPath)
+int serve_tree(const options::CommandLine &cl, const walk::RunConfig &config)
 {
-  walk::RunConfig config(cl.config);
-  config.content_dir = cl.path;
-  config.start_dir = appPath;
-  config.keeps_converted = cl.max_bytes || !config.aliases.empty();
   std::string error;
   const std::unique_ptr<sys::LoopbackServer> server = sys::LoopbackServer::open(*cl.serve_port, error);
   if (!server) {

@@ -20,9 +20,9 @@ options::Settings runtime_header_settings(const options::Settings &settings)
   return runtime;
 }
 
-std::string runtime_header(const options::Settings &runtime, const std::string &name,
-                           const convert::FinishedRecord &record)
+std::string runtime_header(const options::Settings &runtime, const convert::FinishedRecord &record)
 {
+  const std::string &name = record.name;
   const std::string filename = name.substr(name.rfind('/') + 1);
   output::DiscardSink nowhere;
   const convert::StoredFile stored{static_cast<int>(record.served.size()), nullptr, {}, {}, {}};
@@ -44,8 +44,7 @@ void ServedRecords::on_record(convert::FinishedRecord record)
   } else {
     // The run-time header promises keep-alive where a pre-built one would.
     served.keep_alive = runtime_headers_.useHttp11 != 0 && (record.flags & rules::kFlagSsi) == 0;
-    served.bytes =
-        std::make_shared<const std::string>(runtime_header(runtime_headers_, record.name, record) + record.served);
+    served.bytes = std::make_shared<const std::string>(runtime_header(runtime_headers_, record) + record.served);
   }
   records_.insert_or_assign(std::move(record.name), std::move(served));
 }

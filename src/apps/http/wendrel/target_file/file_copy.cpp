@@ -4,7 +4,6 @@
 #include "apps/http/wendrel/sys/fd.h"
 #include "apps/http/wendrel/sys/io.h"
 #include "apps/http/wendrel/sys/open_file.h"
-#include "apps/http/wendrel/sys/paths.h"
 
 #include "apps/http/wendrel/base/fatal.h"
 
@@ -48,11 +47,6 @@ void copy_file(const char *filename_in, int fout, const std::string &fout_name)
   if (!sys::kernel_copy(in.get(), fout)) {
     block_copy(filename_in, in.get(), fout, fout_name);
   }
-}
-
-bool put_in_place(const std::string &written, const std::string &place)
-{
-  return written == place || sys::rename_replacing(written, place);
 }
 
 } // namespace wendrel::target_file

@@ -13,12 +13,6 @@ void copy_file(const char *filename_in, int fout, const std::string &fout_name);
 // a failure ends the run with the read's or the write's message.
 void block_copy(const char *filename_in, int in, int fout, const std::string &fout_name);
 
-// Puts the finished target, whole under the name written, in its place:
-// renames it there, or leaves it where it was written in place (written
-// equal to place). Every target made passes here once; false when the
-// rename fails.
-bool put_in_place(const std::string &written, const std::string &place);
-
 } // namespace wendrel::target_file
 
 #endif

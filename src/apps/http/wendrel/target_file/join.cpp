@@ -4,7 +4,6 @@
 #include "apps/http/wendrel/target_file/replace_target.h"
 
 #include "apps/http/wendrel/output/intermediate_files.h"
-#include "apps/http/wendrel/output/sink.h"
 
 #include "apps/http/wendrel/sys/fd.h"
 #include "apps/http/wendrel/sys/file_status.h"
@@ -15,8 +14,6 @@
 
 #include "apps/http/wendrel/base/fatal.h"
 #include "apps/http/wendrel/base/text.h"
-
-#include <cstdio>
 
 namespace wendrel::target_file {
 
@@ -75,8 +72,6 @@ void concat_files(const char *file1, const char *file2, const std::string &targe
   try {
     copy_file(file1, target.get(), targetfile);
     copy_file(file2, target.get(), targetfile);
-    // Whole now, and where it belongs: there is nothing to rename.
-    put_in_place(targetfile, targetfile);
     if (!target.close()) {
       base::fail_file("close", targetfile);
     }

@@ -2,6 +2,8 @@
 
 #include "apps/http/wendrel/target_file/file_copy.h"
 
+#include "apps/http/wendrel/deps/deps.h"
+
 #include "apps/http/wendrel/output/beside.h"
 #include "apps/http/wendrel/output/intermediate_files.h"
 
@@ -37,11 +39,7 @@ bool in_content_tree(const std::string &dir, const std::string &content_dir)
 {
   const std::optional<std::string> root = sys::real_path(content_dir);
   const std::optional<std::string> real = sys::real_path(dir);
-  if (!root || !real) {
-    return false;
-  }
-  return *real == *root || *root == "/" ||
-         (real->size() > root->size() && real->starts_with(*root) && (*real)[root->size()] == '/');
+  return root && real && deps::within(*root, *real);
 }
 
 // r, or none where it is to be written beside itself in the content tree.
@@ -157,7 +155,7 @@ bool write_beside(const Replacement &r, const std::string &targetfile)
     if (!out.close()) {
       base::fail_file("close", targetfile);
     }
-    if (!put_in_place(temp, r.path)) {
+    if (!sys::rename_replacing(temp, r.path)) {
       base::fail_file("write", targetfile);
     }
   } catch (const base::Fatal &) {
@@ -213,7 +211,7 @@ bool replace_target(output::IntermediateFiles &files, const std::string &targetf
     }
     return false;
   }
-  if (!put_in_place(output::kDataFile, r->path)) {
+  if (!sys::rename_replacing(output::kDataFile, r->path)) {
     restore_struct_file(fd, data_len);
     return false;
   }
