@@ -165,8 +165,10 @@ bool within(const std::string &root, const std::string &path)
 
 bool same_place(const std::string &a, const std::string &b)
 {
-  if (sys::file_id(a.c_str()) && sys::file_id(b.c_str())) {
-    return sys::same_file(a.c_str(), b.c_str());
+  const std::optional<sys::FileId> id_a = sys::file_id(a.c_str());
+  const std::optional<sys::FileId> id_b = sys::file_id(b.c_str());
+  if (id_a && id_b) {
+    return id_a == id_b;
   }
   const auto [dir_a, name_a] = split_path(a);
   const auto [dir_b, name_b] = split_path(b);
